@@ -1,0 +1,42 @@
+#pragma once
+// Finding and reading files. Relative names are looked up in the search paths, in the
+// order they were added; absolute names are used as they are. The writable path is
+// $ROLLVEX_DATA_DIR if set (tests, portable installs), else $XDG_DATA_HOME/rollvex3/, else
+// ~/.local/share/rollvex3/, and is created on first use. Every path handed out ends in '/'
+// for folders.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    void addSearchPath(const std::string& path);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // The first existing match in the search paths, or the name itself when there is none.
+    std::string fullPathForFilename(const std::string& filename) const;
+    // The folder part of a path, with its trailing '/', or "" when there is none.
+    static std::string directoryOf(const std::string& path);
+
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& path) const;
+    // Whole-file reads; a missing or unreadable file gives an empty result.
+    std::string getStringFromFile(const std::string& filename) const;
+    std::vector<std::uint8_t> getDataFromFile(const std::string& filename) const;
+
+    // Creates the folder and its parents; true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+    std::string getWritablePath() const;
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace eng

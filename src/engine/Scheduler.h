@@ -1,0 +1,55 @@
+#pragma once
+// Per-tick work: update steps of targets (by priority, lower first) and keyed call-backs
+// with interval, repeat count and delay. Targets can be paused and resumed as a whole.
+// Scheduling and unscheduling from inside a call-back is safe; new work starts with the
+// next tick.
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Ref.h"
+
+namespace eng {
+
+using SchedulerFunc = std::function<void(float)>;
+// `repeat` value for call-backs that run until unscheduled.
+inline constexpr unsigned kRepeatForever = UINT_MAX - 1;
+
+class Scheduler : public Ref {
+public:
+    Scheduler();
+    ~Scheduler() override;
+
+    // Runs every update step, then every due call-back, once. dt is the tick length.
+    void update(float dt);
+
+    // One update step per target; scheduling again only changes the priority.
+    void scheduleUpdate(void* target, int priority, bool paused, SchedulerFunc step);
+    void unscheduleUpdate(void* target);
+
+    // A call-back keyed by (target, key): first after `delay`, then every `interval`
+    // seconds (0 = every tick), `repeat` more times after the first (kRepeatForever).
+    // Scheduling an existing key again replaces its interval, keeping its timing.
+    void schedule(SchedulerFunc callback, void* target, float interval, unsigned repeat,
+                  float delay, bool paused, const std::string& key);
+    void schedule(SchedulerFunc callback, void* target, float interval, bool paused,
+                  const std::string& key) {
+        schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
+    }
+    void unschedule(const std::string& key, void* target);
+    void unscheduleAllForTarget(void* target);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key, const void* target) const;
+
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+    bool isTargetPaused(const void* target) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
