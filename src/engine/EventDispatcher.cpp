@@ -4,6 +4,11 @@
 
 namespace eng {
 
+EventDispatcher& EventDispatcher::getInstance() {
+    static EventDispatcher instance;
+    return instance;
+}
+
 ListenerId EventDispatcher::addCustomEventListener(const std::string& name,
                                                    CustomCallback callback, int fixedPriority) {
     ListenerId id = nextId_++;

@@ -27,6 +27,9 @@ class EventDispatcher {
 public:
     using CustomCallback = std::function<void(EventCustom*)>;
 
+    // The process-wide dispatcher; the director hands out the same one.
+    static EventDispatcher& getInstance();
+
     // Returns an id for removeEventListener; never 0.
     ListenerId addCustomEventListener(const std::string& name, CustomCallback callback,
                                       int fixedPriority = 1);
