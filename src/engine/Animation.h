@@ -82,7 +82,6 @@ class Animate : public ActionInterval {
     RefPtr<Animation> animation_;
     std::vector<float> splitTimes_;  // start of each frame within a loop, 0..1
     int shownIndex_ = -1;
-    unsigned loopsDone_ = 0;
     RefPtr<SpriteFrame> originalFrame_;
 };
 

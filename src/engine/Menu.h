@@ -46,7 +46,9 @@ class Menu : public Layer {
     void onTouchesEnded(const std::vector<Touch*>& touches, Event* event) override;
     void onTouchesCancelled(const std::vector<Touch*>& touches, Event* event) override;
 
+    // Removing the pressed item lets go of the press.
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     void onExit() override;
 
   protected:
