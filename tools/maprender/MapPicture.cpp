@@ -16,7 +16,9 @@ struct Point {
     double x, y;
 };
 
-double cross(Point a, Point b, Point p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+double cross(Point a, Point b, Point p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // In image space (y down) with the triangle turned so that its area is positive: a top
 // edge runs exactly horizontally to the right, a left edge runs upwards.
@@ -56,9 +58,11 @@ void drawTriangle(const std::array<eng::Vertex, 3>& v, const eng::Image* texture
     const bool tlA = isTopLeft(b, c), tlB = isTopLeft(c, a), tlC = isTopLeft(a, b);
 
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(target.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int x1 =
+        std::min(target.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(target.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    const int y1 =
+        std::min(target.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const Point q{x + 0.5, y + 0.5};
@@ -118,8 +122,7 @@ eng::Image drawMapPicture(QTMXMap& map, float scale) {
     eng::Image picture;
     const double w = std::ceil(static_cast<double>(map.getWidth()) * map.getTileWidth() * scale);
     const double h = std::ceil(static_cast<double>(map.getHeight()) * map.getTileHeight() * scale);
-    if (!(scale > 0) || !(w >= 1) || !(h >= 1) ||
-        w * h > static_cast<double>(eng::kMaxImagePixels))
+    if (!(scale > 0) || !(w >= 1) || !(h >= 1) || w * h > static_cast<double>(eng::kMaxImagePixels))
         return picture;
     picture.width = static_cast<int>(w);
     picture.height = static_cast<int>(h);

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     if (map->getWidth() <= 0 || map->getHeight() <= 0 || map->getTileWidth() <= 0 ||
         map->getTileHeight() <= 0)
         return fail(mapPath, "the map has no size (width, height, tilewidth, tileheight)");
-    if (map->getLayers().empty()) std::fprintf(stderr, "rollvex-maprender: %s: no tile layers\n", mapPath.c_str());
+    if (map->getLayers().empty())
+        std::fprintf(stderr, "rollvex-maprender: %s: no tile layers\n", mapPath.c_str());
     for (const auto& [name, set] : map->getTileSets()) {
         if (set->imageSize.width <= 0 || set->imageSize.height <= 0)
             std::fprintf(stderr,
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     }
 
     const eng::Image picture = maprender::drawMapPicture(*map, scale);
-    if (picture.empty()) return fail(mapPath, "the picture would be too large; try a smaller --scale");
+    if (picture.empty())
+        return fail(mapPath, "the picture would be too large; try a smaller --scale");
     const std::vector<std::uint8_t> png = eng::encodePng(picture);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
