@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/ImageCodec.h"
+#include "engine/Ref.h"
 #include "engine/TextureCache.h"
 #include "map/QTMXMap.h"
 #include "maprender/MapPicture.h"
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
             return fail(sheet, "not an image this tool can read (PNG)");
     }
 
-    QTMXMap* map = QTMXMap::createWithTMXFile(mapPath, sheet);
+    const eng::RefPtr<QTMXMap> map = QTMXMap::createWithTMXFile(mapPath, sheet);
+    eng::AutoreleasePool::getInstance().clear();
     if (map->getWidth() <= 0 || map->getHeight() <= 0 || map->getTileWidth() <= 0 ||
         map->getTileHeight() <= 0)
         return fail(mapPath, "the map has no size (width, height, tilewidth, tileheight)");
