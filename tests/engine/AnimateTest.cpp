@@ -47,8 +47,7 @@ class Animations : public ::testing::Test {
         return -1;
     }
     Animation* threeFrames(unsigned loops) {
-        return Animation::createWithSpriteFrames({frames_[1], frames_[2], frames_[3]}, 0.1f,
-                                                 loops);
+        return Animation::createWithSpriteFrames({frames_[1], frames_[2], frames_[3]}, 0.1f, loops);
     }
 
     eng::RefPtr<eng::Texture2D> texture_;
@@ -118,7 +117,7 @@ TEST_F(Animations, ReverseClonesAndOddInputs) {
                        Animate::create(threeFrames(1))}) {
         eng::RefPtr<Animate> keep(a);
         a->startWithTarget(a->getAnimation() && !a->getAnimation()->getFrames().empty() ? plain
-                                                                                         : sprite);
+                                                                                        : sprite);
         for (int i = 0; i < 20 && !a->isDone(); ++i) a->step(kTick);
         EXPECT_TRUE(a->isDone());
         a->stop();

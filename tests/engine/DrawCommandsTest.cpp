@@ -119,13 +119,34 @@ TEST_F(Drawables, SheetFramesPlaceTrimmedAndRotatedPicturesInTheirOriginalBox) {
         float left, right;            // x extent of its bottom-left and right corners
     };
     const Case cases[] = {
-        {"upright", false, false, {10 * s, 26 * s}, {22 * s, 26 * s}, {10 * s, 20 * s},
-         {22 * s, 20 * s}, 6.f, 18.f},
-        {"rotated", true, false, {10 * s, 20 * s}, {10 * s, 32 * s}, {16 * s, 20 * s},
-         {16 * s, 32 * s}, 6.f, 18.f},
+        {"upright",
+         false,
+         false,
+         {10 * s, 26 * s},
+         {22 * s, 26 * s},
+         {10 * s, 20 * s},
+         {22 * s, 20 * s},
+         6.f,
+         18.f},
+        {"rotated",
+         true,
+         false,
+         {10 * s, 20 * s},
+         {10 * s, 32 * s},
+         {16 * s, 20 * s},
+         {16 * s, 32 * s},
+         6.f,
+         18.f},
         // A flip mirrors the offset too: the picture moves to the other side of the box.
-        {"rotated and flipped", true, true, {10 * s, 20 * s}, {10 * s, 32 * s},
-         {16 * s, 20 * s}, {16 * s, 32 * s}, 14.f, 2.f},
+        {"rotated and flipped",
+         true,
+         true,
+         {10 * s, 20 * s},
+         {10 * s, 32 * s},
+         {16 * s, 20 * s},
+         {16 * s, 32 * s},
+         14.f,
+         2.f},
     };
     eng::Texture2D* sheet = makeTexture(64, 64);
     for (const Case& c : cases) {
@@ -172,8 +193,8 @@ TEST_F(Drawables, TextureRectAndFrameChangesKeepTheSpriteConsistent) {
 
     // The frame a sprite reports puts it back exactly as it was.
     eng::RefPtr<eng::SpriteFrame> before = sprite->getSpriteFrame();
-    sprite->setSpriteFrame(eng::SpriteFrame::create(texture, Rect(0, 0, 4, 4), true, {1, 1},
-                                                    {6, 6}));
+    sprite->setSpriteFrame(
+        eng::SpriteFrame::create(texture, Rect(0, 0, 4, 4), true, {1, 1}, {6, 6}));
     EXPECT_EQ(sprite->getContentSize(), Size(6, 6));
     EXPECT_FALSE(sprite->isFrameDisplayed(before));
     sprite->setSpriteFrame(before);
@@ -254,10 +275,10 @@ TEST_F(Drawables, EachDrawableGivesItsOwnCommandAndABatchGivesOne) {
         eng::Texture2D* texture;
         std::uint32_t vertices;
     } expected[] = {
-        {Kind::Triangles, sheet, 4},  {Kind::Triangles, other, 4},
-        {Kind::Triangles, sheet, 4},  {Kind::Triangles, sheet, 4 * 5},  // 4 shown + a child
+        {Kind::Triangles, sheet, 4},   {Kind::Triangles, other, 4},
+        {Kind::Triangles, sheet, 4},   {Kind::Triangles, sheet, 4 * 5},  // 4 shown + a child
         {Kind::Triangles, nullptr, 4}, {Kind::PushClip, nullptr, 0},
-        {Kind::Triangles, sheet, 4},  {Kind::PopClip, nullptr, 0},
+        {Kind::Triangles, sheet, 4},   {Kind::PopClip, nullptr, 0},
     };
     for (std::size_t i = 0; i < cmds.size(); ++i) {
         SCOPED_TRACE(i);

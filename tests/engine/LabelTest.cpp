@@ -48,7 +48,7 @@ TEST_F(Labels, ParsesTheFontFileWithEitherLineEnding) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    for (const std::string* source : {&text, &crlf}) {
+    for (const std::string* source : {&text, static_cast<const std::string*>(&crlf)}) {
         const eng::BMFontData font = eng::parseBMFont(*source);
         EXPECT_TRUE(font.isValid());
         EXPECT_EQ(font.face, "Label Test");
@@ -79,7 +79,7 @@ TEST_F(Labels, MalformedFontTextNeverBreaksTheParser) {
         std::string text;
         bool valid;
     };
-    const std::string head = "common lineHeight=10\npage id=0 file=\"p.png\"\n";
+#define HEAD "common lineHeight=10\npage id=0 file=\"p.png\"\n"
     const std::vector<Case> cases = {
         {"empty", "", false},
         {"binary", std::string("\x00\xff\x01=\"\n\x89PNG", 10), false},
@@ -89,12 +89,12 @@ TEST_F(Labels, MalformedFontTextNeverBreaksTheParser) {
         {"bad numbers", "common lineHeight=ten\npage id=0 file=p.png\n", false},
         {"huge page id", "common lineHeight=10\npage id=99999999999 file=p.png\n", false},
         {"unterminated quote", "common lineHeight=10\npage id=0 file=\"p.png\ninfo face=\"x", true},
-        {"stray equals and keys", head + "char = id= =x width\nchar id\n", true},
-        {"absurd glyph", head + "char id=65 x=-5 width=99999999999 xadvance=-999999999999\n",
-         true},
-        {"glyph id out of range", head + "char id=4294967296 width=1\nchar id=-1\n", true},
-        {"kerning out of range", head + "kerning first=-1 second=70000000 amount=3\n", true},
+        {"stray equals and keys", HEAD "char = id= =x width\nchar id\n", true},
+        {"absurd glyph", HEAD "char id=65 x=-5 width=99999999999 xadvance=-999999999999\n", true},
+        {"glyph id out of range", HEAD "char id=4294967296 width=1\nchar id=-1\n", true},
+        {"kerning out of range", HEAD "kerning first=-1 second=70000000 amount=3\n", true},
     };
+#undef HEAD
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const eng::BMFontData font = eng::parseBMFont(c.text);
@@ -124,11 +124,11 @@ TEST_F(Labels, PageImageIsFoundNextToTheFontAndNeverOutsideIt) {
         {"C:\\fonts\\atlas.png", "atlas.png"},
         {"..", ""},
     };
-    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        const std::string fnt = (dir / ("f" + std::to_string(n++) + ".fnt")).string();
+        const std::string fnt = (dir / "font.fnt").string();
         std::ofstream(fnt) << "common lineHeight=8\npage id=0 file=\"" << c.page << "\"\n";
+        // Read afresh each time: the configuration cache is not involved.
         eng::RefPtr<eng::BMFontConfiguration> config = eng::BMFontConfiguration::create(fnt);
         ASSERT_NE(config, nullptr);
         const std::string want = c.expected.empty() ? "" : (dir.string() + "/" + c.expected);
@@ -149,19 +149,24 @@ TEST_F(Labels, LayoutGivesContentSizeLinesAndGlyphs) {
     const Case cases[] = {
         {"", 0, {0, 0}, 0, 0},
         {"A", 0, {12, 20}, 1, 1},
-        {"AB", 0, {20, 20}, 1, 2},           // kerned
-        {"BA", 0, {22, 20}, 1, 2},           // not kerned that way round
-        {"A B", 0, {28, 20}, 1, 2},          // the space advances, draws nothing
-        {"A?B", 0, {20, 20}, 1, 2},          // a missing glyph is skipped
+        {"AB", 0, {20, 20}, 1, 2},   // kerned
+        {"BA", 0, {22, 20}, 1, 2},   // not kerned that way round
+        {"A B", 0, {28, 20}, 1, 2},  // the space advances, draws nothing
+        {"A?B", 0, {20, 20}, 1, 2},  // a missing glyph is skipped
         {"A\nAB", 0, {20, 40}, 2, 3},
-        {"A\n", 0, {12, 40}, 2, 1},          // a trailing newline starts an empty line
+        {"A\n", 0, {12, 40}, 2, 1},  // a trailing newline starts an empty line
         {"A\r\nB", 0, {12, 40}, 2, 2},
-        {"\xC3\xA9" "A", 0, {24, 20}, 1, 2},  // UTF-8
-        {"Z", 0, {11, 20}, 1, 0},             // page 1: advances, not drawn
+        {"\xC3\xA9"
+         "A",
+         0,
+         {24, 20},
+         1,
+         2},                       // UTF-8
+        {"Z", 0, {11, 20}, 1, 0},  // page 1: advances, not drawn
         {"jA", 0, {17, 20}, 1, 2},
-        {"A B A B", 30, {28, 40}, 2, 4},      // wraps at the space
+        {"A B A B", 30, {28, 40}, 2, 4},  // wraps at the space
         {"A B A B", 100, {62, 20}, 1, 4},
-        {"AAAA B", 30, {48, 40}, 2, 5},       // a long word stays whole
+        {"AAAA B", 30, {48, 40}, 2, 5},  // a long word stays whole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -37,8 +37,7 @@ eng::Sprite* picture(float w = 40, float h = 20) {
 class DimmingItem : public eng::MenuItemSprite {
   public:
     template <class T>
-    static DimmingItem* create(Node* normal, Node* selected, T* target,
-                               void (T::*handler)(Ref*)) {
+    static DimmingItem* create(Node* normal, Node* selected, T* target, void (T::*handler)(Ref*)) {
         auto* item = new DimmingItem();
         if (!item->initWithNormalSprite(normal, selected, nullptr,
                                         eng::menuHandler(target, handler))) {
@@ -113,10 +112,18 @@ class Menus : public ::testing::Test {
             std::vector<eng::Touch*> list{&t};
             eng::Event event(eng::Event::Type::Touch, s.phase);
             switch (s.phase) {
-                case eng::TouchPhase::Began: menu->onTouchesBegan(list, &event); break;
-                case eng::TouchPhase::Moved: menu->onTouchesMoved(list, &event); break;
-                case eng::TouchPhase::Ended: menu->onTouchesEnded(list, &event); break;
-                case eng::TouchPhase::Cancelled: menu->onTouchesCancelled(list, &event); break;
+                case eng::TouchPhase::Began:
+                    menu->onTouchesBegan(list, &event);
+                    break;
+                case eng::TouchPhase::Moved:
+                    menu->onTouchesMoved(list, &event);
+                    break;
+                case eng::TouchPhase::Ended:
+                    menu->onTouchesEnded(list, &event);
+                    break;
+                case eng::TouchPhase::Cancelled:
+                    menu->onTouchesCancelled(list, &event);
+                    break;
             }
             if (afterEach) afterEach();
         }
@@ -142,19 +149,28 @@ TEST_F(Menus, PressDragAndReleaseFlows) {
     const std::vector<std::string> tapped{"sel", "unsel", "act"};
     const std::vector<Case> cases = {
         {"tap", Plain, {{B, 0, kOn}, {E, 0, kEdge}}, tapped},
-        {"drag off and release", Plain, {{B, 0, kOn}, {M, 0, kOff}, {E, 0, kOff}},
+        {"drag off and release",
+         Plain,
+         {{B, 0, kOn}, {M, 0, kOff}, {E, 0, kOff}},
          {"sel", "unsel"}},
-        {"drag off and back", Plain, {{B, 0, kOn}, {M, 0, kOff}, {M, 0, kOn}, {E, 0, kOn}},
+        {"drag off and back",
+         Plain,
+         {{B, 0, kOn}, {M, 0, kOff}, {M, 0, kOn}, {E, 0, kOn}},
          {"sel", "unsel", "sel", "unsel", "act"}},
-        {"moving on the item changes nothing", Plain,
-         {{B, 0, kOn}, {M, 0, kEdge}, {M, 0, kOn}, {E, 0, kOn}}, tapped},
+        {"moving on the item changes nothing",
+         Plain,
+         {{B, 0, kOn}, {M, 0, kEdge}, {M, 0, kOn}, {E, 0, kOn}},
+         tapped},
         {"release off without a move", Plain, {{B, 0, kOff}, {E, 0, kOff}}, {}},
         {"ends off after a press", Plain, {{B, 0, kOn}, {E, 0, kOff}}, {"sel", "unsel"}},
         {"begins off, slides on", Plain, {{B, 0, kOff}, {M, 0, kOn}, {E, 0, kOn}}, {}},
         {"cancelled", Plain, {{B, 0, kOn}, {C, 0, kOn}}, {"sel", "unsel"}},
-        {"second finger is ignored", Plain,
-         {{B, 1, kOn}, {B, 2, kOn}, {E, 2, kOn}, {M, 2, kOff}, {E, 1, kOn}}, tapped},
-        {"after a release the next tap works", Plain,
+        {"second finger is ignored",
+         Plain,
+         {{B, 1, kOn}, {B, 2, kOn}, {E, 2, kOn}, {M, 2, kOff}, {E, 1, kOn}},
+         tapped},
+        {"after a release the next tap works",
+         Plain,
          {{B, 0, kOn}, {E, 0, kOff}, {B, 1, kOn}, {E, 1, kOn}},
          {"sel", "unsel", "sel", "unsel", "act"}},
         {"disabled item", ItemDisabled, {{B, 0, kOn}, {E, 0, kOn}}, {}},
@@ -174,9 +190,8 @@ TEST_F(Menus, PressDragAndReleaseFlows) {
         if (c.setup == ItemHidden) item->setVisible(false);
         if (c.setup == MenuDisabled) menu->setEnabled(false);
         Node* normal = item->getNormalImage();
-        play(menu, c.steps, [&] {
-            EXPECT_EQ(normal->getOpacity(), item->isSelected() ? 128 : 255);
-        });
+        play(menu, c.steps,
+             [&] { EXPECT_EQ(normal->getOpacity(), item->isSelected() ? 128 : 255); });
         EXPECT_EQ(gLog, c.log);
         EXPECT_FALSE(item->isSelected());
         EXPECT_EQ(normal->getOpacity(), 255);
@@ -210,8 +225,8 @@ TEST_F(Menus, PictureItemShowsTheImageForItsState) {
         {true, true, false, true, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.withSelected << c.withDisabled << c.enabled
-                                        << c.pressed);
+        SCOPED_TRACE(testing::Message()
+                     << c.withSelected << c.withDisabled << c.enabled << c.pressed);
         Node* images[3] = {picture(40, 20), c.withSelected ? picture(30, 30) : nullptr,
                            c.withDisabled ? picture(10, 10) : nullptr};
         auto* item = eng::MenuItemSprite::create(images[0], images[1], images[2]);
@@ -255,11 +270,17 @@ TEST_F(Menus, ToggleAdvancesThenCallsItsHandlerWhileSubItemsGivePressFeedback) {
 
     play(menu, {{B, 0, kOn}});
     EXPECT_EQ(subs[1]->getNormalImage()->getOpacity(), 128);
-    play(menu, {{E, 0, kOn}, {B, 1, kOn}, {E, 1, kOn}, {B, 2, kOn}, {M, 2, kOff}, {E, 2, kOff},
-                {B, 3, kOn}, {E, 3, kOn}});
-    EXPECT_EQ(gLog, (std::vector<std::string>{"sel1", "unsel1", "toggled2", "sel2", "unsel2",
-                                              "toggled0", "sel0", "unsel0", "sel0", "unsel0",
-                                              "toggled1"}));
+    play(menu, {{E, 0, kOn},
+                {B, 1, kOn},
+                {E, 1, kOn},
+                {B, 2, kOn},
+                {M, 2, kOff},
+                {E, 2, kOff},
+                {B, 3, kOn},
+                {E, 3, kOn}});
+    EXPECT_EQ(gLog,
+              (std::vector<std::string>{"sel1", "unsel1", "toggled2", "sel2", "unsel2", "toggled0",
+                                        "sel0", "unsel0", "sel0", "unsel0", "toggled1"}));
     // Only the sub-item on show is in the tree, centred in the toggle.
     ASSERT_EQ(toggle->getChildrenCount(), 1u);
     EXPECT_EQ(toggle->getChildren()[0], subs[1]);
