@@ -15,7 +15,7 @@ std::string plist(const std::string& dictBody) {
            dictBody + "\n</dict>\n</plist>\n";
 }
 
-const std::string kSpecimen = plist(
+const std::string kOldSave = plist(
     "<key>TokenCount</key><integer>7</integer>\n"
     "<key>PlayMusic</key><string>NO</string>\n"
     "<key>SettingsVersion</key><real>1</real>");
@@ -26,12 +26,12 @@ const std::string kBinaryPlist(kBinaryPlistBytes, sizeof kBinaryPlistBytes - 1);
 using LegacyImport = ProgressTest;
 
 TEST_F(LegacyImport, HappensOnceAndOnlyOnce) {
-    writeFile(legacy(), kSpecimen);
+    writeFile(legacy(), kOldSave);
     GameState& g = relaunch();
     EXPECT_EQ(g.tokenCount, 7);
     EXPECT_FALSE(g.playMusic);
     EXPECT_TRUE(store().getBoolForKey("SaveUpdated"));
-    EXPECT_EQ(readFile(legacy()), kSpecimen) << "the legacy file is left as it was";
+    EXPECT_EQ(readFile(legacy()), kOldSave) << "the legacy file is left as it was";
 
     // The import reached the disk by itself, before any save.
     EXPECT_EQ(relaunch().tokenCount, 7);
@@ -48,7 +48,7 @@ TEST_F(LegacyImport, AnAbsentFileIsLookedForAgainAtEachLaunch) {
     relaunch();
     EXPECT_FALSE(store().hasKey("SaveUpdated"));
 
-    writeFile(legacy(), kSpecimen);
+    writeFile(legacy(), kOldSave);
     EXPECT_EQ(relaunch().tokenCount, 7);
 }
 
@@ -118,7 +118,7 @@ TEST_F(LegacyImport, AMalformedFileImportsNothingAndIsNotRetried) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"cut short", kSpecimen.substr(0, kSpecimen.size() - 20)},
+        {"cut short", kOldSave.substr(0, kOldSave.size() - 20)},
         {"empty", ""},
         {"binary property list", kBinaryPlist},
         {"no dictionary", "<plist version=\"1.0\"/>"},
@@ -141,7 +141,7 @@ TEST_F(LegacyImport, AMalformedFileImportsNothingAndIsNotRetried) {
         // Even once the file is mended, the progress made since is not overwritten.
         g.tokenCount = 3;
         g.SaveSettings();
-        writeFile(legacy(), kSpecimen);
+        writeFile(legacy(), kOldSave);
         EXPECT_EQ(relaunch().tokenCount, 3);
     }
 }
