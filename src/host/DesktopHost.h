@@ -5,9 +5,11 @@
 // service keeps scores and achievements in the writable folder and shows them in an
 // overlay; links go to xdg-open.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/HostBackend.h"
@@ -18,6 +20,8 @@ class Node;
 }
 
 namespace host {
+
+class DesktopDialog;
 
 class DesktopHost : public HostBackend {
   public:
@@ -40,8 +44,8 @@ class DesktopHost : public HostBackend {
     LocalGameService& gameService() { return service_; }
     // Dialogs and panels open at the moment, bottom first (the top one takes input).
     std::size_t openPanelCount() const;
-    // The open panel on top, or nullptr.
-    eng::Node* topPanel() const;
+    // The open panel on top (the one that takes input), or nullptr.
+    DesktopDialog* topPanel() const;
 
     void showAlert(const std::string& title, const std::string& message,
                    const std::string& negative, const std::string& positive,
@@ -66,6 +70,10 @@ class DesktopHost : public HostBackend {
 
   private:
     struct Overlay;
+    void openPanel(const std::string& title, const std::string& message,
+                   std::vector<std::pair<std::string, std::int32_t>> buttons, bool answers);
+    void closePanel(eng::Node* panel);
+
     std::unique_ptr<Overlay> overlay_;
     LocalGameService service_;
     std::string fontFile_ = "DialogFont.fnt";

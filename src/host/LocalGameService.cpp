@@ -73,14 +73,21 @@ void LocalGameService::load() {
         if (kind == "score") {
             int best = 0;
             if (parseNumber(value, best)) {
-                Score& s = insert(scores_, id);
-                s.best = std::max(s.best, best);
+                if (Score* s = find(scores_, id)) {
+                    s->best = std::max(s->best, best);
+                } else {
+                    insert(scores_, id).best = best;
+                }
             }
         } else if (kind == "achievement") {
             float percent = 0.f;
             if (parseNumber(value, percent) && std::isfinite(percent)) {
-                Achievement& a = insert(achievements_, id);
-                a.percent = std::max(a.percent, std::clamp(percent, 0.f, 100.f));
+                percent = std::clamp(percent, 0.f, 100.f);
+                if (Achievement* a = find(achievements_, id)) {
+                    a->percent = std::max(a->percent, percent);
+                } else {
+                    insert(achievements_, id).percent = percent;
+                }
             }
         }
     }
