@@ -10,8 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace coretest {
