@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the engine-core tests: a clean director per test, a node that logs
-// when it is drawn, entered, left and destroyed, and a stand-in renderer reference.
+// when it is drawn, entered, left and destroyed, and a renderer to visit into.
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace coretest {
 
 using Log = std::vector<std::string>;
 
-// Node only passes the renderer through to draw(); these tests never touch it, so any
-// storage serves as the reference.
+// Node only passes the renderer through to draw(); the probes log instead of drawing.
 inline eng::Renderer& fakeRenderer() {
-    alignas(64) static unsigned char storage[256];
-    return *reinterpret_cast<eng::Renderer*>(storage);
+    static eng::Renderer renderer;
+    return renderer;
 }
 
 class ProbeNode : public eng::Node {

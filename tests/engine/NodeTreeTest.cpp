@@ -220,4 +220,32 @@ TEST_F(NodeTree, TreeEditsKeepReferencesRight) {
     EXPECT_EQ(root->getChildrenCount(), 0u);
 }
 
+TEST_F(NodeTree, ANodeMayRemoveItselfFromItsOwnStepOrCallBack) {
+    // The scene holds the only reference: removal from inside must not free the node
+    // while its step is still running.
+    struct SelfRemover : eng::Node {
+        bool removed = false;
+        void update(float) override {
+            removeFromParent();
+            removed = true;  // touches the node after its last outside reference went
+        }
+    };
+    eng::Scene* scene = runScene();
+    auto* stepper = eng::createAutoreleased<SelfRemover>();
+    scene->addChild(stepper);
+    auto* timed = ProbeNode::create(&log, "timed");
+    scene->addChild(timed);
+    director()->tick(1);  // the pool lets go of both
+    stepper->scheduleUpdate();
+    timed->scheduleOnce(
+        [timed](float) {
+            timed->removeFromParent();
+            timed->setName("still here");
+        },
+        0.f, "bye");
+    director()->tick(2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(log, (Log{"enter timed", "exit timed", "~still here"}));
+}
+
 }  // namespace

@@ -40,7 +40,9 @@ class JvmBridges : public ::testing::Test {
         eng::EventDispatcher::getInstance().removeAllCustomEventListeners();
         host::unbindMainThread();
         EXPECT_FALSE(jvm.env()->ExceptionCheck());
-        EXPECT_EQ(jvm.output(), "") << "the VM complained about our JNI use";
+        EXPECT_EQ(jvm.output().find("in native method"), std::string::npos)
+            << "checked JNI complained:\n"
+            << jvm.output();
     }
 
     jstring text(const char* s) { return jvm.env()->NewStringUTF(s); }

@@ -29,7 +29,8 @@ class Jvm {
     JavaVM* vm() const { return vm_; }
     JNIEnv* env() const { return env_; }
 
-    // What the VM printed since the last clear.
+    // What the VM printed since the last clear. Checked JNI reports a misuse as
+    // "WARNING in native method: ..." (or "FATAL ERROR in native method: ..." and aborts).
     std::string output() const;
     void clearOutput();
 

@@ -23,7 +23,9 @@ class JvmMissingHost : public ::testing::Test {
     void TearDown() override {
         eng::AutoreleasePool::getInstance().clear();
         EXPECT_FALSE(jvm.env()->ExceptionCheck());
-        EXPECT_EQ(jvm.output(), "") << "the VM complained about our JNI use";
+        EXPECT_EQ(jvm.output().find("in native method"), std::string::npos)
+            << "checked JNI complained:\n"
+            << jvm.output();
     }
     Jvm& jvm = Jvm::get();
 };
