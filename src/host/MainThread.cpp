@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "host/HostEvents.h"
 
@@ -26,8 +27,12 @@ Queue& queue() {
 }  // namespace
 
 void bindMainThread() {
-    std::lock_guard lock(queue().mutex);
-    queue().main = std::this_thread::get_id();
+    {
+        std::lock_guard lock(queue().mutex);
+        queue().main = std::this_thread::get_id();
+    }
+    // Every tick then delivers what other threads handed over, paused or not.
+    eng::Director::getInstance()->setTickHook(&drainMainThread);
 }
 
 void unbindMainThread() {

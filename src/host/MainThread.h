@@ -11,7 +11,8 @@
 
 namespace host {
 
-// Makes the calling thread the main thread.
+// Makes the calling thread the main thread, and has the director drain the queue at the
+// start of every tick (paused or not).
 void bindMainThread();
 // Forgets the binding (tests).
 void unbindMainThread();

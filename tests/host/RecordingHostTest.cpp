@@ -8,6 +8,7 @@
 #include "app/AlertView.h"
 #include "app/QAdManager.h"
 #include "app/QLeaderBoard.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "host/HostEvents.h"
 #include "host/JniHelper.h"
@@ -198,6 +199,26 @@ TEST(MainThread, ReportsFromOtherThreadsWaitForTheDrainAndKeepTheirOrder) {
 
     host::unbindMainThread();
     events.removeAllCustomEventListeners();
+}
+
+TEST(MainThread, ThePausedDirectorsTickDeliversWhatOtherThreadsHandedOver) {
+    auto* director = eng::Director::getInstance();
+    director->reset();
+    std::vector<std::int32_t> seen;
+    eng::EventDispatcher::getInstance().addCustomEventListener(
+        host::kAlertViewNotification, [&](eng::EventCustom* e) {
+            seen.push_back(*static_cast<std::int32_t*>(e->getUserData()));
+        });
+    host::bindMainThread();
+    director->pause();  // a dialog answered while the game is paused must still arrive
+    std::thread([] { host::deliverAlertAnswer(host::kAlertPositive); }).join();
+    EXPECT_TRUE(seen.empty());
+    director->tick(1);
+    EXPECT_EQ(seen, std::vector<std::int32_t>{host::kAlertPositive});
+
+    host::unbindMainThread();
+    director->setTickHook(nullptr);
+    director->reset();
 }
 
 }  // namespace
