@@ -47,7 +47,7 @@ void MoveBy::startWithTarget(Node* target) {
 void MoveBy::update(float t) {
     if (!target_) return;
     start_ += target_->getPosition() - previous_;
-    const Vec2 p = t >= 1.f ? start_ + delta_ : start_ + delta_ * t;
+    const Vec2 p = t == 1.f ? start_ + delta_ : start_ + delta_ * t;
     target_->setPosition(p);
     previous_ = p;
 }
@@ -74,7 +74,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 
 void MoveTo::update(float t) {
-    if (target_) target_->setPosition(t >= 1.f ? end_ : start_ + delta_ * t);
+    if (target_) target_->setPosition(t == 1.f ? end_ : start_ + delta_ * t);
 }
 
 MoveTo* MoveTo::clone() const {
@@ -108,7 +108,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.f)
+    if (t == 1.f)
         target_->setScale(endX_, endY_);
     else
         target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
@@ -162,7 +162,7 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float t) {
-    if (target_) target_->setRotation(t >= 1.f ? end_ : start_ + diff_ * t);
+    if (target_) target_->setRotation(t == 1.f ? end_ : start_ + diff_ * t);
 }
 
 RotateTo* RotateTo::clone() const {
@@ -205,7 +205,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.f) {
+    if (t == 1.f) {
         target_->setOpacity(to_);
         return;
     }

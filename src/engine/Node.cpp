@@ -328,7 +328,12 @@ void Node::scheduleUpdate() {
 }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(this, priority, paused_, [this](float dt) { update(dt); });
+    // Held through the step, so a node that drops its last reference from inside (say, by
+    // removing itself from its parent) finishes the step first.
+    scheduler_->scheduleUpdate(this, priority, paused_, [this](float dt) {
+        RefPtr<Node> hold(this);
+        update(dt);
+    });
 }
 
 void Node::unscheduleUpdate() {
@@ -347,7 +352,13 @@ void Node::schedule(SchedulerFunc callback, float interval, const std::string& k
 
 void Node::schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    scheduler_->schedule(std::move(callback), this, interval, repeat, delay, paused_, key);
+    if (!callback) return;
+    scheduler_->schedule(
+        [this, cb = std::move(callback)](float dt) {
+            RefPtr<Node> hold(this);
+            cb(dt);
+        },
+        this, interval, repeat, delay, paused_, key);
 }
 
 void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {

@@ -31,7 +31,8 @@ struct Scheduler::Impl {
         unsigned repeat;
         double delay;
         TargetState* state;
-        double elapsed = 0.0;
+        double elapsed = 0.0;    // towards the next call; keeps the remainder of the last
+        double sinceLast = 0.0;  // real time since the previous call
         bool waitingForDelay = false;
         unsigned runs = 0;
         bool removed = false;
@@ -110,19 +111,22 @@ void Scheduler::update(float dt) {
     Impl& m = *impl_;
     m.updating = true;
     // Steps and call-backs added while running wait for the next tick.
+    const std::size_t timerCount = m.timers.size();
     for (std::size_t i = 0, n = m.updates.size(); i < n; ++i) {
         Impl::UpdateEntry& e = m.updates[i];
         if (e.removed || e.state->paused) continue;
         // The entry is only marked while we run, so the step stays alive through the call.
         e.step(dt);
     }
-    for (std::size_t i = 0, n = m.timers.size(); i < n; ++i) {
+    for (std::size_t i = 0; i < timerCount; ++i) {
         Impl::Timer* t = m.timers[i].get();
         if (t->removed || t->state->paused) continue;
         t->elapsed += dt;
+        t->sinceLast += dt;
         const double due = t->waitingForDelay ? t->delay : t->interval;
         if (t->elapsed + kEpsilon < due) continue;
-        const float sinceLast = float(t->elapsed);
+        const float sinceLast = float(t->sinceLast);
+        t->sinceLast = 0.0;
         t->elapsed -= due;
         if (t->elapsed > t->interval) t->elapsed = t->interval;
         t->waitingForDelay = false;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // rect: in points, in the sheet, of the stored (possibly rotated) pixels, given in the
     // frame's unrotated width/height. Never null; a null texture gives an empty frame.
     // The origin is the stored pixels' top-left corner, measured from the sheet's top-left,
@@ -27,7 +27,7 @@ public:
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
 
-private:
+  private:
     SpriteFrame() = default;
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
