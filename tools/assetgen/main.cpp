@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <string>
 
+#include "Audio.h"
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
 #include "Mask.h"
 #include "Output.h"
+#include "Texts.h"
+#include "Tiled.h"
 #include "Tiles.h"
 
 using namespace assetgen;
@@ -48,6 +51,10 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeTexts(out);
+    writeTiled(out);
+    writeSounds(out);
+    writeMusic(out);
     if (!out.ok() || !contact.ok()) return 1;
     return 0;
 }
