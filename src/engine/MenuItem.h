@@ -1,0 +1,147 @@
+#pragma once
+// Tappable items of a Menu. The menu calls selected() when a touch goes down on an item,
+// unselected() when the touch leaves it or ends, and activate() when it ends on it (after
+// unselected()). activate() calls the item's handler with the item as sender. Items anchor
+// at their centre; their content size is their picture's.
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Ref.h"
+
+namespace eng {
+
+using MenuCallback = std::function<void(Ref* sender)>;
+
+// A handler that calls a member function of `target` (which is not retained).
+template <class T, class Base = T>
+MenuCallback menuHandler(T* target, void (Base::*method)(Ref* sender)) {
+    if (!target || !method) return {};
+    return [target, method](Ref* sender) { (target->*method)(sender); };
+}
+
+class MenuItem : public Node {
+  public:
+    static MenuItem* create(MenuCallback callback = {});
+    bool init() override;
+    virtual bool initWithCallback(MenuCallback callback);
+
+    virtual void activate();
+    virtual void selected();
+    virtual void unselected();
+    bool isSelected() const { return selected_; }
+
+    virtual void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+
+    void setCallback(MenuCallback callback) { callback_ = std::move(callback); }
+    const MenuCallback& getCallback() const { return callback_; }
+
+    // True when the world point lies on the item's content rectangle.
+    bool containsWorldPoint(const Vec2& worldPoint) const;
+
+  protected:
+    MenuItem();
+
+    MenuCallback callback_;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+// An item showing pictures (any nodes): the normal one, and, when given, a selected one
+// while selected and a disabled one while disabled. The pictures are children anchored at
+// their bottom-left corner at the item's origin.
+class MenuItemSprite : public MenuItem {
+  public:
+    // selected and disabled may be null.
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
+                                  MenuCallback callback = {});
+    static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback = {});
+    // false when there is no normal picture.
+    virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                      MenuCallback callback);
+
+    Node* getNormalImage() const { return normal_; }
+    Node* getSelectedImage() const { return selectedImage_; }
+    Node* getDisabledImage() const { return disabled_; }
+    // Replace a picture (null removes the selected or disabled one; the normal one stays).
+    virtual void setNormalImage(Node* image);
+    virtual void setSelectedImage(Node* image);
+    virtual void setDisabledImage(Node* image);
+
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
+  protected:
+    MenuItemSprite();
+    ~MenuItemSprite() override;
+    void replaceImage(Node*& slot, Node* image, int zOrder);
+    void updateImagesVisibility();
+
+    Node* normal_ = nullptr;  // children of the item
+    Node* selectedImage_ = nullptr;
+    Node* disabled_ = nullptr;
+};
+
+// A MenuItemSprite whose pictures are sprites made from image files (empty names, or
+// files that are missing, give no picture of that kind; a missing normal file gives an
+// empty sprite).
+class MenuItemImage : public MenuItemSprite {
+  public:
+    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
+                                 MenuCallback callback = {});
+    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
+                                 const std::string& disabledFile, MenuCallback callback = {});
+    virtual bool initWithFiles(const std::string& normalFile, const std::string& selectedFile,
+                               const std::string& disabledFile, MenuCallback callback);
+
+  protected:
+    MenuItemImage() = default;
+};
+
+// Holds sub-items and shows only the one at the selected index. A tap first advances the
+// index (wrapping after the last), then calls the toggle's handler; selected()/unselected()
+// are passed on to the sub-item on show, so their press feedback still works.
+class MenuItemToggle : public MenuItem {
+  public:
+    template <class... Items>
+    static MenuItemToggle* createWithCallback(MenuCallback callback, MenuItem* item,
+                                              Items*... more) {
+        return createWithCallback(std::move(callback),
+                                  std::vector<MenuItem*>{item, static_cast<MenuItem*>(more)...});
+    }
+    static MenuItemToggle* createWithCallback(MenuCallback callback,
+                                              const std::vector<MenuItem*>& items);
+    static MenuItemToggle* create(MenuItem* item = nullptr);
+    // Null items are skipped.
+    virtual bool initWithCallback(MenuCallback callback, const std::vector<MenuItem*>& items);
+
+    void addSubItem(MenuItem* item);
+    const std::vector<MenuItem*>& getSubItems() const { return subItems_; }
+    // Out-of-range indices are ignored.
+    void setSelectedIndex(std::size_t index);
+    std::size_t getSelectedIndex() const { return selectedIndex_; }
+    // nullptr when there are no sub-items.
+    MenuItem* getSelectedItem() const;
+
+    void activate() override;
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
+  protected:
+    MenuItemToggle();
+    ~MenuItemToggle() override;
+    void showSelected();
+
+    std::vector<MenuItem*> subItems_;  // each retained
+    std::size_t selectedIndex_ = 0;
+    MenuItem* shown_ = nullptr;  // the child on show
+};
+
+}  // namespace eng
