@@ -198,9 +198,11 @@ void Painter::body(const PathFn& path, Ink ink) {
             drawPath(cr, path);
             setColor(cr, b.mix(hex(0x070B22), 0.78 - 0.3 * glow).withAlpha(0.96));
             cairo_fill_preserve(cr);
+            // The halo's alpha never changes with the glow, only its colour: animation frames
+            // keep exactly the silhouette (and so the collision shape) of their first frame.
             for (int i = 3; i >= 1; --i) {
                 cairo_set_line_width(cr, 1.2 + 1.6 * i);
-                setColor(cr, b.withAlpha(0.09 + 0.08 * glow));
+                setColor(cr, b.mix(hex(0xFFFFFF), 0.35 * glow).withAlpha(0.11));
                 cairo_stroke_preserve(cr);
             }
             cairo_set_line_width(cr, 1.4);
