@@ -196,7 +196,9 @@ void Painter::body(const PathFn& path, Ink ink) {
         case Theme::Futuristic: {
             // Dark glass inside, the shape's edge lit in neon with a soft halo.
             drawPath(cr, path);
-            setColor(cr, b.mix(hex(0x070B22), 0.78 - 0.3 * glow).withAlpha(0.96));
+            // Stars are lit from inside so they stand out at full speed.
+            const bool lit = ink == Ink::Star || ink == Ink::BlueStar;
+            setColor(cr, b.mix(hex(0x070B22), (lit ? 0.45 : 0.78) - 0.3 * glow).withAlpha(0.96));
             cairo_fill_preserve(cr);
             // The halo's alpha never changes with the glow, only its colour: animation frames
             // keep exactly the silhouette (and so the collision shape) of their first frame.
