@@ -250,6 +250,7 @@ TEST(ForegroundSheets, LoadThroughTheSpriteFrameCacheWithEveryFrameInPoints) {
             cache.removeSpriteFrames();
         }
         eng::TextureCache::getInstance().removeAllTextures();
+        eng::AutoreleasePool::getInstance().clear();
     }
 }
 
@@ -281,6 +282,8 @@ TEST(Fonts, ParseWithTheirPagesAndCarryEveryCharacterTheTextsUse) {
                     sdLine = d.lineHeight;
                 else
                     EXPECT_NEAR(d.lineHeight, 2 * sdLine, 3) << t << kind;
+                font.reset();
+                eng::AutoreleasePool::getInstance().clear();
             }
         }
 }
