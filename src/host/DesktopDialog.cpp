@@ -72,7 +72,9 @@ bool DesktopDialog::build(const std::string& fontFile, const std::string& title,
     const float messageH = shownHeight(message_);
     float panelHeight = kMargin + titleH + (messageH > 0.f ? kGap + messageH : 0.f) + kGap +
                         (buttons_.empty() ? 0.f : kButtonHeight) + kMargin;
-    panelHeight = std::clamp(panelHeight, kMinPanelHeight, win.height - 2 * kMargin);
+    // max: in a window too low for the smallest box, clamp's bounds would cross.
+    panelHeight = std::clamp(panelHeight, kMinPanelHeight,
+                             std::max(kMinPanelHeight, win.height - 2 * kMargin));
     panelRect_ = eng::Rect((win.width - panelWidth) / 2, (win.height - panelHeight) / 2, panelWidth,
                            panelHeight);
 

@@ -95,6 +95,13 @@ void DesktopHost::openPanel(const std::string& title, const std::string& message
     if (!panel) return;
 
     Overlay& o = *overlay_;
+    eng::Director* director = eng::Director::getInstance();
+    if (o.root && director->getOverlayNode() != o.root.get() && !o.panels.empty()) {
+        // Someone took our overlay down (a director reset) with panels still open: they
+        // are gone for the player, so they must not reappear under this one.
+        for (const auto& p : o.panels) p->removeFromParent();
+        o.panels.clear();
+    }
     if (!o.root) {
         o.root = eng::Node::create();
         o.root->addChild(KeyForwarder::create([this](int keyCode) {
@@ -106,7 +113,6 @@ void DesktopHost::openPanel(const std::string& title, const std::string& message
     }
     o.root->addChild(panel, o.nextZ++);
     o.panels.emplace_back(panel);
-    eng::Director* director = eng::Director::getInstance();
     if (director->getOverlayNode() != o.root.get()) director->setOverlayNode(o.root.get());
     director->setOverlayModal(true);
 }

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "host/JniHelper.h"
+#include "host/UrlLauncher.h"
 
 namespace host {
 
@@ -149,6 +150,9 @@ void JniBackend::reportAchievement(const std::string& achievementId, float perce
 }
 
 bool JniBackend::openURL(const std::string& url) {
+    // Links come from a feed fetched over plain HTTP: only web links go on to the host,
+    // never file:, intent: or javascript: ones that could reach into the device.
+    if (!isOpenableUrl(url)) return false;
     return callStatic(kPlatformClass, "openURL", "(Ljava/lang/String;)Z", Returns::Boolean,
                       {std::string_view(url)});
 }

@@ -7,7 +7,7 @@
 // Classes: the ad manager "com/qorvaplay/jni/AdManager", the game service
 // "com/qorvaplay/jni/LeaderBoard", and in the engine's own Java package the alert class
 // "org/rollvex/engine/AlertView" and the platform class "org/rollvex/engine/Platform"
-// (static "openURL", "(Ljava/lang/String;)Z").
+// (static "openURL", "(Ljava/lang/String;)Z", given http and https links only).
 
 #include "host/HostBackend.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Getting work onto the game's main thread. Every listener of the game runs there, but a
 // host may report a button press or a reward from a thread of its own; such reports wait
-// in a queue until the main thread drains it (the frame loop does, once per frame, before
-// the director's tick, whether or not the director is paused).
+// in a queue until the main thread drains it (the director does, at every tick after that
+// tick's input, whether or not it is paused; see bindMainThread).
 //
 // Until a main thread is bound, every thread counts as the main thread.
 

@@ -229,6 +229,29 @@ TEST_F(DesktopDialogs, AnAnswerThatOpensTheNextDialogGetsItOnTop) {
     EXPECT_EQ(director->getOverlayNode(), nullptr);
 }
 
+TEST_F(DesktopDialogs, ADialogTheDirectorDroppedDoesNotComeBackWithTheNextOne) {
+    // A reset takes the overlay down with the dialog still open and unanswered.
+    show("No", "", "Yes", "dropped");
+    director->reset();
+    auto* scene = eng::Scene::create();
+    input = SceneInput::create();
+    scene->addChild(input);
+    director->runWithScene(scene);
+    eng::EventDispatcher::getInstance().addCustomEventListener(
+        host::kAlertViewNotification, [this](eng::EventCustom* e) {
+            answers.push_back(*static_cast<std::int32_t*>(e->getUserData()));
+        });
+
+    show("No", "", "Yes", "fresh");
+    ASSERT_EQ(desktop->openPanelCount(), 1u);
+    EXPECT_EQ(desktop->topPanel()->getTitleLabel()->getString(), "fresh");
+    key(eng::kKeyEnter);
+    EXPECT_EQ(answers, std::vector<std::int32_t>{host::kAlertPositive});
+    EXPECT_EQ(director->getOverlayNode(), nullptr) << "nothing left open over the scene";
+    click({10.f, 10.f});
+    EXPECT_EQ(input->touches, 1);
+}
+
 TEST_F(DesktopDialogs, StackedDialogsAnswerTopFirstOneAtATime) {
     show("No", "", "Yes", "first");
     show("No", "", "Yes", "second");

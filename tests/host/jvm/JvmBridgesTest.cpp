@@ -92,6 +92,30 @@ TEST_F(JvmBridges, QueriesAnswerWhatJavaAnswers) {
     EXPECT_EQ(std::vector<Call>(calls.end() - 2, calls.end()), urlCalls);
 }
 
+TEST_F(JvmBridges, OnlyWebLinksReachTheHost) {
+    struct Case {
+        std::string url;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"http://example.org/app", true},
+        {"HTTPS://example.org/a?b=c", true},
+        {"intent://scan/#Intent;scheme=zxing;package=com.example;end", false},
+        {"file:///data/data/com.example/shared_prefs/x.xml", false},
+        {"javascript:alert(1)", false},
+        {"https://example.org/a b", false},
+        {"", false},
+    };
+    jvm.setAnswers(false, false, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(host::backend().openURL(c.url), c.reaches);
+        const std::vector<Call> expected =
+            c.reaches ? std::vector<Call>{{"openURL", {c.url}}} : std::vector<Call>{};
+        EXPECT_EQ(jvm.takeCalls(), expected);
+    }
+}
+
 TEST_F(JvmBridges, EachAlertButtonDispatchesOneEventWithItsCode) {
     struct Case {
         const char* button;
