@@ -335,7 +335,7 @@ TEST(Sounds, AreShortDistinctAudible16BitPcm) {
     }
 }
 
-TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMono) {
+TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMonoThatLoopsWithoutAGap) {
     useResolution(kResolutions[0]);
     ASSERT_EQ(mpg123_init(), MPG123_OK);
     for (const auto& n : kMusic) {
@@ -347,12 +347,18 @@ TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMono) {
         std::vector<unsigned char> out(1 << 16);
         std::size_t got = 0, total = 0;
         long rate = 0;
-        int channels = 0, enc = 0, peak = 0;
+        int channels = 0, enc = 0, peak = 0, headPeak = 0;
+        // The first 20 ms: a loop that restarts after the encoder's silent lead-in is heard
+        // as a gap every time round.
+        const std::size_t kHeadBytes = 2 * 441;
         int rc = mpg123_decode(h, bytes.data(), bytes.size(), out.data(), out.size(), &got);
         for (;;) {
             if (rc == MPG123_NEW_FORMAT) mpg123_getformat(h, &rate, &channels, &enc);
-            for (std::size_t i = 0; i + 1 < got; i += 2)
-                peak = std::max(peak, std::abs(int(std::int16_t(out[i] | (out[i + 1] << 8)))));
+            for (std::size_t i = 0; i + 1 < got; i += 2) {
+                const int v = std::abs(int(std::int16_t(out[i] | (out[i + 1] << 8))));
+                peak = std::max(peak, v);
+                if (total + i < kHeadBytes) headPeak = std::max(headPeak, v);
+            }
             total += got;
             if (rc == MPG123_ERR || rc == MPG123_NEED_MORE) break;
             rc = mpg123_decode(h, nullptr, 0, out.data(), out.size(), &got);
@@ -365,6 +371,7 @@ TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMono) {
         EXPECT_GT(seconds, 25) << n;
         EXPECT_LT(seconds, 65) << n;
         EXPECT_GT(peak, 8000) << n;
+        EXPECT_GT(headPeak, 2000) << n << " starts with silence: its loop would stutter";
     }
     mpg123_exit();
 }

@@ -210,10 +210,14 @@ std::string mp3Bytes(const std::vector<float>& samples, int rate, int kbps) {
     lame_set_in_samplerate(gf, rate);
     lame_set_out_samplerate(gf, rate);
     lame_set_mode(gf, MONO);
-    lame_set_brate(gf, kbps);
-    lame_set_VBR(gf, vbr_off);
+    // Average bitrate rather than constant: the library writes its info frame (below) only
+    // for the variable-rate modes.
+    lame_set_VBR(gf, vbr_abr);
+    lame_set_VBR_mean_bitrate_kbps(gf, kbps);
     lame_set_quality(gf, 2);
-    lame_set_bWriteVbrTag(gf, 0);
+    // The info frame carries the encoder delay and padding, which gapless decoders (mpg123,
+    // and so SDL_mixer) trim: without it every loop restarts after ~50 ms of silence.
+    lame_set_bWriteVbrTag(gf, 1);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
@@ -235,6 +239,11 @@ std::string mp3Bytes(const std::vector<float>& samples, int rate, int kbps) {
     }
     const int w = lame_encode_flush(gf, buf.data(), int(buf.size()));
     if (w > 0) out.append(reinterpret_cast<const char*>(buf.data()), std::size_t(w));
+    // The encoder left room for the info frame at the start; fill it in now that the
+    // stream's length is known.
+    const std::size_t tag = lame_get_lametag_frame(gf, buf.data(), buf.size());
+    if (tag > 0 && tag <= out.size())
+        out.replace(0, tag, reinterpret_cast<const char*>(buf.data()), tag);
     lame_close(gf);
     return out;
 }
