@@ -2,8 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -66,6 +68,9 @@ QTMXMap::~QTMXMap() {
 void QTMXMap::clearContents() {
     properties_.clear();
     tileSets_.clear();
+    // A layer someone took out of the map is no longer a child, but it must not keep
+    // pointing at a map that is going away either.
+    for (const auto& [name, layer] : layers_) layer->forgetMap();
     // Layers replaced in the dictionary by a later one of the same name are children too.
     const std::vector<eng::Node*> children = getChildren();
     for (eng::Node* child : children) {

@@ -149,6 +149,16 @@ TEST_F(Layer, CellsOutsideTheLayerAreRefused) {
     EXPECT_EQ(level->GetTileAt({2.9f, 2.99f}), 3u);
 }
 
+TEST_F(Layer, ALayerTakenOutOfItsMapForgetsTheMapWhenItGoes) {
+    QTMXMap* map = load(fixture("flips_csv.tmx"));
+    eng::RefPtr<QTMXLayer> kept = map->getLayer("Level");
+    map->removeChild(kept.get(), true);
+    EXPECT_EQ(kept->getMap(), map);
+    dropMaps();
+    eng::AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(kept->getMap(), nullptr);
+}
+
 TEST_F(Layer, OutlivesItsMapAndReleasesItsSprites) {
     eng::RefPtr<QTMXLayer> kept = load(fixture("flips_csv.tmx"))->getLayer("Level");
     eng::RefPtr<QTileSprite> sprite = kept->GetTileSpriteAt({0, 0});

@@ -103,6 +103,32 @@ TEST_F(MapReader, TileSetsPropertiesAndSkippedElements) {
     EXPECT_EQ(level->GetTileSpriteAt({1, 0})->getTextureRect(), eng::Rect(38, 2, 32, 32));
 }
 
+// A name used again replaces the earlier tile set and counts as declared last, so the
+// layer that follows draws from the set declared just before it.
+TEST_F(MapReader, ATileSetNameUsedAgainIsTheLastTileSet) {
+    dir_.writeSheet("one.png", 32, 32);
+    dir_.writeSheet("two.png", 64, 32);
+    dir_.writeSheet("three.png", 96, 32);
+    const auto set = [](const char* name, int firstGid, const char* image) {
+        return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"" + name +
+               "\" tilewidth=\"32\" tileheight=\"32\"><image source=\"" + image + "\"/></tileset>";
+    };
+    const std::string text = "<map width=\"1\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">" +
+                             set("a", 1, "one.png") + set("b", 10, "two.png") +
+                             set("a", 20, "three.png") +
+                             "<layer name=\"Level\" width=\"1\" height=\"1\"><data>" +
+                             levelData({22}) + "</data></layer></map>";
+    QTMXMap* map = load(dir_.write("again.tmx", text));
+    ASSERT_EQ(map->getTileSets().size(), 2u);
+    EXPECT_EQ(map->getTileSet("a")->firstGid, 20);
+    EXPECT_EQ(map->getLastTileSet(), map->getTileSet("a"));
+    const QTMXLayer* level = map->getLayer("Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->getTileSet(), map->getTileSet("a"));
+    ASSERT_NE(level->GetTileSpriteAt({0, 0}), nullptr);
+    EXPECT_EQ(level->GetTileSpriteAt({0, 0})->getTextureRect(), eng::Rect(64, 0, 32, 32));
+}
+
 TEST_F(MapReader, ImageOverrideReplacesTheImageOfEveryTileSet) {
     const std::string theme = dir_.writeSheet("ThemeSheet.png", 128, 64);
     dir_.writeSheet("own.png", 32, 32);
