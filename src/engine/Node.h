@@ -23,7 +23,7 @@ class Renderer;
 class Touch;
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -150,6 +150,9 @@ public:
     virtual void pause();
     virtual void resume();
 
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+
     // --- drawing ----------------------------------------------------------------------
     // Appends this subtree's draw commands. parentTransform maps the parent's space to
     // the world; parentOpacity is the parent's displayed opacity.
@@ -159,7 +162,7 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& transform,
                       std::uint8_t displayedOpacity);
 
-protected:
+  protected:
     Node();
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);

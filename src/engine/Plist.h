@@ -3,7 +3,8 @@
 // alternating <key>/value children, <array>, <string>, <integer>, <real>, <true/>,
 // <false/>, <data> (base64), <date>. A malformed document gives a null Value; an element
 // of unknown type inside a container reads as null, a <dict> key with no value after it is
-// dropped, and nesting deeper than 256 levels is cut off (null there).
+// dropped, and so is a value with no key before it. Elements nested deeper than the XML
+// reader allows (100 levels) make the document malformed.
 
 #include <string>
 #include <string_view>

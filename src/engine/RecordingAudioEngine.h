@@ -28,10 +28,10 @@ class RecordingAudioEngine : public SilentAudioEngine {
         ResumeAll,
     };
     struct Call {
-        Op op;
-        std::string file;   // PlayMusic, PreloadEffect, UnloadEffect, PlayEffect
-        bool loop = false;  // PlayMusic, PlayEffect
-        float value = 0.f;  // the volume of SetMusicVolume / SetEffectsVolume as passed
+        Op op = Op::PlayMusic;
+        std::string file{};  // PlayMusic, PreloadEffect, UnloadEffect, PlayEffect
+        bool loop = false;   // PlayMusic, PlayEffect
+        float value = 0.f;   // the volume of SetMusicVolume / SetEffectsVolume as passed
         float pitch = 1.f, pan = 0.f, gain = 1.f;  // PlayEffect
         unsigned id = 0;                           // PlayEffect (the id returned), StopEffect
     };

@@ -24,6 +24,7 @@
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "engine/Value.h"
 
 namespace eng {
 
@@ -60,7 +61,7 @@ class SpriteFrameCache {
         std::vector<std::string> names;
         bool intact = true;  // false once one of its frames was replaced or removed
     };
-    void loadSheet(const std::string& fullPlist, Texture2D* texture);
+    void addFrames(const std::string& sheetKey, const Value& root, Texture2D* texture);
     void dropName(const std::string& name);
 
     std::unordered_map<std::string, Entry> frames_;

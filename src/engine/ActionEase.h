@@ -1,0 +1,68 @@
+#pragma once
+// Easing: wraps a timed action and reshapes its progress. Every curve maps 0 to 0 and 1
+// to 1 exactly, so eased actions end on the same values as plain ones.
+
+#include "engine/Action.h"
+
+namespace eng {
+
+class ActionEase : public ActionInterval {
+  public:
+    bool init(ActionInterval* inner);
+    ~ActionEase() override;
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    ActionInterval* getInnerAction() const { return inner_; }
+
+    // The curve itself, for t in [0, 1].
+    virtual float ease(float t) const = 0;
+
+  protected:
+    ActionInterval* inner_ = nullptr;  // retained
+};
+
+class EaseSineIn : public ActionEase {
+  public:
+    static EaseSineIn* create(ActionInterval* inner);
+    float ease(float t) const override;
+    EaseSineIn* clone() const override;
+    ActionInterval* reverse() const override;  // an EaseSineOut of the reversed action
+};
+
+class EaseSineOut : public ActionEase {
+  public:
+    static EaseSineOut* create(ActionInterval* inner);
+    float ease(float t) const override;
+    EaseSineOut* clone() const override;
+    ActionInterval* reverse() const override;  // an EaseSineIn of the reversed action
+};
+
+class EaseSineInOut : public ActionEase {
+  public:
+    static EaseSineInOut* create(ActionInterval* inner);
+    float ease(float t) const override;
+    EaseSineInOut* clone() const override;
+    ActionInterval* reverse() const override;
+};
+
+// Pulls back a little before going forward (overshoot 1.70158).
+class EaseBackIn : public ActionEase {
+  public:
+    static EaseBackIn* create(ActionInterval* inner);
+    float ease(float t) const override;
+    EaseBackIn* clone() const override;
+    ActionInterval* reverse() const override;  // an EaseBackOut of the reversed action
+};
+
+// Overshoots the end a little and settles back on it.
+class EaseBackOut : public ActionEase {
+  public:
+    static EaseBackOut* create(ActionInterval* inner);
+    float ease(float t) const override;
+    EaseBackOut* clone() const override;
+    ActionInterval* reverse() const override;  // an EaseBackIn of the reversed action
+};
+
+}  // namespace eng

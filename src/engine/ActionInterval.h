@@ -1,0 +1,252 @@
+#pragma once
+// Timed actions: moves, scales, rotations, fades, blinking, delays, and the composites
+// that run other actions one after another (Sequence), together (Spawn) or again (Repeat,
+// RepeatForever). The "By" actions change the target relative to where it was at start;
+// the "To" actions end on the given value exactly.
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class MoveBy : public ActionInterval {
+  public:
+    static MoveBy* create(float duration, const Vec2& delta);
+    bool init(float duration, const Vec2& delta);
+
+    void startWithTarget(Node* target) override;
+    // Moves made by others while this runs (another MoveBy, game code) are kept: the
+    // offset is applied on top of them.
+    void update(float t) override;
+    MoveBy* clone() const override;
+    MoveBy* reverse() const override;
+
+  protected:
+    Vec2 delta_;
+    Vec2 start_;
+    Vec2 previous_;
+};
+
+class MoveTo : public MoveBy {
+  public:
+    static MoveTo* create(float duration, const Vec2& position);
+    bool init(float duration, const Vec2& position);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    MoveTo* clone() const override;
+    MoveTo* reverse() const override { return clone(); }
+
+  private:
+    Vec2 end_;
+};
+
+class ScaleTo : public ActionInterval {
+  public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    bool init(float duration, float scaleX, float scaleY);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ScaleTo* clone() const override;
+
+  protected:
+    float argX_ = 1.f, argY_ = 1.f;  // as given to create
+    float startX_ = 1.f, startY_ = 1.f;
+    float endX_ = 1.f, endY_ = 1.f;
+};
+
+// Multiplies the scale at start by the factor.
+class ScaleBy : public ScaleTo {
+  public:
+    static ScaleBy* create(float duration, float scale);
+    static ScaleBy* create(float duration, float scaleX, float scaleY);
+
+    void startWithTarget(Node* target) override;
+    ScaleBy* clone() const override;
+    ScaleBy* reverse() const override;  // the reciprocal factor; a factor 0 stays 0
+};
+
+// Takes the shorter way round: from 350 to 10 degrees it turns +20 and ends on 370.
+class RotateTo : public ActionInterval {
+  public:
+    static RotateTo* create(float duration, float degrees);
+    bool init(float duration, float degrees);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateTo* clone() const override;
+
+  protected:
+    float arg_ = 0.f;
+    float start_ = 0.f;
+    float end_ = 0.f;
+};
+
+class RotateBy : public RotateTo {
+  public:
+    static RotateBy* create(float duration, float deltaDegrees);
+
+    void startWithTarget(Node* target) override;
+    RotateBy* clone() const override;
+    RotateBy* reverse() const override;
+};
+
+// Opacity from the value at start to the given one.
+class FadeTo : public ActionInterval {
+  public:
+    static FadeTo* create(float duration, std::uint8_t opacity);
+    bool init(float duration, std::uint8_t opacity);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FadeTo* clone() const override;
+
+  protected:
+    std::uint8_t to_ = 255;
+    std::uint8_t from_ = 255;
+};
+
+// To 255.
+class FadeIn : public FadeTo {
+  public:
+    static FadeIn* create(float duration);
+    FadeIn* clone() const override;
+    FadeTo* reverse() const override;  // a FadeOut
+};
+
+// To 0.
+class FadeOut : public FadeTo {
+  public:
+    static FadeOut* create(float duration);
+    FadeOut* clone() const override;
+    FadeTo* reverse() const override;  // a FadeIn
+};
+
+// Toggles visibility `times` times over the duration (each blink: hidden for the first
+// half of its slice, shown for the second); the visibility at start is restored at stop.
+class Blink : public ActionInterval {
+  public:
+    static Blink* create(float duration, unsigned times);
+    bool init(float duration, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Blink* clone() const override;
+
+  private:
+    unsigned times_ = 1;
+    bool originalVisible_ = true;
+};
+
+class DelayTime : public ActionInterval {
+  public:
+    static DelayTime* create(float duration);
+    bool init(float duration) { return initWithDuration(duration); }
+    void update(float) override {}
+    DelayTime* clone() const override;
+};
+
+// Runs its parts one after another; its duration is their sum. Parts that take no time
+// run within the same update as the part before them, in order, so a sequence of
+// zero-length parts finishes on its first step. Null parts are skipped.
+class Sequence : public ActionInterval {
+  public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> parts);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& parts);
+    // Sequence::create(a, b, c) and the traditional Sequence::create(a, b, c, nullptr).
+    template <class... Rest>
+    requires(std::is_convertible_v<Rest, FiniteTimeAction*>&&...) static Sequence* create(
+        FiniteTimeAction* first, Rest... rest) {
+        return create(
+            std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& parts);
+    ~Sequence() override;
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+
+  private:
+    std::vector<FiniteTimeAction*> parts_;  // retained
+    std::vector<double> starts_;            // start time of each part
+    std::size_t current_ = 0;               // first part not yet finished
+    bool currentStarted_ = false;
+};
+
+// Runs its parts together; its duration is the longest part's. Null parts are skipped.
+class Spawn : public ActionInterval {
+  public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> parts);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& parts);
+    template <class... Rest>
+    requires(std::is_convertible_v<Rest, FiniteTimeAction*>&&...) static Spawn* create(
+        FiniteTimeAction* first, Rest... rest) {
+        return create(
+            std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& parts);
+    ~Spawn() override;
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+
+  private:
+    std::vector<FiniteTimeAction*> parts_;  // retained
+    std::vector<bool> finished_;
+};
+
+// Runs the inner action `times` times; each run restarts it on the target.
+class Repeat : public ActionInterval {
+  public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_; }
+
+  private:
+    FiniteTimeAction* inner_ = nullptr;  // retained
+    unsigned times_ = 0;
+    unsigned completed_ = 0;
+    bool innerStarted_ = false;
+};
+
+// Runs the inner action again and again until stopped. Time left over when a run ends is
+// carried into the next run; an inner action of zero length runs once per tick.
+class RepeatForever : public Action {
+  public:
+    static RepeatForever* create(FiniteTimeAction* action);
+    bool init(FiniteTimeAction* action);
+    ~RepeatForever() override;
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override { return false; }
+    RepeatForever* clone() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_; }
+
+  private:
+    FiniteTimeAction* inner_ = nullptr;  // retained
+};
+
+}  // namespace eng

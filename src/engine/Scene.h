@@ -1,0 +1,20 @@
+#pragma once
+// The root of a tree the director runs. Its content size is the window (design) size and
+// it sits at the origin with anchor (0, 0).
+
+#include "engine/Node.h"
+
+namespace eng {
+
+class Scene : public Node {
+  public:
+    static Scene* create();
+    bool init() override;
+
+  protected:
+    Scene() = default;
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&...);
+};
+
+}  // namespace eng
