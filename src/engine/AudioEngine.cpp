@@ -56,11 +56,13 @@ void SilentAudioEngine::stopAllEffects() {}
 void SilentAudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
 }
+// Straight to the state, not through the virtual music calls: an engine that records or
+// forwards calls sees one pauseAll, not a pauseAll and a pause of the music.
 void SilentAudioEngine::pauseAll() {
-    pauseBackgroundMusic();
+    if (musicPlaying_) musicPaused_ = true;
 }
 void SilentAudioEngine::resumeAll() {
-    resumeBackgroundMusic();
+    musicPaused_ = false;
 }
 
 AudioEngine& Audio::get() {

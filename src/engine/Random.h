@@ -27,7 +27,9 @@ class Random {
 
   private:
     std::uint64_t state_ = 0;
-    static constexpr std::uint64_t kIncrement = 0xda3e39cb94b95bdbULL;  // odd: the stream
+    // The stream (must be odd): sequence 54 of the reference, so its published output for
+    // a seed can be checked.
+    static constexpr std::uint64_t kIncrement = (54u << 1) | 1u;
 };
 
 }  // namespace eng

@@ -9,7 +9,7 @@
 //              backend can hand &vertices[firstVertex] and &indices[firstIndex] straight on.
 //   PushClip   from here on draw only inside `clip`, a world rectangle already intersected
 //              with the enclosing clip (it may be empty: draw nothing).
-//   PopClip    back to the enclosing clip.
+//   PopClip    back to the enclosing clip; `clip` holds it again when clipDepth > 0.
 //
 // Textures referenced by commands are kept alive until clear(). Vertex is laid out like
 // SDL_Vertex (position, RGBA8 colour, texture coordinate), 20 bytes.
@@ -44,8 +44,11 @@ struct DrawCommand {
     std::uint32_t vertexCount = 0;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
-    // PushClip: the effective clip rectangle in world design units.
+    // PushClip: the effective clip rectangle in world design units. PopClip: the clip in
+    // force again (when clipDepth > 0).
     Rect clip;
+    // Clip commands: how many clips are in force after this command.
+    std::uint32_t clipDepth = 0;
 };
 
 class Renderer {

@@ -75,6 +75,9 @@ class Sprite : public Node {
     // Draws nothing: no texture, or a texture without pixels.
     bool isEmpty() const;
 
+    // The picture stays its size and is re-centred in the new box.
+    void setContentSize(const Size& size) override;
+
     virtual void setFlippedX(bool flipped);
     virtual void setFlippedY(bool flipped);
     bool isFlippedX() const { return flippedX_; }
@@ -88,8 +91,8 @@ class Sprite : public Node {
     // caller's business (a batch uses its own).
     void appendQuad(Renderer& renderer, const AffineTransform& transform,
                     std::uint8_t displayedOpacity) const;
-    // The quad's four corners in the sprite's own space, bottom-left, bottom-right,
-    // top-left, top-right (flips applied).
+    // Where the picture's own bottom-left, bottom-right, top-left and top-right corners
+    // land in the sprite's space (a flip mirrors them within the content rectangle).
     void getLocalQuad(Vec2 corners[4]) const;
 
   protected:

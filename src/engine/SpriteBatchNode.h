@@ -43,9 +43,9 @@ class SpriteBatchNode : public Node {
 
   protected:
     SpriteBatchNode();
-    // Appends the quads of `node`'s subtree (node itself excluded).
-    void gatherChildren(Renderer& renderer, const Node* node, const AffineTransform& transform,
-                        std::uint8_t opacity);
+    // Appends the quads of `node` and its subtree, in drawing order.
+    static void gatherNode(Renderer& renderer, const Node* node,
+                           const AffineTransform& parentTransform, std::uint8_t parentOpacity);
 
     RefPtr<Texture2D> texture_;
     std::size_t capacity_ = kDefaultCapacity;

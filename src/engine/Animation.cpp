@@ -1,0 +1,128 @@
+#include "engine/Animation.h"
+
+#include <algorithm>
+
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace eng {
+
+AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
+    auto* f = new AnimationFrame();
+    f->frame_ = frame;
+    f->delayUnits_ = delayUnits > 0.f ? delayUnits : 0.f;
+    f->autorelease();
+    return f;
+}
+
+Animation* Animation::create() {
+    auto* animation = new Animation();
+    animation->autorelease();
+    return animation;
+}
+
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                             float delayPerUnit, unsigned loops) {
+    Animation* animation = create();
+    for (SpriteFrame* frame : frames) animation->addSpriteFrame(frame);
+    animation->setDelayPerUnit(delayPerUnit);
+    animation->setLoops(loops);
+    return animation;
+}
+
+void Animation::addSpriteFrame(SpriteFrame* frame, float delayUnits) {
+    if (!frame) return;
+    AnimationFrame* f = AnimationFrame::create(frame, delayUnits);
+    frames_.emplace_back(f);
+    totalDelayUnits_ += f->getDelayUnits();
+}
+
+void Animation::addSpriteFrameWithName(const std::string& frameName, float delayUnits) {
+    addSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(frameName), delayUnits);
+}
+
+Animation* Animation::clone() const {
+    Animation* copy = create();
+    copy->frames_ = frames_;
+    copy->delayPerUnit_ = delayPerUnit_;
+    copy->totalDelayUnits_ = totalDelayUnits_;
+    copy->loops_ = loops_;
+    copy->restoreOriginalFrame_ = restoreOriginalFrame_;
+    return copy;
+}
+
+Animate* Animate::create(Animation* animation) {
+    auto* action = new Animate();
+    action->init(animation);
+    action->autorelease();
+    return action;
+}
+
+bool Animate::init(Animation* animation) {
+    animation_ = animation;
+    splitTimes_.clear();
+    if (!animation) return initWithDuration(0.f);
+    const unsigned loops = std::max(1u, animation->getLoops());
+    const float total = animation->getTotalDelayUnits();
+    float units = 0.f;
+    for (const RefPtr<AnimationFrame>& f : animation->getFrames()) {
+        splitTimes_.push_back(total > 0.f ? units / total : 0.f);
+        units += f->getDelayUnits();
+    }
+    return initWithDuration(animation->getDuration() * static_cast<float>(loops));
+}
+
+void Animate::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    shownIndex_ = -1;
+    originalFrame_ = nullptr;
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    if (sprite && animation_ && animation_->getRestoreOriginalFrame()) {
+        originalFrame_ = sprite->getSpriteFrame();
+    }
+}
+
+void Animate::update(float t) {
+    auto* sprite = dynamic_cast<Sprite*>(target_);
+    if (!sprite || !animation_ || splitTimes_.empty()) return;
+    std::size_t index = splitTimes_.size() - 1;
+    if (t < 1.f) {
+        const double loops = static_cast<double>(std::max(1u, animation_->getLoops()));
+        const double scaled = static_cast<double>(std::max(t, 0.f)) * loops;
+        const auto local =
+            static_cast<float>(scaled - static_cast<double>(static_cast<long long>(scaled)));
+        const auto it = std::upper_bound(splitTimes_.begin(), splitTimes_.end(), local);
+        index =
+            it == splitTimes_.begin() ? 0 : static_cast<std::size_t>(it - splitTimes_.begin()) - 1;
+    }
+    if (static_cast<int>(index) == shownIndex_) return;
+    shownIndex_ = static_cast<int>(index);
+    sprite->setSpriteFrame(animation_->getFrames()[index]->getSpriteFrame());
+}
+
+void Animate::stop() {
+    if (originalFrame_) {
+        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(originalFrame_);
+        originalFrame_ = nullptr;
+    }
+    ActionInterval::stop();
+}
+
+Animate* Animate::clone() const {
+    return create(animation_ ? animation_->clone() : nullptr);
+}
+
+Animate* Animate::reverse() const {
+    if (!animation_) return create(nullptr);
+    Animation* reversed = Animation::create();
+    const auto& frames = animation_->getFrames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        reversed->addSpriteFrame((*it)->getSpriteFrame(), (*it)->getDelayUnits());
+    }
+    reversed->setDelayPerUnit(animation_->getDelayPerUnit());
+    reversed->setLoops(animation_->getLoops());
+    reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
+    return create(reversed);
+}
+
+}  // namespace eng
