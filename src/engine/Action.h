@@ -1,7 +1,8 @@
 #pragma once
 // Timed changes of a node. An action is started on a target (startWithTarget), stepped
 // once per tick with the tick's dt (step), and maps its progress to update(t) with t in
-// [0, 1]. The last update of a finite action is always update(1), so end values are exact.
+// [0, 1] (easing may briefly push it outside). The last update of a finite action is
+// always update(1), and update(1) lands on the end value exactly, free of rounding.
 // Zero-length actions complete on their first step. clone() gives a fresh, unstarted copy;
 // reverse() the action run backwards (actions without a natural reverse return a copy).
 //

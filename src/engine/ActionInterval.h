@@ -73,7 +73,8 @@ class ScaleBy : public ScaleTo {
     ScaleBy* reverse() const override;  // the reciprocal factor; a factor 0 stays 0
 };
 
-// Takes the shorter way round: from 350 to 10 degrees it turns +20 and ends on 370.
+// Takes the shorter way round (from 350 to 10 degrees it turns through 360) and ends on
+// the given angle exactly.
 class RotateTo : public ActionInterval {
   public:
     static RotateTo* create(float duration, float degrees);
@@ -86,6 +87,7 @@ class RotateTo : public ActionInterval {
   protected:
     float arg_ = 0.f;
     float start_ = 0.f;
+    float diff_ = 0.f;
     float end_ = 0.f;
 };
 

@@ -13,7 +13,7 @@ class Action;
 class Node;
 
 class ActionManager : public Ref {
-public:
+  public:
     ActionManager();
     ~ActionManager() override;
 
@@ -34,7 +34,7 @@ public:
     // (their stop() runs first). Safe against actions added or removed during the step.
     void update(float dt);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,7 @@
 #include "engine/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -63,10 +64,10 @@ bool Animate::init(Animation* animation) {
     splitTimes_.clear();
     if (!animation) return initWithDuration(0.f);
     const unsigned loops = std::max(1u, animation->getLoops());
-    const float total = animation->getTotalDelayUnits();
-    float units = 0.f;
+    const double total = animation->getTotalDelayUnits();
+    double units = 0.0;
     for (const RefPtr<AnimationFrame>& f : animation->getFrames()) {
-        splitTimes_.push_back(total > 0.f ? units / total : 0.f);
+        splitTimes_.push_back(total > 0.0 ? units / total : 0.0);
         units += f->getDelayUnits();
     }
     return initWithDuration(animation->getDuration() * static_cast<float>(loops));
@@ -87,10 +88,11 @@ void Animate::update(float t) {
     if (!sprite || !animation_ || splitTimes_.empty()) return;
     std::size_t index = splitTimes_.size() - 1;
     if (t < 1.f) {
+        // Ticks land on frame boundaries up to rounding; a hair early counts as arrived.
+        constexpr double kSlack = 1e-5;
         const double loops = static_cast<double>(std::max(1u, animation_->getLoops()));
-        const double scaled = static_cast<double>(std::max(t, 0.f)) * loops;
-        const auto local =
-            static_cast<float>(scaled - static_cast<double>(static_cast<long long>(scaled)));
+        const double scaled = static_cast<double>(std::max(t, 0.f)) * loops + kSlack;
+        const double local = scaled - std::floor(scaled);
         const auto it = std::upper_bound(splitTimes_.begin(), splitTimes_.end(), local);
         index =
             it == splitTimes_.begin() ? 0 : static_cast<std::size_t>(it - splitTimes_.begin()) - 1;

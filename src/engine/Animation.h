@@ -80,7 +80,7 @@ class Animate : public ActionInterval {
   private:
     Animate() = default;
     RefPtr<Animation> animation_;
-    std::vector<float> splitTimes_;  // start of each frame within a loop, 0..1
+    std::vector<double> splitTimes_;  // start of each frame within a loop, 0..1
     int shownIndex_ = -1;
     RefPtr<SpriteFrame> originalFrame_;
 };

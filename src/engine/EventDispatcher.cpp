@@ -9,14 +9,13 @@ EventDispatcher& EventDispatcher::getInstance() {
     return instance;
 }
 
-ListenerId EventDispatcher::addCustomEventListener(const std::string& name,
-                                                   CustomCallback callback, int fixedPriority) {
+ListenerId EventDispatcher::addCustomEventListener(const std::string& name, CustomCallback callback,
+                                                   int fixedPriority) {
     ListenerId id = nextId_++;
     // Keep the list sorted by priority, stable by insertion: insert after the last
     // listener whose priority is not greater.
-    auto pos = std::upper_bound(
-        custom_.begin(), custom_.end(), fixedPriority,
-        [](int p, const CustomListener& l) { return p < l.priority; });
+    auto pos = std::upper_bound(custom_.begin(), custom_.end(), fixedPriority,
+                                [](int p, const CustomListener& l) { return p < l.priority; });
     custom_.insert(pos, CustomListener{id, name, fixedPriority, std::move(callback)});
     return id;
 }
@@ -45,8 +44,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
     ListenerId lastAtStart = nextId_ - 1;
     ++dispatchDepth_;
     for (std::size_t i = 0; i < custom_.size(); ++i) {
-        if (custom_[i].removed || custom_[i].id > lastAtStart || custom_[i].name != name)
-            continue;
+        if (custom_[i].removed || custom_[i].id > lastAtStart || custom_[i].name != name) continue;
         // Copy: the callback may add listeners, which can move the vector.
         CustomCallback cb = custom_[i].callback;
         ListenerId id = custom_[i].id;

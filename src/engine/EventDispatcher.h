@@ -11,12 +11,12 @@
 namespace eng {
 
 class EventCustom {
-public:
+  public:
     EventCustom(std::string name, void* userData) : name_(std::move(name)), userData_(userData) {}
     const std::string& getEventName() const { return name_; }
     void* getUserData() const { return userData_; }
 
-private:
+  private:
     std::string name_;
     void* userData_;
 };
@@ -24,7 +24,7 @@ private:
 using ListenerId = std::uint64_t;
 
 class EventDispatcher {
-public:
+  public:
     using CustomCallback = std::function<void(EventCustom*)>;
 
     // The process-wide dispatcher; the director hands out the same one.
@@ -39,7 +39,7 @@ public:
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
     std::size_t customListenerCount(const std::string& name) const;
 
-private:
+  private:
     struct CustomListener {
         ListenerId id;
         std::string name;

@@ -12,7 +12,7 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     void addSearchPath(const std::string& path);
@@ -34,7 +34,7 @@ public:
     bool createDirectory(const std::string& path) const;
     std::string getWritablePath() const;
 
-private:
+  private:
     FileUtils() = default;
     std::vector<std::string> searchPaths_;
 };

@@ -267,7 +267,9 @@ void Label::relayout() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t displayedOpacity) {
-    if (!texture_ || glyphs_.empty() || texture_->getPixelsWide() <= 0) return;
+    if (displayedOpacity == 0 || !texture_ || glyphs_.empty() || texture_->getPixelsWide() <= 0) {
+        return;
+    }
     const Color4B color(color_, displayedOpacity);
     renderer.beginTriangles(texture_.get());
     renderer.reserveQuads(glyphs_.size());

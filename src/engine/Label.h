@@ -7,7 +7,8 @@
 // the content scale factor of its page image. Kerning pairs apply; characters the font
 // lacks are skipped; only glyphs on page 0 are drawn. Anchor defaults to the centre.
 //
-// A missing or unusable font gives an empty label of zero size (never null).
+// A missing or unusable font gives an empty label of zero size (never null). A font whose
+// page image is missing still lays out (its sizes are right) but draws nothing.
 
 #include <cstdint>
 #include <string>

@@ -92,6 +92,7 @@ class Node : public Ref {
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     void removeFromParent() { removeFromParentAndCleanup(true); }
+    // A reordered child counts as arriving now: it draws after its new equals.
     virtual void reorderChild(Node* child, int localZOrder);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
@@ -143,19 +144,25 @@ class Node : public Ref {
                   const std::string& key);
     void scheduleOnce(SchedulerFunc callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
+    // Also the update step.
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
     // Pauses / resumes this node's own actions and scheduled work (not its children's).
+    // onExit pauses and onEnter resumes; a node outside the running scene that is resumed
+    // by hand goes on with its actions and call-backs.
     virtual void pause();
     virtual void resume();
+    bool isPaused() const { return paused_; }
 
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
 
     // --- drawing ----------------------------------------------------------------------
-    // Appends this subtree's draw commands. parentTransform maps the parent's space to
-    // the world; parentOpacity is the parent's displayed opacity.
+    // Appends this subtree's draw commands: nothing when invisible; otherwise the
+    // children with negative z-order, then draw(), then the other children.
+    // parentTransform maps the parent's space to the world; parentOpacity is the parent's
+    // displayed opacity.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform,
                        std::uint8_t parentOpacity);
     // This node's own commands (children excluded); `transform` maps its space to the world.
@@ -164,6 +171,8 @@ class Node : public Ref {
 
   protected:
     Node();
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&...);
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
@@ -188,6 +197,9 @@ class Node : public Ref {
     int localZOrder_ = 0;
     std::uint64_t orderOfArrival_ = 0;
     bool running_ = false;
+    // Whether this node's own actions and scheduled work are held; set while not running
+    // and by pause(), cleared by resume() and onEnter().
+    bool paused_ = true;
 
     Scheduler* scheduler_ = nullptr;          // retained, from the director at creation
     ActionManager* actionManager_ = nullptr;  // retained, from the director at creation

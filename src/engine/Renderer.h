@@ -14,6 +14,9 @@
 // Textures referenced by commands are kept alive until clear(). Vertex is laid out like
 // SDL_Vertex (position, RGBA8 colour, texture coordinate), 20 bytes.
 //
+// Stand-alone drawables (sprites, labels, colour layers) with nothing to show, or fully
+// transparent, emit no command; a batch emits one whenever it has a visible sprite.
+//
 // The renderer itself is the "null renderer" of the tests: it only records. Call clear()
 // once per frame before visiting.
 
@@ -108,9 +111,10 @@ class Renderer {
     bool open_ = false;
 };
 
-// Multiplies two 0..255 opacities (255 * 255 = 255).
+// Multiplies two 0..255 opacities (255 * 255 = 255), rounding down as Node::visit does, so
+// a sprite looks the same inside a batch and outside.
 inline std::uint8_t mulOpacity(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127u) / 255u);
+    return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255u);
 }
 
 }  // namespace eng

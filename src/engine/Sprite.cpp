@@ -256,7 +256,7 @@ void Sprite::appendQuad(Renderer& renderer, const AffineTransform& t,
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform,
                   std::uint8_t displayedOpacity) {
-    if (isEmpty()) return;
+    if (displayedOpacity == 0 || isEmpty()) return;
     renderer.beginTriangles(texture_.get());
     appendQuad(renderer, transform, displayedOpacity);
     renderer.endTriangles();

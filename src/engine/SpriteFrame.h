@@ -10,9 +10,12 @@
 namespace eng {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // rect: in points, in the sheet, of the stored (possibly rotated) pixels, given in the
     // frame's unrotated width/height. Never null; a null texture gives an empty frame.
+    // The origin is the stored pixels' top-left corner, measured from the sheet's top-left,
+    // y down. A rotated frame covers rect.size.height across and rect.size.width down; its
+    // displayed top-left corner is the stored region's top-right corner.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated,
                                const Vec2& offset, const Size& originalSize);
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
@@ -24,7 +27,7 @@ public:
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
 
-private:
+  private:
     SpriteFrame() = default;
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;

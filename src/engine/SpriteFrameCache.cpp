@@ -146,7 +146,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         if (texture) break;
     }
     if (!texture) texture = loadTextureNear(full, pngNameFor(full));
-    addFrames(full, root, texture);
+    addSpriteFramesWithDictionary(root, texture, full);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
@@ -154,17 +154,17 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     std::string full = fullPath(plist);
     if (isSpriteFramesWithFileLoaded(full)) return;
     Value root = parsePlistFile(full);
-    addFrames(full, root, loadTextureNear(full, textureFile));
+    addSpriteFramesWithDictionary(root, loadTextureNear(full, textureFile), full);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     std::string full = fullPath(plist);
     if (isSpriteFramesWithFileLoaded(full)) return;
-    addFrames(full, parsePlistFile(full), texture);
+    addSpriteFramesWithDictionary(parsePlistFile(full), texture, full);
 }
 
-void SpriteFrameCache::addFrames(const std::string& sheetKey, const Value& root,
-                                 Texture2D* texture) {
+void SpriteFrameCache::addSpriteFramesWithDictionary(const Value& root, Texture2D* texture,
+                                                     const std::string& sheetKey) {
     if (!texture) return;
     const ValueMap& frames = root.asDict().at("frames").asDict();
     if (frames.empty()) return;

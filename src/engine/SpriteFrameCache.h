@@ -39,6 +39,10 @@ class SpriteFrameCache {
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // A sheet already parsed (the root dictionary of its plist), recorded under sheetName
+    // as if it had been read from that file. Reloads even when the sheet is loaded.
+    void addSpriteFramesWithDictionary(const Value& root, Texture2D* texture,
+                                       const std::string& sheetName);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -61,7 +65,6 @@ class SpriteFrameCache {
         std::vector<std::string> names;
         bool intact = true;  // false once one of its frames was replaced or removed
     };
-    void addFrames(const std::string& sheetKey, const Value& root, Texture2D* texture);
     void dropName(const std::string& name);
 
     std::unordered_map<std::string, Entry> frames_;

@@ -21,10 +21,9 @@ struct Image {
 };
 
 class Texture2D : public Ref {
-public:
+  public:
     // Never null; an empty image gives a 0 x 0 texture.
-    static Texture2D* createWithImage(Image image, float contentScale = 1.f,
-                                      std::string path = {});
+    static Texture2D* createWithImage(Image image, float contentScale = 1.f, std::string path = {});
     ~Texture2D() override;
 
     int getPixelsWide() const { return image_.width; }
@@ -43,7 +42,7 @@ public:
     // Called with the uid of every texture as it is destroyed.
     static void setDestroyHook(std::function<void(std::uint64_t)> hook);
 
-private:
+  private:
     Texture2D() = default;
     Image image_;
     float contentScale_ = 1.f;

@@ -31,14 +31,21 @@ TEST(Ref, PoolDropsTheCreatorsReferenceAtDrain) {
 TEST(EventDispatcher, LowerPriorityFirstThenInsertionOrder) {
     eng::EventDispatcher d;
     std::vector<std::string> calls;
-    d.addCustomEventListener("E", [&](eng::EventCustom*) { calls.push_back("p5a"); }, 5);
-    d.addCustomEventListener("E", [&](eng::EventCustom*) { calls.push_back("p1"); }, 1);
-    d.addCustomEventListener("E", [&](eng::EventCustom*) { calls.push_back("p5b"); }, 5);
-    d.addCustomEventListener("Other", [&](eng::EventCustom*) { calls.push_back("other"); }, 0);
+    d.addCustomEventListener(
+        "E", [&](eng::EventCustom*) { calls.push_back("p5a"); }, 5);
+    d.addCustomEventListener(
+        "E", [&](eng::EventCustom*) { calls.push_back("p1"); }, 1);
+    d.addCustomEventListener(
+        "E", [&](eng::EventCustom*) { calls.push_back("p5b"); }, 5);
+    d.addCustomEventListener(
+        "Other", [&](eng::EventCustom*) { calls.push_back("other"); }, 0);
     int payload = 8;
-    d.addCustomEventListener("E", [&](eng::EventCustom* e) {
-        calls.push_back("data" + std::to_string(*static_cast<int*>(e->getUserData())));
-    }, 9);
+    d.addCustomEventListener(
+        "E",
+        [&](eng::EventCustom* e) {
+            calls.push_back("data" + std::to_string(*static_cast<int*>(e->getUserData())));
+        },
+        9);
     d.dispatchCustomEvent("E", &payload);
     EXPECT_EQ(calls, (std::vector<std::string>{"p1", "p5a", "p5b", "data8"}));
 }
@@ -50,7 +57,8 @@ TEST(EventDispatcher, RemovalAndAdditionDuringDispatch) {
     d.addCustomEventListener("E", [&](eng::EventCustom*) {
         calls.push_back("first");
         d.removeEventListener(second);
-        d.addCustomEventListener("E", [&](eng::EventCustom*) { calls.push_back("late"); }, 0);
+        d.addCustomEventListener(
+            "E", [&](eng::EventCustom*) { calls.push_back("late"); }, 0);
     });
     second = d.addCustomEventListener("E", [&](eng::EventCustom*) { calls.push_back("second"); });
     d.addCustomEventListener("E", [&](eng::EventCustom*) {

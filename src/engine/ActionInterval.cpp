@@ -1,0 +1,530 @@
+#include "engine/ActionInterval.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Node.h"
+
+namespace eng {
+
+namespace {
+
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+template <class T>
+void releaseAll(std::vector<T*>& v) {
+    for (T* p : v) p->release();
+    v.clear();
+}
+
+std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& parts) {
+    std::vector<FiniteTimeAction*> out;
+    out.reserve(parts.size());
+    for (const FiniteTimeAction* p : parts) out.push_back(p->clone());
+    return out;
+}
+
+}  // namespace
+
+// --- MoveBy / MoveTo --------------------------------------------------------------------
+
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return createAutoreleased<MoveBy>(duration, delta);
+}
+
+bool MoveBy::init(float duration, const Vec2& delta) {
+    delta_ = delta;
+    return initWithDuration(duration);
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = previous_ = target ? target->getPosition() : Vec2::ZERO;
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    start_ += target_->getPosition() - previous_;
+    const Vec2 p = t == 1.f ? start_ + delta_ : start_ + delta_ * t;
+    target_->setPosition(p);
+    previous_ = p;
+}
+
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(duration_, delta_);
+}
+MoveBy* MoveBy::reverse() const {
+    return MoveBy::create(duration_, -delta_);
+}
+
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return createAutoreleased<MoveTo>(duration, position);
+}
+
+bool MoveTo::init(float duration, const Vec2& position) {
+    end_ = position;
+    return initWithDuration(duration);
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    delta_ = end_ - start_;
+}
+
+void MoveTo::update(float t) {
+    if (target_) target_->setPosition(t == 1.f ? end_ : start_ + delta_ * t);
+}
+
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(duration_, end_);
+}
+
+// --- ScaleTo / ScaleBy ------------------------------------------------------------------
+
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return createAutoreleased<ScaleTo>(duration, scale, scale);
+}
+ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
+    return createAutoreleased<ScaleTo>(duration, scaleX, scaleY);
+}
+
+bool ScaleTo::init(float duration, float scaleX, float scaleY) {
+    argX_ = scaleX;
+    argY_ = scaleY;
+    return initWithDuration(duration);
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (target) {
+        startX_ = target->getScaleX();
+        startY_ = target->getScaleY();
+    }
+    endX_ = argX_;
+    endY_ = argY_;
+}
+
+void ScaleTo::update(float t) {
+    if (!target_) return;
+    if (t == 1.f)
+        target_->setScale(endX_, endY_);
+    else
+        target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
+}
+
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(duration_, argX_, argY_);
+}
+
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return createAutoreleased<ScaleBy>(duration, scale, scale);
+}
+ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
+    return createAutoreleased<ScaleBy>(duration, scaleX, scaleY);
+}
+
+void ScaleBy::startWithTarget(Node* target) {
+    ScaleTo::startWithTarget(target);
+    endX_ = startX_ * argX_;
+    endY_ = startY_ * argY_;
+}
+
+ScaleBy* ScaleBy::clone() const {
+    return ScaleBy::create(duration_, argX_, argY_);
+}
+
+ScaleBy* ScaleBy::reverse() const {
+    auto inv = [](float f) { return f != 0.f ? 1.f / f : 0.f; };
+    return ScaleBy::create(duration_, inv(argX_), inv(argY_));
+}
+
+// --- RotateTo / RotateBy ----------------------------------------------------------------
+
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return createAutoreleased<RotateTo>(duration, degrees);
+}
+
+bool RotateTo::init(float duration, float degrees) {
+    arg_ = degrees;
+    return initWithDuration(duration);
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target ? target->getRotation() : 0.f;
+    float diff = std::fmod(arg_ - start_, 360.f);
+    if (diff > 180.f) diff -= 360.f;
+    if (diff < -180.f) diff += 360.f;
+    diff_ = diff;
+    end_ = arg_;
+}
+
+void RotateTo::update(float t) {
+    if (target_) target_->setRotation(t == 1.f ? end_ : start_ + diff_ * t);
+}
+
+RotateTo* RotateTo::clone() const {
+    return RotateTo::create(duration_, arg_);
+}
+
+RotateBy* RotateBy::create(float duration, float deltaDegrees) {
+    return createAutoreleased<RotateBy>(duration, deltaDegrees);
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target ? target->getRotation() : 0.f;
+    diff_ = arg_;
+    end_ = start_ + arg_;
+}
+
+RotateBy* RotateBy::clone() const {
+    return RotateBy::create(duration_, arg_);
+}
+RotateBy* RotateBy::reverse() const {
+    return RotateBy::create(duration_, -arg_);
+}
+
+// --- fades ------------------------------------------------------------------------------
+
+FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
+    return createAutoreleased<FadeTo>(duration, opacity);
+}
+
+bool FadeTo::init(float duration, std::uint8_t opacity) {
+    to_ = opacity;
+    return initWithDuration(duration);
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    from_ = target ? target->getOpacity() : 255;
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    if (t == 1.f) {
+        target_->setOpacity(to_);
+        return;
+    }
+    const float v = std::round(lerp(float(from_), float(to_), t));
+    target_->setOpacity(std::uint8_t(std::clamp(v, 0.f, 255.f)));
+}
+
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(duration_, to_);
+}
+
+FadeIn* FadeIn::create(float duration) {
+    return createAutoreleased<FadeIn>(duration, std::uint8_t(255));
+}
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(duration_);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
+
+FadeOut* FadeOut::create(float duration) {
+    return createAutoreleased<FadeOut>(duration, std::uint8_t(0));
+}
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(duration_);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
+
+// --- Blink, DelayTime -------------------------------------------------------------------
+
+Blink* Blink::create(float duration, unsigned times) {
+    return createAutoreleased<Blink>(duration, times);
+}
+
+bool Blink::init(float duration, unsigned times) {
+    times_ = times;
+    return initWithDuration(duration);
+}
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    originalVisible_ = target ? target->isVisible() : true;
+}
+
+void Blink::update(float t) {
+    if (!target_) return;
+    if (t >= 1.f || times_ == 0) {
+        target_->setVisible(originalVisible_);
+        return;
+    }
+    const float slice = 1.f / float(times_);
+    target_->setVisible(std::fmod(t, slice) >= slice * 0.5f);
+}
+
+void Blink::stop() {
+    if (target_) target_->setVisible(originalVisible_);
+    ActionInterval::stop();
+}
+
+Blink* Blink::clone() const {
+    return Blink::create(duration_, times_);
+}
+
+DelayTime* DelayTime::create(float duration) {
+    return createAutoreleased<DelayTime>(duration);
+}
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(duration_);
+}
+
+// --- Sequence ---------------------------------------------------------------------------
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> parts) {
+    return createAutoreleased<Sequence>(std::vector<FiniteTimeAction*>(parts));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
+    return createAutoreleased<Sequence>(parts);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
+    releaseAll(parts_);
+    starts_.clear();
+    double total = 0.0;
+    for (FiniteTimeAction* p : parts) {
+        if (!p) continue;
+        p->retain();
+        parts_.push_back(p);
+        starts_.push_back(total);
+        total += p->getDuration();
+    }
+    return initWithDuration(float(total));
+}
+
+Sequence::~Sequence() {
+    releaseAll(parts_);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::update(float t) {
+    const double now = t >= 1.f ? double(duration_) : double(t) * duration_;
+    while (target_ && current_ < parts_.size()) {
+        FiniteTimeAction* part = parts_[current_];
+        if (!currentStarted_) {
+            currentStarted_ = true;
+            part->startWithTarget(target_);
+        }
+        const double start = starts_[current_];
+        const double length = part->getDuration();
+        if (t >= 1.f || now + kTimeEpsilon >= start + length) {
+            part->update(1.f);
+            // A part may stop the whole sequence (a call-back that stops the target's
+            // actions, a removal with cleanup): then nothing more runs.
+            if (!target_) return;
+            part->stop();
+            ++current_;
+            currentStarted_ = false;
+            continue;
+        }
+        part->update(float((now - start) / length));
+        return;
+    }
+}
+
+void Sequence::stop() {
+    if (currentStarted_ && current_ < parts_.size()) parts_[current_]->stop();
+    currentStarted_ = false;
+    ActionInterval::stop();
+}
+
+Sequence* Sequence::clone() const {
+    return Sequence::create(clones(parts_));
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) reversed.push_back((*it)->reverse());
+    return Sequence::create(reversed);
+}
+
+// --- Spawn ------------------------------------------------------------------------------
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> parts) {
+    return createAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(parts));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
+    return createAutoreleased<Spawn>(parts);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
+    releaseAll(parts_);
+    float longest = 0.f;
+    for (FiniteTimeAction* p : parts) {
+        if (!p) continue;
+        p->retain();
+        parts_.push_back(p);
+        longest = std::max(longest, p->getDuration());
+    }
+    finished_.assign(parts_.size(), false);
+    return initWithDuration(longest);
+}
+
+Spawn::~Spawn() {
+    releaseAll(parts_);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    finished_.assign(parts_.size(), false);
+    for (FiniteTimeAction* p : parts_) p->startWithTarget(target);
+}
+
+void Spawn::update(float t) {
+    const double now = t >= 1.f ? double(duration_) : double(t) * duration_;
+    for (std::size_t i = 0; i < parts_.size() && target_; ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* part = parts_[i];
+        const double length = part->getDuration();
+        if (t >= 1.f || now + kTimeEpsilon >= length) {
+            finished_[i] = true;
+            part->update(1.f);
+            if (!target_) return;
+            part->stop();
+        } else {
+            part->update(float(now / length));
+        }
+    }
+}
+
+void Spawn::stop() {
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (!finished_[i]) parts_[i]->stop();
+    ActionInterval::stop();
+}
+
+Spawn* Spawn::clone() const {
+    return Spawn::create(clones(parts_));
+}
+
+Spawn* Spawn::reverse() const {
+    std::vector<FiniteTimeAction*> reversed;
+    for (const FiniteTimeAction* p : parts_) reversed.push_back(p->reverse());
+    return Spawn::create(reversed);
+}
+
+// --- Repeat -----------------------------------------------------------------------------
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return createAutoreleased<Repeat>(action, times);
+}
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) return false;
+    action->retain();
+    if (inner_) inner_->release();
+    inner_ = action;
+    times_ = times;
+    return initWithDuration(float(double(action->getDuration()) * times));
+}
+
+Repeat::~Repeat() {
+    if (inner_) inner_->release();
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    completed_ = 0;
+    innerStarted_ = false;
+}
+
+void Repeat::update(float t) {
+    const double length = inner_->getDuration();
+    const double now = t >= 1.f ? double(duration_) : double(t) * duration_;
+    while (target_ && completed_ < times_) {
+        if (!innerStarted_) {
+            innerStarted_ = true;
+            inner_->startWithTarget(target_);
+        }
+        const double runStart = completed_ * length;
+        if (t >= 1.f || length <= 0.0 || now + kTimeEpsilon >= runStart + length) {
+            inner_->update(1.f);
+            if (!target_) return;
+            inner_->stop();
+            ++completed_;
+            innerStarted_ = false;
+            continue;
+        }
+        inner_->update(float((now - runStart) / length));
+        return;
+    }
+}
+
+void Repeat::stop() {
+    if (innerStarted_) inner_->stop();
+    innerStarted_ = false;
+    ActionInterval::stop();
+}
+
+Repeat* Repeat::clone() const {
+    return Repeat::create(inner_->clone(), times_);
+}
+Repeat* Repeat::reverse() const {
+    return Repeat::create(inner_->reverse(), times_);
+}
+
+// --- RepeatForever ----------------------------------------------------------------------
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    return createAutoreleased<RepeatForever>(action);
+}
+
+bool RepeatForever::init(FiniteTimeAction* action) {
+    if (!action) return false;
+    action->retain();
+    if (inner_) inner_->release();
+    inner_ = action;
+    return true;
+}
+
+RepeatForever::~RepeatForever() {
+    if (inner_) inner_->release();
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    if (!target_) return;
+    inner_->step(dt);
+    while (target_ && inner_->isDone()) {
+        double overshoot = 0.0;
+        if (auto* timed = dynamic_cast<ActionInterval*>(inner_))
+            overshoot = timed->getElapsed() - timed->getDuration();
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        // A zero-length inner action runs once per tick, not endlessly within one.
+        if (inner_->getDuration() <= 0.f || overshoot <= ActionInterval::kTimeEpsilon) break;
+        inner_->step(float(overshoot));
+    }
+}
+
+void RepeatForever::stop() {
+    if (inner_->getTarget()) inner_->stop();
+    Action::stop();
+}
+
+RepeatForever* RepeatForever::clone() const {
+    return RepeatForever::create(inner_->clone());
+}
+
+}  // namespace eng

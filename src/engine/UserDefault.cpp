@@ -1,0 +1,551 @@
+#include "engine/UserDefault.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <optional>
+
+#include "engine/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+using StoredValue = std::variant<bool, int, float, double, std::string>;
+
+constexpr std::string_view kFileName = "settings.txt";
+constexpr std::string_view kMagic = "rollvex3-settings 1";
+constexpr std::string_view kEnd = "end";
+// Far more than any real settings file; anything bigger is not ours.
+constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+
+// ---- numbers ----------------------------------------------------------------------------
+
+int doubleToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483648.0) return INT_MAX;
+    if (d <= -2147483649.0) return INT_MIN;
+    return static_cast<int>(d);
+}
+
+float doubleToFloat(double d) {
+    // Halfway between FLT_MAX and the next power of two rounds (to even) up to infinity.
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (d >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (d <= -kOverflow) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
+template <class T>
+std::optional<T> parseNumber(std::string_view s) {
+    T v{};
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || ptr != end || s.empty()) return std::nullopt;
+    return v;
+}
+
+std::optional<bool> parseBool(std::string_view s) {
+    if (s == "true") return true;
+    if (s == "false") return false;
+    return std::nullopt;
+}
+
+template <class T>
+std::string formatNumber(T v) {
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+}
+
+// ---- text -------------------------------------------------------------------------------
+
+bool isBareKeyChar(unsigned char c) {
+    return c > 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '=' && c != '#';
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void appendKey(std::string& out, std::string_view key) {
+    bool bare = !key.empty();
+    for (unsigned char c : key) bare = bare && isBareKeyChar(c);
+    if (bare) {
+        out += key;
+    } else {
+        appendQuoted(out, key);
+    }
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a quoted text starting at line[pos] == '"'; leaves pos after the closing quote.
+bool readQuoted(std::string_view line, std::size_t& pos, std::string& out) {
+    if (pos >= line.size() || line[pos] != '"') return false;
+    ++pos;
+    out.clear();
+    while (pos < line.size()) {
+        char c = line[pos++];
+        if (c == '"') return true;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos >= line.size()) return false;
+        char e = line[pos++];
+        switch (e) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'x': {
+                if (pos + 2 > line.size()) return false;
+                int hi = hexDigit(line[pos]), lo = hexDigit(line[pos + 1]);
+                if (hi < 0 || lo < 0) return false;
+                out += static_cast<char>(hi * 16 + lo);
+                pos += 2;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+void skipBlanks(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+}
+
+std::string_view trimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return s.substr(b, e - b);
+}
+
+// ---- files ------------------------------------------------------------------------------
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+enum class ReadResult { Absent, Read, Unreadable };
+
+ReadResult readWholeFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Absent : ReadResult::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || out.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
+            ::close(fd);
+            return ReadResult::Unreadable;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+}  // namespace
+
+// ---- the store --------------------------------------------------------------------------
+
+UserDefault& UserDefault::getInstance() {
+    static UserDefault instance;
+    return instance;
+}
+
+std::string UserDefault::getFilePath() {
+    if (path_.empty()) path_ = FileUtils::getInstance().getWritablePath() + std::string(kFileName);
+    return path_;
+}
+
+void UserDefault::reloadForTests() {
+    values_.clear();
+    path_.clear();
+    loaded_ = false;
+    dirty_ = false;
+    writeBlocked_ = false;
+    fault_ = FlushFault::None;
+}
+
+void UserDefault::ensureLoaded() {
+    if (!loaded_) {
+        loaded_ = true;
+        load();
+    }
+}
+
+namespace {
+
+// Parses the whole file into `out`; false when it is not a complete settings file.
+template <class Map>
+bool parseFile(std::string_view text, Map& out) {
+    enum { Header, Body, Done } stage = Header;
+    while (!text.empty()) {
+        std::size_t nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        std::string_view line = trimmed(raw);
+        if (line.empty() || line.front() == '#') continue;
+        if (stage == Header) {
+            if (line != kMagic) return false;
+            stage = Body;
+            continue;
+        }
+        if (stage == Done) return false;
+        if (line == kEnd) {
+            stage = Done;
+            continue;
+        }
+
+        std::size_t pos = line.find_first_of(" \t");
+        if (pos == std::string_view::npos) return false;
+        std::string_view type = line.substr(0, pos);
+        skipBlanks(line, pos);
+
+        std::string key;
+        if (pos < line.size() && line[pos] == '"') {
+            if (!readQuoted(line, pos, key)) return false;
+        } else {
+            std::size_t start = pos;
+            while (pos < line.size() && isBareKeyChar(static_cast<unsigned char>(line[pos]))) ++pos;
+            key.assign(line.substr(start, pos - start));
+        }
+        if (key.empty()) return false;
+        skipBlanks(line, pos);
+        if (pos >= line.size() || line[pos] != '=') return false;
+        ++pos;
+        skipBlanks(line, pos);
+        std::string_view rest = line.substr(pos);
+
+        typename Map::mapped_type value;
+        if (type == "string") {
+            std::string s;
+            std::size_t p = 0;
+            if (!readQuoted(rest, p, s) || p != rest.size()) return false;
+            value = std::move(s);
+        } else if (type == "bool") {
+            auto v = parseBool(rest);
+            if (!v) return false;
+            value = *v;
+        } else if (type == "int") {
+            auto v = parseNumber<int>(rest);
+            if (!v) return false;
+            value = *v;
+        } else if (type == "float") {
+            auto v = parseNumber<float>(rest);
+            if (!v) return false;
+            value = *v;
+        } else if (type == "double") {
+            auto v = parseNumber<double>(rest);
+            if (!v) return false;
+            value = *v;
+        } else {
+            return false;
+        }
+        out.insert_or_assign(std::move(key), std::move(value));
+    }
+    return stage == Done;
+}
+
+}  // namespace
+
+void UserDefault::load() {
+    values_.clear();
+    dirty_ = false;
+    std::string text;
+    switch (readWholeFile(getFilePath(), text)) {
+        case ReadResult::Absent:
+            return;
+        case ReadResult::Unreadable:
+            setAside();
+            return;
+        case ReadResult::Read:
+            break;
+    }
+    decltype(values_) parsed;
+    if (parseFile(text, parsed)) {
+        values_ = std::move(parsed);
+    } else {
+        setAside();
+    }
+}
+
+void UserDefault::setAside() {
+    const std::string& path = getFilePath();
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char stamp[32] = "unknown-time";
+    if (::gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::string base = path + ".corrupt-" + stamp;
+    for (int i = 0; i < 1000; ++i) {
+        std::string aside = i == 0 ? base : base + "-" + std::to_string(i);
+        if (pathExists(aside)) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return;
+        break;
+    }
+    // The file could not be moved out of the way: writing over it would destroy what a
+    // player might still recover, so this run keeps its settings in memory only.
+    writeBlocked_ = true;
+}
+
+const UserDefault::Value* UserDefault::find(std::string_view key) {
+    ensureLoaded();
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+bool sameValue(const StoredValue& a, const StoredValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    if (auto* d = std::get_if<double>(&a))
+        return std::bit_cast<std::uint64_t>(*d) ==
+               std::bit_cast<std::uint64_t>(std::get<double>(b));
+    return a == b;
+}
+
+}  // namespace
+
+void UserDefault::set(std::string_view key, Value value) {
+    if (key.empty()) return;
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else if (!sameValue(it->second, value)) {
+        it->second = std::move(value);
+    } else {
+        return;
+    }
+    dirty_ = true;
+}
+
+namespace {
+
+// Every value but text that is not a number has a numeric reading.
+std::optional<double> asDouble(const StoredValue& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    if (auto* f = std::get_if<float>(&v)) return *f;
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    const std::string& s = std::get<std::string>(v);
+    if (auto b = parseBool(s)) return *b ? 1.0 : 0.0;
+    return parseNumber<double>(s);
+}
+
+// The text a value has in the file (text values unquoted).
+std::string formatValue(const StoredValue& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    if (auto* i = std::get_if<int>(&v)) return formatNumber(*i);
+    if (auto* f = std::get_if<float>(&v)) return formatNumber(*f);
+    if (auto* d = std::get_if<double>(&v)) return formatNumber(*d);
+    return std::get<std::string>(v);
+}
+
+}  // namespace
+
+bool UserDefault::getBoolForKey(std::string_view key, bool defaultValue) {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    auto d = asDouble(*v);
+    return d ? *d != 0.0 : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(std::string_view key, int defaultValue) {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    if (auto* i = std::get_if<int>(v)) return *i;
+    if (auto* s = std::get_if<std::string>(v)) {
+        if (auto i = parseNumber<int>(*s)) return *i;
+    }
+    auto d = asDouble(*v);
+    return d ? doubleToInt(*d) : defaultValue;
+}
+
+float UserDefault::getFloatForKey(std::string_view key, float defaultValue) {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    if (auto* f = std::get_if<float>(v)) return *f;
+    if (auto* s = std::get_if<std::string>(v)) {
+        // Parsed as a float directly, so the text a float was written as reads back exactly.
+        if (auto f = parseNumber<float>(*s)) return *f;
+    }
+    auto d = asDouble(*v);
+    return d ? doubleToFloat(*d) : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(std::string_view key, double defaultValue) {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    auto d = asDouble(*v);
+    return d ? *d : defaultValue;
+}
+
+std::string UserDefault::getStringForKey(std::string_view key, const std::string& defaultValue) {
+    const Value* v = find(key);
+    if (!v) return defaultValue;
+    return formatValue(*v);
+}
+
+void UserDefault::setBoolForKey(std::string_view key, bool value) {
+    set(key, value);
+}
+void UserDefault::setIntegerForKey(std::string_view key, int value) {
+    set(key, value);
+}
+void UserDefault::setFloatForKey(std::string_view key, float value) {
+    set(key, value);
+}
+void UserDefault::setDoubleForKey(std::string_view key, double value) {
+    set(key, value);
+}
+void UserDefault::setStringForKey(std::string_view key, const std::string& value) {
+    set(key, value);
+}
+
+bool UserDefault::hasKey(std::string_view key) {
+    return find(key) != nullptr;
+}
+
+void UserDefault::deleteValueForKey(std::string_view key) {
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void UserDefault::flush() {
+    ensureLoaded();
+    if (!dirty_ || writeBlocked_) return;
+
+    std::string text = "# Rollvex 3 settings, one value a line: type key = value\n";
+    text += kMagic;
+    text += '\n';
+    for (const auto& [key, value] : values_) {
+        static const char* const kTypes[] = {"bool", "int", "float", "double", "string"};
+        text += kTypes[value.index()];
+        text += ' ';
+        appendKey(text, key);
+        text += " = ";
+        if (auto* s = std::get_if<std::string>(&value)) {
+            appendQuoted(text, *s);
+        } else {
+            text += formatValue(value);
+        }
+        text += '\n';
+    }
+    text += kEnd;
+    text += '\n';
+
+    const std::string& path = getFilePath();
+    const std::string dir = FileUtils::directoryOf(path);
+    const std::string tmp = path + ".tmp";
+    if (!dir.empty()) FileUtils::getInstance().createDirectory(dir);
+
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return;
+    }
+    if (fault_ == FlushFault::StopBeforeRename) return;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return;
+    }
+    // The rename is only durable once the folder's entry is on disk too.
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    dirty_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,126 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgressFixture.h"
+
+namespace progress_test {
+namespace {
+
+// Record number k: every persisted field is a different function of k, so a record mixed
+// from two saves, or one that lost a field, shows.
+void makeRecord(GameState& g, int k) {
+    static const char* const themes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};
+    g.tokenCount = k;
+    g.currentLevel = 1 + k % 60;
+    g.currentLevel2 = 1 + k % 30;
+    g.highestLevel = k + 1;
+    g.highestLevel2 = k + 2;
+    g.currentMarathonLevel = 1 + k % 3;
+    g.highestMarathonLevel = k + 3;
+    g.currentOriginalsLevel = 1 + k % 50;
+    g.highestOriginalsLevel = k + 4;
+    g.currentOriginalsLevel2 = 1 + k % 20;
+    g.highestOriginalsLevel2 = k + 5;
+    g.themeName = themes[k % 4];
+    g.playSound = k % 2 == 0;
+    g.playMusic = k % 3 == 0;
+    g.gameDifficulty = 200.0f + float(k % 4096) * 0.25f;
+    g.ballNo = 1 + k % 7;
+}
+
+std::vector<std::pair<std::string, std::string>> expectedRecord(int k) {
+    GameState::ResetForTests();
+    GameState g = GameState::getInstance();
+    makeRecord(g, k);
+    return describe(g);
+}
+
+[[noreturn]] void saveForever(int base, int reportFd) {
+    GameState& g = GameState::getInstance();
+    for (int k = base + 1;; ++k) {
+        makeRecord(g, k);
+        g.SaveSettings();
+        if (::write(reportFd, &k, sizeof k) != sizeof k) ::_exit(1);
+    }
+}
+
+// Reads whole ints from the pipe; at most `wanted` of them unless wanted < 0 (until EOF).
+bool readReports(int fd, int wanted, int& last, int& count) {
+    for (int got = 0; wanted < 0 || got < wanted; ++got) {
+        int k = 0;
+        std::size_t have = 0;
+        while (have < sizeof k) {
+            ssize_t n = ::read(fd, reinterpret_cast<char*>(&k) + have, sizeof k - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            have += static_cast<std::size_t>(n);
+        }
+        last = k;
+        ++count;
+    }
+    return true;
+}
+
+using KilledSave = ProgressTest;
+
+TEST_F(KilledSave, TheStoreHoldsTheLastSavedRecordOrTheOneBefore) {
+    // Other keys in the store make each save write a file of realistic size.
+    for (int n = 1; n <= 65; ++n)
+        store().setIntegerForKey("ProgressiveLevel" + std::to_string(n) + "Stars", n);
+    makeRecord(state(), 0);
+    state().SaveSettings();
+    int onDisk = 0;
+
+    std::mt19937 rng(20240611);
+    const int rounds = 100;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int base = round * 1000000;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            saveForever(base, fds[1]);
+        }
+        ::close(fds[1]);
+
+        // Kill it after a random number of completed saves plus a random pause, so the
+        // signal lands anywhere in a save: before, during or after the rename.
+        int last = onDisk, count = 0;
+        readReports(fds[0], std::uniform_int_distribution<int>(0, 3)(rng), last, count);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+        readReports(fds[0], -1, last, count);
+        ::close(fds[0]);
+        const int next = count > 0 ? last + 1 : base + 1;
+
+        GameState& loaded = relaunch();
+        const int k = loaded.tokenCount;
+        EXPECT_TRUE(k == last || k == next) << "found " << k << ", last saved " << last;
+        const auto found = describe(loaded);
+        EXPECT_EQ(found, expectedRecord(k));  // whole, not mixed from two saves
+        EXPECT_EQ(store().getIntegerForKey("ProgressiveLevel65Stars"), 65);
+        onDisk = k;
+        if (HasFailure()) break;
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_FALSE(e.path().filename().string().starts_with("settings.txt.corrupt-"))
+            << "a killed save left a file that did not parse";
+}
+
+}  // namespace
+}  // namespace progress_test
