@@ -1,8 +1,9 @@
 // links: rv_engine_sdl
-// Software rendering of a full frame: 600 sprites of 24 x 24 points in 6 batches (a level's
-// tile layers), a few of them turned, over a colour layer, drawn by the SDL backend into an
-// off-screen surface. At 568 x 320 the textures are SD and drawn 1:1; at 1136 x 640 they are
-// HD (content scale 2), again 1:1.
+// Software rendering of a full frame by the SDL backend into an off-screen surface: 600
+// sprites of 24 x 24 points with transparent corners in 6 batches (a level's tile layers),
+// one sprite per batch turned (the ball, a spinning star). At 568 x 320 the textures are SD
+// and drawn 1:1; at 1136 x 640 they are HD (content scale 2), again 1:1. The "OverLayer"
+// variants add a full-window opaque colour layer underneath, to show what one costs.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ eng::Texture2D* tileTexture(int pixels, float scale, int variant) {
     return eng::Texture2D::createWithImage(std::move(img), scale);
 }
 
-void renderFrame(benchmark::State& state, int width, int height, float scale) {
+void renderFrame(benchmark::State& state, int width, int height, float scale, bool layer) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -44,14 +45,14 @@ void renderFrame(benchmark::State& state, int width, int height, float scale) {
         eng::SdlRenderBackend backend(sdl);
         eng::Random random(12345);
         eng::RefPtr<eng::Node> root(eng::Node::create());
-        root->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 80, 255), 568, 320));
+        if (layer) root->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 80, 255), 568, 320));
         for (int b = 0; b < 6; ++b) {
             eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(
                 tileTexture(static_cast<int>(24 * scale), scale, b), 100);
             for (int i = 0; i < 100; ++i) {
                 eng::Sprite* s = eng::Sprite::createWithTexture(batch->getTexture());
                 s->setPosition(random.nextFloat(12.f, 556.f), random.nextFloat(12.f, 308.f));
-                if (i % 25 == 0) s->setRotation(random.nextFloat(0.f, 360.f));
+                if (i == 50) s->setRotation(random.nextFloat(0.f, 360.f));
                 batch->addChild(s);
             }
             root->addChild(batch);
@@ -75,20 +76,24 @@ void renderFrame(benchmark::State& state, int width, int height, float scale) {
 }
 
 void BM_SoftwareFrame568x320(benchmark::State& state) {
-    renderFrame(state, 568, 320, 1.f);
+    renderFrame(state, 568, 320, 1.f, false);
 }
 void BM_SoftwareFrame1136x640(benchmark::State& state) {
-    renderFrame(state, 1136, 640, 2.f);
+    renderFrame(state, 1136, 640, 2.f, false);
+}
+void BM_SoftwareFrameOverLayer568x320(benchmark::State& state) {
+    renderFrame(state, 568, 320, 1.f, true);
+}
+void BM_SoftwareFrameOverLayer1136x640(benchmark::State& state) {
+    renderFrame(state, 1136, 640, 2.f, true);
 }
 
-BENCHMARK(BM_SoftwareFrame568x320)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SoftwareFrame1136x640)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+#define FRAME_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+FRAME_BENCHMARK(BM_SoftwareFrame568x320);
+FRAME_BENCHMARK(BM_SoftwareFrame1136x640);
+FRAME_BENCHMARK(BM_SoftwareFrameOverLayer568x320);
+FRAME_BENCHMARK(BM_SoftwareFrameOverLayer1136x640);
 
 }  // namespace
 

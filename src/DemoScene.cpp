@@ -297,12 +297,16 @@ bool DemoScene::init() {
     const float W = win.width, H = win.height;
     Random& random = Random::getInstance();
 
-    // Sky and ground: colour layers.
-    addChild(LayerColor::create(Color4B(16, 22, 46, 255)), -10);
-    LayerColor* haze = LayerColor::create(Color4B(44, 56, 110, 255), W, 150);
-    haze->setPosition(0, 76);
-    haze->setOpacity(110);
-    addChild(haze, -9);
+    // Sky and ground: colour layers, the sky in bands that lighten towards the horizon.
+    addChild(LayerColor::create(Color4B(14, 18, 40, 255)), -10);
+    const int bands = 10;
+    for (int i = 0; i < bands; ++i) {
+        const float t = static_cast<float>(i) / bands;
+        LayerColor* band = LayerColor::create(Color4B(70, 64, 140, 255), W, 22);
+        band->setPosition(0, 76 + i * 22.f);
+        band->setOpacity(static_cast<std::uint8_t>(150 * (1.f - t) * (1.f - t)));
+        addChild(band, -9);
+    }
     addChild(LayerColor::create(Color4B(34, 96, 78, 255), W, 76), -8);
     LayerColor* grass = LayerColor::create(Color4B(70, 170, 110, 255), W, 6);
     grass->setPosition(0, 70);

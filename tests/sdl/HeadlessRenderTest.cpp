@@ -119,12 +119,14 @@ TEST(HeadlessRender, KnownSceneLandsOnTheRightPixelsInOneCallPerCommand) {
         spriteAt(scene, quadrants(), 80, 280)->setFlippedX(true);
         spriteAt(scene, quadrants(), 120, 280)->setFlippedY(true);
         spriteAt(scene, quadrants(), 160, 280)->setRotation(90);
-        Sprite* faded = spriteAt(scene, white(), 200, 280);
-        faded->setScale(2);
-        faded->setOpacity(128);
-        Sprite* tinted = spriteAt(scene, white(), 240, 280);
+        // One opaque texture drawn opaque first, then faded: the fade must still blend.
+        eng::Texture2D* paper = white();
+        Sprite* tinted = spriteAt(scene, paper, 240, 280);
         tinted->setScale(2);
         tinted->setColor(Color3B(255, 128, 0));
+        Sprite* faded = spriteAt(scene, paper, 200, 280);
+        faded->setScale(2);
+        faded->setOpacity(128);
 
         eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(quadrants());
         spriteAt(batch, batch->getTexture(), 40, 200);

@@ -74,7 +74,7 @@ TEST(InputScript, ErrorsGiveTheLineAndWhatWasWrong) {
         {"0 jump", "line 1: unknown event 'jump'"},
         {"0 down 5", "line 1: 'down' needs two numbers"},
         {"0 move 5 six", "line 1: 'move' needs two numbers"},
-        {"0\n0 key space", "line 2: 'key' needs a name and then down or up"},
+        {"0 quit\n0 key space", "line 2: 'key' needs a name and then down or up"},
         {"0 key NoSuchKey down", "line 1: unknown key name 'NoSuchKey'"},
         {"0 button z up", "line 1: unknown gamepad button 'z'"},
         {"0 quit now", "line 1: 'quit' takes nothing"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ TEST(ScriptedDemo, QuitInTheScriptEndsTheRun) {
 
 // --- the program itself -----------------------------------------------------------------------
 
-struct Run {
+struct RunResult {
     int status = -1;
     std::string out, err;
 };
@@ -89,8 +90,8 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs the program with `args` and an environment without any display (and with `extraEnv`).
-Run runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-               const TempDir& dir) {
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                     const TempDir& dir) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
@@ -113,7 +114,7 @@ Run runProgram(const std::vector<std::string>& args, const std::vector<std::stri
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Run run;
+    RunResult run;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
@@ -146,7 +147,7 @@ TEST(Program, ExitStatusAndMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        Run r = runProgram(c.args, {}, dir);
+        RunResult r = runProgram(c.args, {}, dir);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const char* s : c.says)
             EXPECT_NE((r.out + r.err).find(s), std::string::npos) << s << " in\n" << r.out << r.err;
@@ -162,9 +163,9 @@ TEST(Program, HeadlessScreenshotAtTheFrameSize) {
     for (Case c : {Case{"1136x640", 1136, 640}, Case{"480x320", 480, 320}}) {
         SCOPED_TRACE(c.window);
         const std::string shot = dir.path() + "/shot.png";
-        Run r = runProgram({"--headless", "--frames", "20", "--seed", "7", "--window", c.window,
-                            "--screenshot", shot},
-                           {}, dir);
+        RunResult r = runProgram({"--headless", "--frames", "20", "--seed", "7", "--window",
+                                  c.window, "--screenshot", shot},
+                                 {}, dir);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string bytes = slurp(shot);
         eng::Image image = eng::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

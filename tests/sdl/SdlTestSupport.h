@@ -52,6 +52,12 @@ inline bool near(const Rgb& a, const Rgb& b, int tolerance = 3) {
 }
 
 inline std::string describe(const Rgb& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ")";
+    std::string s = "(";
+    s += std::to_string(c.r);
+    s += ", ";
+    s += std::to_string(c.g);
+    s += ", ";
+    s += std::to_string(c.b);
+    s += ")";
+    return s;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/Application.h"
@@ -97,13 +98,33 @@ bool SdlHost::openHeadless() {
 }
 
 bool SdlHost::openWindow() {
+    const std::string noDisplay =
+        "). Run with --headless to draw off-screen, or under a virtual display: "
+        "xvfb-run -s \"-screen 0 1280x800x24\" rollvex3";
+    auto envSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // Without a display SDL would quietly fall back to its invisible off-screen driver; a
+    // window nobody can see is not what was asked for. Asking for a driver by name
+    // (SDL_VIDEODRIVER) is taken at its word.
+    const bool driverNamed = envSet("SDL_VIDEODRIVER");
+    if (!driverNamed && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        error_ = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set" +
+                 noDisplay;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        error_ = std::string("no display to open a window on (") + SDL_GetError() +
-                 "). Run with --headless to draw off-screen, or under a virtual display: "
-                 "xvfb-run -s \"-screen 0 1280x800x24\" rollvex3";
+        error_ = std::string("no display to open a window on (") + SDL_GetError() + noDisplay;
         return false;
     }
     sdlStarted_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
+        error_ =
+            "no display to open a window on (SDL found only its " + driver + " driver" + noDisplay;
+        return false;
+    }
 
     // Used when the renderer runs on OpenGL; other renderers ignore them.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

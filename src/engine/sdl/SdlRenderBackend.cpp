@@ -25,7 +25,13 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer)
     Texture2D::setDestroyHook([](std::uint64_t uid) {
         if (hookOwner) hookOwner->forgetTexture(uid);
     });
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    setSolidBlending(true);
+}
+
+void SdlRenderBackend::setSolidBlending(bool blend) {
+    if (blend == solidBlending_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    solidBlending_ = blend;
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
@@ -44,7 +50,7 @@ void SdlRenderBackend::forgetTexture(std::uint64_t uid) {
     textures_.erase(it);
 }
 
-SDL_Texture* SdlRenderBackend::textureFor(const Texture2D* texture, bool nearest) {
+SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bool nearest) {
     auto [it, fresh] = textures_.try_emplace(texture->getUid());
     Entry& entry = it->second;
     if (fresh) {
@@ -60,14 +66,18 @@ SDL_Texture* SdlRenderBackend::textureFor(const Texture2D* texture, bool nearest
                           image.width * 4);
         SDL_UpdateTexture(entry.texture, nullptr, pixels_.data(), image.width * 4);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.opaque = true;
+        for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4)
+            entry.opaque = image.rgba[i] == 255;
         entry.nearest = !nearest;  // forces the first scale-mode call below
     }
-    if (entry.texture && entry.nearest != nearest) {
+    if (!entry.texture) return nullptr;
+    if (entry.nearest != nearest) {
         SDL_SetTextureScaleMode(entry.texture,
                                 nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         entry.nearest = nearest;
     }
-    return entry.texture;
+    return &entry;
 }
 
 void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
@@ -123,11 +133,24 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
                 break;
         }
         if (clipEmpty_ || cmd.indexCount == 0) continue;
+        // Opaque pictures at full opacity need no blending, which the software renderer
+        // turns into plain copies and fills: a large saving for backdrops and colour layers.
+        bool opaqueColours = true;
+        for (std::uint32_t i = 0; i < cmd.vertexCount && opaqueColours; ++i)
+            opaqueColours = scratch_[cmd.firstVertex + i].color.a == 255;
         SDL_Texture* texture = nullptr;
         if (cmd.texture) {
             if (cmd.texture->getImage().empty()) continue;
-            texture = textureFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
-            if (!texture) continue;
+            Entry* entry = entryFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
+            if (!entry) continue;
+            texture = entry->texture;
+            const bool blend = !(entry->opaque && opaqueColours);
+            if (blend != entry->blending) {
+                SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                entry->blending = blend;
+            }
+        } else {
+            setSolidBlending(!opaqueColours);
         }
         // Indices are relative to the command's first vertex and small, so the unsigned
         // values read the same as SDL's int indices.

@@ -58,9 +58,12 @@ class SdlRenderBackend {
     struct Entry {
         SDL_Texture* texture = nullptr;  // nullptr: could not be made; not retried
         bool nearest = false;
+        bool opaque = false;  // every texel has alpha 255
+        bool blending = true;
     };
-    SDL_Texture* textureFor(const Texture2D* texture, bool nearest);
+    Entry* entryFor(const Texture2D* texture, bool nearest);
     void applyClip(const Rect* worldClip, const View& view);
+    void setSolidBlending(bool blend);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::uint64_t, Entry> textures_;
@@ -68,6 +71,7 @@ class SdlRenderBackend {
     std::vector<std::uint32_t> pixels_;
     int geometryCalls_ = 0;
     bool clipEmpty_ = false;
+    bool solidBlending_ = false;
 };
 
 }  // namespace eng
