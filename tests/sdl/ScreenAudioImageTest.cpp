@@ -187,7 +187,9 @@ TEST_F(SdlAudio, MusicStateAndTheBackgroundPauseKeepTheGamesOwnPause) {
     audio->resumeBackgroundMusic();
     EXPECT_EQ(Mix_PausedMusic(), 0);
 
-    // An effect started while away waits for the return.
+    // An effect started while away waits for the return. (SDL_mixer marks a paused channel
+    // with the tick count, so a pause in SDL's very first millisecond would read as none.)
+    while (SDL_GetTicks64() == 0) SDL_Delay(1);
     audio->pauseAll();
     unsigned id = audio->playEffect("Tone.wav", true);
     EXPECT_EQ(Mix_Paused(-1), 1);

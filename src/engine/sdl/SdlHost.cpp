@@ -13,6 +13,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 #include "engine/sdl/ScreenRules.h"
 #include "engine/sdl/SdlAudioEngine.h"
 #include "engine/sdl/SdlImageDecoder.h"
@@ -155,6 +156,9 @@ bool SdlHost::openWindow() {
     SDL_RendererInfo info;
     vsync_ = SDL_GetRendererInfo(sdlRenderer_, &info) == 0 &&
              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshInterval_ = 1.0 / mode.refresh_rate;
     return true;
 }
 
@@ -220,6 +224,8 @@ int SdlHost::run(Application& app) {
     int status = 0;
     if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
     app.applicationWillTerminate();
+    // Whatever the game set and did not flush yet still reaches the disk.
+    if (UserDefault::getInstance().hasUnsavedChanges()) UserDefault::getInstance().flush();
     app_ = nullptr;
     return status;
 }
@@ -301,7 +307,8 @@ void SdlHost::runWindowed() {
             any = SDL_PollEvent(&event) != 0;
         }
 
-        for (int i = 0; i < due && !quit_; ++i) {
+        // An event of this frame may have sent the app away: then no tick runs.
+        for (int i = 0; i < due && !quit_ && director.isAnimating(); ++i) {
             if (options_.frames && ticks_ >= *options_.frames) {
                 quit_ = true;
                 break;
@@ -313,8 +320,13 @@ void SdlHost::runWindowed() {
 
         drawFrame();
         SDL_RenderPresent(sdlRenderer_);
+        const double took = hostNow() - frameStart;
+        // Some renderers report vsync and still return at once (software ones on a window
+        // surface): a frame far quicker than the display's refresh means nothing waited.
+        quickFrames_ = took < 0.5 * refreshInterval_ ? quickFrames_ + 1 : 0;
+        if (quickFrames_ >= 10) vsync_ = false;
         if (!vsync_) {
-            const double spare = director.getAnimationInterval() - (hostNow() - frameStart);
+            const double spare = director.getAnimationInterval() - took;
             if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
         }
     }
@@ -333,21 +345,27 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
                     Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
                                                           static_cast<float>(frameHeight_));
                     break;
+                // The host's own record of focus and minimising decides, not the window
+                // flags: a window that never hears about focus (no window manager) runs.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    setBackground(true, t);
+                    focused_ = false;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: {
-                    Uint32 flags = SDL_GetWindowFlags(window_);
-                    if (!(flags & SDL_WINDOW_MINIMIZED) && (flags & SDL_WINDOW_INPUT_FOCUS))
-                        setBackground(false, t);
+                    focused_ = true;
                     break;
-                }
+                // Not HIDDEN: SDL hides and shows a window while it sets up its renderer.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimized_ = false;
+                    break;
                 default:
                     break;
             }
+            setBackground(minimized_ || !focused_, t);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -71,6 +71,10 @@ class SdlHost {
     int getLastGeometryCalls() const { return lastGeometryCalls_; }
     long long getTicksRun() const { return ticks_; }
     SdlRenderBackend* getBackend() const { return backend_.get(); }
+    // The window (nullptr headless).
+    SDL_Window* getWindow() const { return window_; }
+    // The window has lost the player (unfocused or minimised) and the app was sent away.
+    bool isInBackground() const { return background_; }
     int getFrameWidth() const { return frameWidth_; }
     int getFrameHeight() const { return frameHeight_; }
 
@@ -102,7 +106,11 @@ class SdlHost {
     std::unordered_map<int, _SDL_GameController*> pads_;  // by instance id
     bool sdlStarted_ = false;
     bool vsync_ = false;
+    double refreshInterval_ = 1.0 / 60.0;  // of the window's display
+    int quickFrames_ = 0;
     bool background_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
     bool quit_ = false;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
