@@ -28,12 +28,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    DemoApp app;
     eng::SdlHost host(cl.options);
     if (!host.open()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());
         return 1;
     }
-    DemoApp app;
     int status = host.run(app);
     if (status != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());
     return status;

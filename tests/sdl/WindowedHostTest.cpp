@@ -89,7 +89,11 @@ class AwayAndBack : public eng::Application {
 TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
     // A real window on SDL's off-screen video driver: no display is needed, the window,
     // its events and the frame loop are the ones a desktop gets.
+    // The software renderer on a plain window surface keeps EGL out, whose drivers leak at
+    // exit under the sanitizers.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
     eng::HostOptions options;
@@ -128,8 +132,9 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         EXPECT_EQ(host.getLastFrame().width, 800);
         EXPECT_EQ(host.getLastFrame().height, 600);
     }
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
+                             "SDL_AUDIODRIVER"})
+        unsetenv(name);
 }
 
 }  // namespace
