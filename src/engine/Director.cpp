@@ -150,6 +150,7 @@ void Director::runTick() {
     swapScenes();
     const double end = nextTickTime_ + kTickSeconds;
     applyQueuedInput(end);
+    if (tickHook_) tickHook_();
     if (!paused_) {
         const float dt = float(kTickSeconds);
         actionManager_->update(dt);

@@ -19,6 +19,7 @@
 // units.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,10 @@ class Director {
     void registerInputLayer(Layer* layer);
     void unregisterInputLayer(Layer* layer);
 
+    // Work run at the start of every tick, after its input and whether or not the director
+    // is paused: answers handed over from other threads arrive through it. Kept by reset().
+    void setTickHook(std::function<void()> hook) { tickHook_ = std::move(hook); }
+
     // For tests: drops the scene (exit + cleanup), the overlay, every scheduled call-back
     // and action, queued input and touches, every custom event listener; restores the
     // defaults (design and frame 480 x 320, scale factor 1, 1/60 s interval, running and
@@ -160,6 +165,7 @@ class Director {
 
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
+    std::function<void()> tickHook_;
 
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // retained

@@ -119,6 +119,7 @@ class MenuItemToggle : public MenuItem {
                                               const std::vector<MenuItem*>& items);
     static MenuItemToggle* create(MenuItem* item = nullptr);
     // Null items are skipped.
+    using MenuItem::initWithCallback;
     virtual bool initWithCallback(MenuCallback callback, const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,9 @@ TEST_F(GameStateStore, TheRecordIsReadOnlyWhenTheVersionIsAboveZero) {
         {"absent", [] {}, false},
         {"zero", [] { store().setFloatForKey("SettingsVersion", 0.0f); }, false},
         {"negative", [] { store().setFloatForKey("SettingsVersion", -1.0f); }, false},
+        {"not a number",
+         [] { store().setFloatForKey("SettingsVersion", std::numeric_limits<float>::quiet_NaN()); },
+         false},
         {"small", [] { store().setFloatForKey("SettingsVersion", 0.25f); }, true},
         {"one", [] { store().setFloatForKey("SettingsVersion", 1.0f); }, true},
         {"an int, as an import may leave it",

@@ -199,6 +199,9 @@ TEST_F(Ledger, BoughtAndSpentStarsSurviveAnUnsavedQuit) {
     EXPECT_EQ(store().getIntegerForKey("PurchasedStars"), 10);
     EXPECT_EQ(store().getIntegerForKey("SpentStars"), 3);
     EXPECT_EQ(g.GetAvailableStarCount(), 7);
+    const std::string text = readFile(settingsFile());
+    EXPECT_NE(text.find("\nint PurchasedStars = 10\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nint SpentStars = 3\n"), std::string::npos) << text;
 
     store().setIntegerForKey("PurchasedStars", INT_MAX);
     g.BuyStars(1);

@@ -33,7 +33,9 @@ TEST_F(LegacyImport, HappensOnceAndOnlyOnce) {
     EXPECT_TRUE(store().getBoolForKey("SaveUpdated"));
     EXPECT_EQ(readFile(legacy()), kOldSave) << "the legacy file is left as it was";
 
-    // The import reached the disk by itself, before any save.
+    // The import reached the disk by itself, before any save: a changed file is not read.
+    writeFile(legacy(), plist("<key>TokenCount</key><integer>8</integer>\n"
+                              "<key>SettingsVersion</key><real>1</real>"));
     EXPECT_EQ(relaunch().tokenCount, 7);
 
     g.tokenCount = 2;

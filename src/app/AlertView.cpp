@@ -1,0 +1,70 @@
+#include "app/AlertView.h"
+
+#include <jni.h>
+
+#include "host/HostBackend.h"
+#include "host/HostEvents.h"
+
+AlertView::~AlertView() = default;
+
+std::string AlertView::getTitle() const {
+    return title_;
+}
+void AlertView::setTitle(std::string title) {
+    title_ = std::move(title);
+}
+std::string AlertView::getMessage() const {
+    return message_;
+}
+void AlertView::setMessage(std::string message) {
+    message_ = std::move(message);
+}
+std::string AlertView::getNegative() const {
+    return negative_;
+}
+void AlertView::setNegative(std::string negative) {
+    negative_ = std::move(negative);
+}
+std::string AlertView::getPositive() const {
+    return positive_;
+}
+void AlertView::setPositive(std::string positive) {
+    positive_ = std::move(positive);
+}
+std::string AlertView::getNeutral() const {
+    return neutral_;
+}
+void AlertView::setNeutral(std::string neutral) {
+    neutral_ = std::move(neutral);
+}
+
+bool AlertView::init() {
+    return true;
+}
+
+void AlertView::show() {
+    // Through the getters, so that a subclass's texts are the ones shown.
+    const std::string title = getTitle();
+    const std::string message = getMessage();
+    const std::string negative = getNegative();
+    const std::string positive = getPositive();
+    const std::string neutral = getNeutral();
+    host::backend().showAlert(title, message, negative, positive, neutral);
+}
+
+// The buttons of the host's alert class "org/rollvex/engine/AlertView".
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_rollvex_engine_AlertView_onNegative(JNIEnv*, jclass) {
+    host::deliverAlertAnswer(host::kAlertNegative);
+}
+
+JNIEXPORT void JNICALL Java_org_rollvex_engine_AlertView_onNeutral(JNIEnv*, jclass) {
+    host::deliverAlertAnswer(host::kAlertNeutral);
+}
+
+JNIEXPORT void JNICALL Java_org_rollvex_engine_AlertView_onPositive(JNIEnv*, jclass) {
+    host::deliverAlertAnswer(host::kAlertPositive);
+}
+
+}  // extern "C"

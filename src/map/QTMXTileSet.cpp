@@ -1,0 +1,7 @@
+#include "map/QTMXTileSet.h"
+
+QTMXTileSet* QTMXTileSet::create() {
+    auto* set = new QTMXTileSet();
+    set->autorelease();
+    return set;
+}

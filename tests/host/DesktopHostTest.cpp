@@ -1,0 +1,418 @@
+// The desktop host through the headless director: dialogs drawn over the running scene
+// and answered by mouse and keys, the local game service and its overlay, opening links.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AlertView.h"
+#include "app/QAdManager.h"
+#include "app/QLeaderBoard.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Keys.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "host/DesktopDialog.h"
+#include "host/DesktopHost.h"
+#include "host/HostEvents.h"
+#include "host/UrlLauncher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFont = std::string(ROLLVEX_TEST_DATA) + "/dialog_font.fnt";
+
+fs::path freshDir(const std::string& name) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("rollvex-host-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The scene's own input layer: what reaches it while a dialog is up is a fault.
+class SceneInput : public eng::Layer {
+  public:
+    static SceneInput* create() {
+        auto* l = eng::createAutoreleased<SceneInput>();
+        l->setTouchEnabled(true);
+        l->setKeyboardEnabled(true);
+        return l;
+    }
+    void onTouchesBegan(const std::vector<eng::Touch*>&, eng::Event*) override { ++touches; }
+    void onKeyPressed(int) override { ++keys; }
+    int touches = 0;
+    int keys = 0;
+
+  protected:
+    SceneInput() = default;
+    template <class T, class... Args>
+    friend T* eng::createAutoreleased(Args&&...);
+};
+
+class DesktopDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        director->reset();
+        auto* scene = eng::Scene::create();
+        input = SceneInput::create();
+        scene->addChild(input);
+        director->runWithScene(scene);
+        desktop = std::make_unique<host::DesktopHost>((dir / "GameService.txt").string());
+        desktop->setFontFile(kFont);
+        host::setBackend(desktop.get());
+        eng::EventDispatcher::getInstance().addCustomEventListener(
+            host::kAlertViewNotification, [this](eng::EventCustom* e) {
+                answers.push_back(*static_cast<std::int32_t*>(e->getUserData()));
+                if (onAnswer) onAnswer(answers.back());
+            });
+    }
+    void TearDown() override {
+        host::setBackend(nullptr);
+        desktop.reset();
+        director->reset();
+        fs::remove_all(dir);
+    }
+
+    static void show(const std::string& negative, const std::string& neutral,
+                     const std::string& positive, const std::string& title = "Paused!",
+                     const std::string& message = "Are you sure?") {
+        AlertView* a = AlertView::create();
+        a->setTitle(title);
+        a->setMessage(message);
+        a->setNegative(negative);
+        a->setNeutral(neutral);
+        a->setPositive(positive);
+        a->show();
+    }
+
+    void key(int code) {
+        director->queueKeyPressed(code, director->getTime());
+        director->queueKeyReleased(code, director->getTime());
+        director->tick();
+    }
+    // A mouse click: press at one point, release at another (design units).
+    void click(eng::Vec2 down, eng::Vec2 up) {
+        director->queueTouches(eng::TouchPhase::Began, {{1, director->convertToUI(down)}},
+                               director->getTime());
+        director->queueTouches(eng::TouchPhase::Ended, {{1, director->convertToUI(up)}},
+                               director->getTime());
+        director->tick();
+    }
+    void click(eng::Vec2 at) { click(at, at); }
+    eng::Vec2 buttonCentre(std::size_t i) const {
+        const eng::Rect r = desktop->topPanel()->getButtonRect(i);
+        return {r.getMidX(), r.getMidY()};
+    }
+    std::size_t drawnCommands() {
+        eng::Renderer renderer;
+        director->drawScene(renderer);
+        return renderer.getCommands().size();
+    }
+
+    eng::Director* director = eng::Director::getInstance();
+    fs::path dir;
+    std::unique_ptr<host::DesktopHost> desktop;
+    SceneInput* input = nullptr;
+    std::vector<std::int32_t> answers;
+    std::function<void(std::int32_t)> onAnswer;
+};
+
+TEST_F(DesktopDialogs, ADialogIsDrawnAboveTheSceneAndEachWayOfAnsweringGivesItsCode) {
+    struct Case {
+        const char* how;
+        std::function<void()> answer;
+        std::int32_t code;
+    };
+    // Buttons left to right: negative, neutral, positive.
+    const Case cases[] = {
+        {"Enter", [this] { key(eng::kKeyEnter); }, host::kAlertPositive},
+        {"Escape / back", [this] { key(eng::kKeyBack); }, host::kAlertNegative},
+        {"click negative", [this] { click(buttonCentre(0)); }, host::kAlertNegative},
+        {"click neutral", [this] { click(buttonCentre(1)); }, host::kAlertNeutral},
+        {"click positive", [this] { click(buttonCentre(2)); }, host::kAlertPositive},
+    };
+    const std::size_t sceneOnly = drawnCommands();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        answers.clear();
+        director->pause();  // as the game does while its pause menu is open
+        show("Exit Game", "Use Token", "Resume Game");
+        ASSERT_EQ(desktop->openPanelCount(), 1u);
+        EXPECT_TRUE(director->isOverlayModal());
+        EXPECT_GT(drawnCommands(), sceneOnly + 3) << "dim, box, buttons and texts";
+        director->tick(3);
+        EXPECT_TRUE(answers.empty()) << "no answer before the player gives one";
+        c.answer();
+        EXPECT_EQ(answers, std::vector<std::int32_t>{c.code});
+        EXPECT_EQ(desktop->openPanelCount(), 0u);
+        EXPECT_EQ(director->getOverlayNode(), nullptr);
+        EXPECT_EQ(drawnCommands(), sceneOnly);
+        EXPECT_TRUE(director->isPaused()) << "answering leaves pausing to the game";
+        director->resume();
+    }
+    EXPECT_EQ(input->touches, 0);
+    EXPECT_EQ(input->keys, 0);
+    key(eng::kKeyEnter);
+    click({10.f, 10.f});
+    EXPECT_EQ(input->keys, 1) << "with the dialog gone the scene has its input back";
+    EXPECT_EQ(input->touches, 1);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(DesktopDialogs, ClicksOffTheButtonsAndKeysWithoutTheirButtonDoNotAnswer) {
+    show("No", "", "");  // a negative button only, so Enter has nothing to answer
+    host::DesktopDialog* dialog = desktop->topPanel();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->getButtons().size(), 1u);
+    const eng::Rect panel = dialog->getPanelRect();
+    click({panel.getMidX(), panel.getMaxY() - 2.f});                   // on the box, not a button
+    click({2.f, 2.f});                                                 // on the dimmed scene
+    click(buttonCentre(0), {panel.getMidX(), panel.getMaxY() - 2.f});  // dragged off
+    key(eng::kKeyTab);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(desktop->openPanelCount(), 1u);
+    key(eng::kKeyEnter);  // the only button answers Enter too
+    EXPECT_EQ(answers, std::vector<std::int32_t>{host::kAlertNegative});
+    EXPECT_EQ(input->touches, 0);
+}
+
+TEST_F(DesktopDialogs, ButtonsFollowTheLabelsGiven) {
+    struct Case {
+        std::string negative, neutral, positive;
+        std::vector<std::int32_t> codes;
+        int backAnswers;  // code Escape gives, 0: none
+    };
+    const Case cases[] = {
+        {"No", "", "Yes", {8, 2}, 8},
+        {"", "", "Ok", {2}, 2},  // an information box: Escape dismisses it
+        {"Cancel", "OfferWall", "", {8, 4}, 8},
+        {"", "", "", {}, 0},  // no button: closes without an answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.negative + "/" + c.neutral + "/" + c.positive);
+        answers.clear();
+        show(c.negative, c.neutral, c.positive);
+        std::vector<std::int32_t> codes;
+        for (const auto& b : desktop->topPanel()->getButtons()) codes.push_back(b.code);
+        EXPECT_EQ(codes, c.codes);
+        key(eng::kKeyBack);
+        EXPECT_EQ(desktop->openPanelCount(), 0u);
+        EXPECT_EQ(answers, c.backAnswers ? std::vector<std::int32_t>{c.backAnswers}
+                                         : std::vector<std::int32_t>{});
+    }
+}
+
+TEST_F(DesktopDialogs, AnAnswerThatOpensTheNextDialogGetsItOnTop) {
+    // "No" in a confirmation opens the pause menu again, from inside the answer.
+    onAnswer = [](std::int32_t code) {
+        if (code == host::kAlertNegative) show("Exit Game", "", "Resume Game", "Paused!");
+    };
+    show("No", "", "Yes", "Exit Game Confirmation!");
+    key(eng::kKeyBack);
+    ASSERT_EQ(desktop->openPanelCount(), 1u);
+    EXPECT_EQ(desktop->topPanel()->getTitleLabel()->getString(), "Paused!");
+    EXPECT_EQ(answers, std::vector<std::int32_t>{8}) << "one key, one answer";
+    key(eng::kKeyEnter);
+    EXPECT_EQ(answers, (std::vector<std::int32_t>{8, 2}));
+    EXPECT_EQ(director->getOverlayNode(), nullptr);
+}
+
+TEST_F(DesktopDialogs, ADialogTheDirectorDroppedDoesNotComeBackWithTheNextOne) {
+    // A reset takes the overlay down with the dialog still open and unanswered.
+    show("No", "", "Yes", "dropped");
+    director->reset();
+    auto* scene = eng::Scene::create();
+    input = SceneInput::create();
+    scene->addChild(input);
+    director->runWithScene(scene);
+    eng::EventDispatcher::getInstance().addCustomEventListener(
+        host::kAlertViewNotification, [this](eng::EventCustom* e) {
+            answers.push_back(*static_cast<std::int32_t*>(e->getUserData()));
+        });
+
+    show("No", "", "Yes", "fresh");
+    ASSERT_EQ(desktop->openPanelCount(), 1u);
+    EXPECT_EQ(desktop->topPanel()->getTitleLabel()->getString(), "fresh");
+    key(eng::kKeyEnter);
+    EXPECT_EQ(answers, std::vector<std::int32_t>{host::kAlertPositive});
+    EXPECT_EQ(director->getOverlayNode(), nullptr) << "nothing left open over the scene";
+    click({10.f, 10.f});
+    EXPECT_EQ(input->touches, 1);
+}
+
+TEST_F(DesktopDialogs, StackedDialogsAnswerTopFirstOneAtATime) {
+    show("No", "", "Yes", "first");
+    show("No", "", "Yes", "second");
+    ASSERT_EQ(desktop->openPanelCount(), 2u);
+    key(eng::kKeyEnter);
+    EXPECT_EQ(answers, std::vector<std::int32_t>{2});
+    ASSERT_EQ(desktop->openPanelCount(), 1u);
+    EXPECT_EQ(desktop->topPanel()->getTitleLabel()->getString(), "first");
+    click(buttonCentre(0));
+    EXPECT_EQ(answers, (std::vector<std::int32_t>{2, 8}));
+    EXPECT_EQ(desktop->openPanelCount(), 0u);
+}
+
+TEST_F(DesktopDialogs, TheLayoutKeepsTextsAndButtonsInsideTheBox) {
+    for (const float width : {480.f, 568.f}) {
+        SCOPED_TRACE(width);
+        director->setDesignResolutionSize(width, 320.f);
+        show("Exit Game", "Use Token", "Resume Game", "Use Token Confirmation!",
+             "You are going to use a token to skip the current level. Are you sure?");
+        host::DesktopDialog* d = desktop->topPanel();
+        const eng::Rect panel = d->getPanelRect();
+        EXPECT_NEAR(panel.getMidX(), width / 2, 0.5f);
+        EXPECT_GT(d->getMessageLabel()->getStringNumLines(), 1) << "the message wraps";
+        const float titleBottom =
+            d->getTitleLabel()->getPositionY() - d->getTitleLabel()->getContentSize().height / 2;
+        const float messageTop = d->getMessageLabel()->getPositionY() +
+                                 d->getMessageLabel()->getContentSize().height / 2;
+        const float messageBottom = d->getMessageLabel()->getPositionY() -
+                                    d->getMessageLabel()->getContentSize().height / 2;
+        EXPECT_LE(d->getTitleLabel()->getPositionY(), panel.getMaxY());
+        EXPECT_LE(messageTop, titleBottom);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const eng::Rect b = d->getButtonRect(i);
+            EXPECT_GE(b.getMinX(), panel.getMinX());
+            EXPECT_LE(b.getMaxX(), panel.getMaxX());
+            EXPECT_GE(b.getMinY(), panel.getMinY());
+            EXPECT_LE(b.getMaxY(), messageBottom);
+            if (i > 0) {
+                EXPECT_LT(d->getButtonRect(i - 1).getMaxX(), b.getMinX());
+            }
+        }
+        key(eng::kKeyEnter);
+    }
+}
+
+TEST_F(DesktopDialogs, ScoresAndAchievementsAreKeptAndShownWithoutAnAnswer) {
+    QLeaderBoard* board = QLeaderBoard::getInstance();
+    board->ReportScore(120, "L1");
+    board->ReportScore(90, "L1");  // lower: the best stays
+    board->ReportScore(300, "L5");
+    board->ReportAchievement("CgkIreached100", 100.f);
+    board->ReportAchievement("CgkIhalfway", 50.f);
+
+    struct Case {
+        std::function<void()> show;
+        std::string title, lines;
+    };
+    const Case cases[] = {
+        {[board] { board->ShowLeaderboard(""); }, "Leaderboards", "L1  120\nL5  300"},
+        {[board] { board->ShowLeaderboard("L5"); }, "Leaderboard L5", "L5  300"},
+        {[board] { board->ShowLeaderboard("L3"); }, "Leaderboard L3", "No scores yet."},
+        {[board] { board->ShowAchievements(); }, "Achievements",
+         "CgkIhalfway  50%\nCgkIreached100  100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.show();
+        ASSERT_EQ(desktop->openPanelCount(), 1u);
+        EXPECT_EQ(desktop->topPanel()->getTitleLabel()->getString(), c.title);
+        EXPECT_EQ(desktop->topPanel()->getMessageLabel()->getString(), c.lines);
+        key(eng::kKeyEnter);
+        EXPECT_EQ(desktop->openPanelCount(), 0u);
+    }
+    EXPECT_TRUE(answers.empty()) << "the overlays are not the game's dialogs";
+
+    // Kept in the file: a new host reads them back.
+    host::DesktopHost again((dir / "GameService.txt").string());
+    EXPECT_EQ(again.gameService().scores(),
+              (std::vector<host::LocalGameService::Score>{{"L1", 120}, {"L5", 300}}));
+}
+
+TEST_F(DesktopDialogs, AdvertsAreQuietAndNeverAvailable) {
+    QAdManager* ads = QAdManager::getInstance();
+    ads->Init();
+    ads->setBannerVisible(true);
+    ads->showVideo();
+    ads->showRewardedVideo();
+    ads->showOfferWall();
+    ads->showPrivacyPolicy();
+    EXPECT_FALSE(ads->isRewardedVideoAvailable());
+    EXPECT_FALSE(ads->isOfferWallAvailable());
+    EXPECT_EQ(desktop->openPanelCount(), 0u);
+    EXPECT_EQ(director->getOverlayNode(), nullptr);
+}
+
+TEST(DesktopLinks, OnlyHttpAndHttpsLinksGoToXdgOpenAsOneArgument) {
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://www.example.com/news?id=3&x=y", true},
+        {"http://example.com", true},
+        {"HTTPS://Example.com/Path", true},
+        {"https://example.com/$(reboot);`id`|cat>x", true},  // harmless: no shell
+        {"https://", false},
+        {"https:///etc/passwd", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com/", false},
+        {"--help", false},
+        {" https://example.com", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\n--new-window", false},
+        {"", false},
+    };
+    host::DesktopHost desktop("/nonexistent/GameService.txt");
+    std::vector<std::vector<std::string>> launched;
+    desktop.setLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        EXPECT_EQ(host::isOpenableUrl(c.url), c.opened);
+        EXPECT_EQ(desktop.openURL(c.url), c.opened);
+        const std::vector<std::vector<std::string>> expected =
+            c.opened ? std::vector<std::vector<std::string>>{{"xdg-open", c.url}}
+                     : std::vector<std::vector<std::string>>{};
+        EXPECT_EQ(launched, expected);
+    }
+}
+
+TEST(DesktopLinks, TheLinkReachesTheProgramLiterally) {
+    // A stand-in xdg-open that writes down its arguments.
+    const fs::path dir = freshDir("xdg");
+    const fs::path script = dir / "xdg-open";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (dir / "args").string() << "\"\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    const std::string url = "https://example.com/?q=$(touch${IFS}pwned);x='1'\"&y=`id`";
+    host::DesktopHost desktop("/nonexistent/GameService.txt");
+    EXPECT_TRUE(desktop.openURL(url));
+    int status = 0;
+    ASSERT_GT(::waitpid(-1, &status, 0), 0);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(dir / "args");
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "1\n" + url + "\n");
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_EQ(host::spawnDetached({"rollvex-no-such-program"}), -1);
+    fs::remove_all(dir);
+}
+
+}  // namespace

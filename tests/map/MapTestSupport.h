@@ -1,0 +1,163 @@
+#pragma once
+// Shared by the map tests: scratch folders, tile sheets, encoded layer data and small maps
+// written as text.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/ImageCodec.h"
+#include "engine/Ref.h"
+#include "engine/TextureCache.h"
+#include "map/QTMXMap.h"
+
+namespace mtest {
+
+inline std::string fixture(const std::string& name) {
+    return std::string(ROLLVEX_TEST_DATA) + "/" + name;
+}
+
+// A fresh folder for the running test, removed again when the object goes.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        static int made = 0;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("rv_map_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::string path = file(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // A PNG of w x h pixels, every pixel different.
+    std::string writeSheet(const std::string& name, int w, int h) const {
+        eng::Image img;
+        img.width = w;
+        img.height = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.rgba.insert(img.rgba.end(),
+                                {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                 static_cast<std::uint8_t>(x ^ y), 255});
+        const std::vector<std::uint8_t> png = eng::encodePng(img);
+        const std::string path = file(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+        return path;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::vector<std::uint8_t> littleEndian(const std::vector<std::uint32_t>& gids) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t g : gids)
+        for (int s = 0; s < 32; s += 8) bytes.push_back(static_cast<std::uint8_t>(g >> s));
+    return bytes;
+}
+
+inline std::vector<std::uint8_t> zlibCompress(const std::vector<std::uint8_t>& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> out(size);
+    compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+inline std::string base64(const std::vector<std::uint8_t>& bytes) {
+    static const char* kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
+                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
+        out += kAlphabet[n >> 18 & 63];
+        out += kAlphabet[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+// The layer data of level files: base64 of zlib-compressed little-endian gids.
+inline std::string levelData(const std::vector<std::uint32_t>& gids) {
+    return base64(zlibCompress(littleEndian(gids)));
+}
+
+// A map of w x h cells of 32 x 32 with one tile set (32 x 32 tiles, spacing 0, margin 0,
+// first gid 1) on `image` and one layer "Level" holding `gids` as level files do.
+inline std::string simpleMap(int w, int h, const std::string& image,
+                             const std::vector<std::uint32_t>& gids) {
+    return "<map width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" tilewidth=\"32\" tileheight=\"32\">\n"
+           " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\">\n"
+           "  <image source=\"" +
+           image +
+           "\"/>\n </tileset>\n"
+           " <layer name=\"Level\" width=\"" +
+           std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\">\n  <data encoding=\"base64\" compression=\"zlib\">\n   " + levelData(gids) +
+           "\n  </data>\n </layer>\n</map>\n";
+}
+
+// Each test starts with the director's defaults (a 480 x 320 window, no scene) and ends
+// with the autorelease pool drained, so nothing leaks from one test into the next.
+class MapTest : public ::testing::Test {
+  protected:
+    void SetUp() override { eng::Director::getInstance()->reset(); }
+    void TearDown() override {
+        maps_.clear();
+        eng::Director::getInstance()->reset();
+        eng::AutoreleasePool::getInstance().clear();
+        eng::TextureCache::getInstance().removeAllTextures();
+    }
+    // Keeps the map alive for the test, whatever the pool does.
+    QTMXMap* load(const std::string& path, const std::string& imageOverride = "") {
+        maps_.emplace_back(QTMXMap::createWithTMXFile(path, imageOverride));
+        return maps_.back().get();
+    }
+    void dropMaps() { maps_.clear(); }
+
+    ScratchDir dir_;
+    std::vector<eng::RefPtr<QTMXMap>> maps_;
+};
+
+// All gids of a layer, row by row.
+inline std::vector<std::uint32_t> gidsOf(const QTMXLayer& layer) {
+    std::vector<std::uint32_t> gids;
+    for (int r = 0; r < layer.getHeight(); ++r)
+        for (int c = 0; c < layer.getWidth(); ++c)
+            gids.push_back(
+                layer.GetTileAt(eng::Vec2(static_cast<float>(c), static_cast<float>(r))));
+    return gids;
+}
+
+}  // namespace mtest

@@ -1,0 +1,35 @@
+#pragma once
+// The game scene's foreground sheet per theme: logos, HUD icons, the nine balls (a rolling
+// back image and an upright front image each), the dust puffs and the speed flame. Written
+// as a sprite-sheet property list (format 2, pixel rectangles, nothing rotated or trimmed)
+// with its page image.
+
+#include <string>
+#include <vector>
+
+#include "Output.h"
+#include "Raster.h"
+#include "Theme.h"
+
+namespace assetgen {
+
+struct Frame {
+    std::string name;
+    int w = 0, h = 0;  // points
+    int x = 0, y = 0;  // points, in the packed sheet
+};
+
+// The frame names and sizes, in a fixed order.
+std::vector<Frame> foregroundFrames();
+// Places frames on shelves (tallest first) inside a page `width` points wide; returns the
+// page height in points. Frames keep a 2-point gap from each other and from the border.
+int shelfPack(std::vector<Frame>& frames, int width);
+// Format-2 sprite-sheet property list with rectangles in pixels of a page drawn at `scale`.
+std::string spriteSheetPlist(const std::vector<Frame>& frames, const std::string& texture,
+                             int pageW, int pageH, int scale);
+
+void writeForeground(Output& out, Theme theme);
+// The drawn frames of one theme at one scale (contact sheets reuse them).
+Rgba renderForeground(Theme theme, int scale, std::vector<Frame>& frames, int& pageW, int& pageH);
+
+}  // namespace assetgen
