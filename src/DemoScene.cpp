@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <string_view>
 
 #include "engine/Actions.h"
@@ -30,6 +31,8 @@
 using namespace eng;
 
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 std::string& fontFile() {
     static std::string file;
@@ -78,8 +81,8 @@ Texture2D* ballTexture() {
     return paint("demo:ball", 32, 32, [](float x, float y, float c[4]) {
         const float dx = x - 16, dy = y - 16, d = std::sqrt(dx * dx + dy * dy);
         // Six segments, alternately orange and cream, lit from the top left.
-        const float angle = std::atan2(dy, dx) + static_cast<float>(M_PI);
-        const bool orange = static_cast<int>(angle / (static_cast<float>(M_PI) / 3.f)) % 2 == 0;
+        const float angle = std::atan2(dy, dx) + kPi;
+        const bool orange = static_cast<int>(angle / (kPi / 3.f)) % 2 == 0;
         const float light = 0.78f + 0.3f * clamp01(1.f - std::hypot(x - 11, y - 10) / 20.f);
         c[0] = (orange ? 1.00f : 1.00f) * light;
         c[1] = (orange ? 0.52f : 0.93f) * light;
@@ -393,10 +396,8 @@ bool DemoScene::init() {
                          EaseSineInOut::create(MoveBy::create(3.f, Vec2(-run, 0))))));
     Sprite* ball = Sprite::createWithTexture(ballTexture());
     ball->runAction(RepeatForever::create(Sequence::create(
-        EaseSineInOut::create(
-            RotateBy::create(3.f, 360.f * run / (32.f * static_cast<float>(M_PI)))),
-        EaseSineInOut::create(
-            RotateBy::create(3.f, -360.f * run / (32.f * static_cast<float>(M_PI)))))));
+        EaseSineInOut::create(RotateBy::create(3.f, 360.f * run / (32.f * kPi))),
+        EaseSineInOut::create(RotateBy::create(3.f, -360.f * run / (32.f * kPi))))));
     roller->addChild(ball);
     addChild(roller, 3);
     ball_ = ball;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ std::string toneWav(double seconds) {
     const int samples = static_cast<int>(rate * seconds);
     std::string pcm;
     for (int i = 0; i < samples; ++i) {
-        auto v = static_cast<std::int16_t>(3000 * std::sin(i * 2 * M_PI * 440 / rate));
+        auto v = static_cast<std::int16_t>(3000 * std::sin(i * 2 * std::numbers::pi * 440 / rate));
         pcm.push_back(static_cast<char>(v & 0xFF));
         pcm.push_back(static_cast<char>((v >> 8) & 0xFF));
     }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/FileUtils.h"
 
 namespace eng {
 
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 float clamp01(float v) {
     return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
@@ -138,7 +141,7 @@ unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*
     applyChannelVolume(channel);
     // Equal-power pan: centre plays both sides at about 71 %.
     float p = std::isnan(pan) ? 0.f : std::clamp(pan, -1.f, 1.f);
-    float angle = (p + 1.f) * 0.25f * static_cast<float>(M_PI);
+    float angle = (p + 1.f) * 0.25f * kPi;
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(std::cos(angle) * 255.f)),
                    static_cast<Uint8>(std::lround(std::sin(angle) * 255.f)));
     if (allPaused_) Mix_Pause(channel);
