@@ -1,0 +1,32 @@
+# The two shipped targets: the game library librollvex3 (shared, as the Android edition
+# loads it) holding every subsystem library whole, and the desktop program rollvex3 on top.
+set(ROLLVEX_LIBRARIES rv_engine rv_engine_sdl rv_host rv_app rv_map rv_progress rv_game rv_menu
+                      rv_background)
+set(_rv_present)
+foreach(_lib IN LISTS ROLLVEX_LIBRARIES)
+  if(TARGET ${_lib})
+    list(APPEND _rv_present ${_lib})
+  endif()
+endforeach()
+
+add_library(rollvex3lib SHARED "${CMAKE_CURRENT_SOURCE_DIR}/Rollvex3.cpp")
+set_target_properties(rollvex3lib PROPERTIES OUTPUT_NAME rollvex3
+                                             LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# Every object file of every library goes in whole (as --whole-archive would, but without
+# the duplicates a library pulled in twice would bring), so nothing is left out because the
+# library itself does not call it. The static libraries are linked as well, for their
+# include folders and the system libraries they need; they add no code, since everything
+# they define is already there.
+foreach(_lib IN LISTS _rv_present)
+  target_sources(rollvex3lib PRIVATE $<TARGET_OBJECTS:${_lib}>)
+endforeach()
+target_link_libraries(rollvex3lib PRIVATE ${_rv_present})
+# The program gets every engine and game symbol from the shared library alone, never a
+# second copy of the singletons from the static libraries.
+target_include_directories(rollvex3lib INTERFACE "${CMAKE_SOURCE_DIR}/src")
+
+add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp"
+                        "${CMAKE_CURRENT_SOURCE_DIR}/DemoScene.cpp")
+target_link_libraries(rollvex3 PRIVATE rollvex3lib)
+target_compile_definitions(rollvex3 PRIVATE ROLLVEX_ASSETS_DIR="${ROLLVEX_ASSETS_DIR}")
+set_target_properties(rollvex3 PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

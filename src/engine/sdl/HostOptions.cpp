@@ -1,0 +1,172 @@
+#include "engine/sdl/HostOptions.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseWindow(const std::string& text, int& width, int& height) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    constexpr int kMaxSide = 16384;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const char* envAssets,
+                             const std::string& defaultAssets) {
+    CommandLine result;
+    HostOptions& o = result.options;
+    auto fail = [&result](std::string message) {
+        result.status = CommandLine::Status::Error;
+        result.error = std::move(message);
+        return result;
+    };
+
+    bool assetsGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            if (auto eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        }
+        auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+
+        std::string v;
+        if (name == "--help" || name == "-h") {
+            result.status = CommandLine::Status::Help;
+            return result;
+        } else if (name == "--headless" || name == "--fullscreen") {
+            if (inlineValue) return fail("option " + name + " takes no value");
+            (name == "--headless" ? o.headless : o.fullscreen) = true;
+        } else if (name == "--frames") {
+            long long n = 0;
+            if (!value(v)) return fail("option --frames needs a number of ticks");
+            if (!parseNumber(v, n) || n < 0)
+                return fail("option --frames: '" + v +
+                            "' is not a whole number of ticks (0 or more)");
+            o.frames = n;
+        } else if (name == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("option --screenshot needs a file name");
+            if (!endsWithPng(v)) return fail("option --screenshot: '" + v + "' must end in .png");
+            std::string folder = fs::path(v).parent_path().string();
+            if (!folder.empty() && !isDirectory(folder))
+                return fail("option --screenshot: folder '" + folder + "' does not exist");
+            o.screenshotFile = v;
+        } else if (name == "--window") {
+            if (!value(v)) return fail("option --window needs a size such as 1136x640");
+            if (!parseWindow(v, o.width, o.height))
+                return fail("option --window: '" + v +
+                            "' is not a size WxH with both sides from 1 to 16384");
+        } else if (name == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v)) return fail("option --seed needs a number");
+            if (!parseNumber(v, seed))
+                return fail("option --seed: '" + v + "' is not a whole number (0 or more)");
+            o.seed = seed;
+        } else if (name == "--input") {
+            if (!value(v) || v.empty()) return fail("option --input needs a file name");
+            if (!isRegularFile(v)) return fail("option --input: file '" + v + "' does not exist");
+            o.inputFile = v;
+        } else if (name == "--assets") {
+            if (!value(v) || v.empty()) return fail("option --assets needs a folder");
+            if (!isDirectory(v)) return fail("option --assets: folder '" + v + "' does not exist");
+            o.assetsDir = v;
+            assetsGiven = true;
+        } else if (name.rfind("-", 0) == 0) {
+            return fail("unknown option '" + args[i] + "' (see --help)");
+        } else {
+            return fail("unexpected argument '" + args[i] + "' (see --help)");
+        }
+    }
+
+    if (!assetsGiven) {
+        if (envAssets && *envAssets) {
+            if (!isDirectory(envAssets))
+                return fail(std::string("ROLLVEX_ASSETS: folder '") + envAssets +
+                            "' does not exist");
+            o.assetsDir = envAssets;
+        } else {
+            o.assetsDir = defaultAssets;
+        }
+    }
+    if (o.headless && !o.frames && o.inputFile.empty())
+        return fail("--headless needs --frames N or an --input script that ends with quit");
+    return result;
+}
+
+std::string usageText(const std::string& program) {
+    return "Usage: " + program +
+           " [options]\n"
+           "\n"
+           "Options:\n"
+           "  --headless         draw into an off-screen surface with no sound device; no\n"
+           "                     display is needed (needs --frames or --input)\n"
+           "  --frames N         run N ticks of 1/60 s, then end\n"
+           "  --screenshot F.png write the last frame, at the frame size, to F.png\n"
+           "  --window WxH       the frame size in pixels (default 1136x640)\n"
+           "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggle it)\n"
+           "  --seed N           seed the game's random source\n"
+           "  --input FILE       play the timed input events of FILE\n"
+           "  --assets DIR       find the game's files in DIR (default: $ROLLVEX_ASSETS, else\n"
+           "                     the assets folder of the source tree)\n"
+           "  --help             show this text\n"
+           "\n"
+           "Input script: one event per line, '#' starts a comment. Times are seconds of game\n"
+           "time from the start; points are window pixels from the top-left corner.\n"
+           "  <seconds> down <x> <y>            press (touch begins)\n"
+           "  <seconds> move <x> <y>            drag while pressed\n"
+           "  <seconds> up <x> <y>              release (touch ends)\n"
+           "  <seconds> key <name> down|up      a key, by its SDL name (Space, W, Escape, ...)\n"
+           "  <seconds> button <name> down|up   a gamepad button (a, b, back, start, ...)\n"
+           "  <seconds> quit                    close the window\n";
+}
+
+}  // namespace eng

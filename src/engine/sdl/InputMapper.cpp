@@ -1,0 +1,182 @@
+#include "engine/sdl/InputMapper.h"
+
+#include <SDL.h>
+
+#include "engine/Keys.h"
+#include "engine/sdl/InputTimeline.h"
+
+namespace eng {
+
+namespace {
+
+bool isCentreKey(std::int32_t key) {
+    return key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w;
+}
+
+bool isBackKey(std::int32_t key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+bool isReturn(std::int32_t key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+}  // namespace
+
+int InputMapper::engineKeyCode(std::int32_t key) {
+    if (isCentreKey(key) || isBackKey(key)) return kKeyNone;
+    if (isReturn(key)) return kKeyEnter;
+    switch (key) {
+        case SDLK_TAB:
+            return kKeyTab;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_MENU:
+        case SDLK_APPLICATION:
+            return kKeyMenu;
+        default:
+            break;
+    }
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    return kKeyNone;
+}
+
+void InputMapper::setFrameSize(int width, int height) {
+    frame_ = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+Vec2 InputMapper::centre() const {
+    return {frame_.width * 0.5f, frame_.height * 0.5f};
+}
+
+void InputMapper::emitTouch(TouchPhase phase, int id, const Vec2& point, double time) {
+    TimedInput in;
+    in.kind = TimedInput::Kind::Touches;
+    in.time = time;
+    in.phase = phase;
+    in.touches.push_back(ViewTouch{id, point});
+    out_.push(std::move(in));
+}
+
+void InputMapper::emitKey(bool pressed, int code, double time) {
+    TimedInput in;
+    in.kind = pressed ? TimedInput::Kind::KeyPressed : TimedInput::Kind::KeyReleased;
+    in.time = time;
+    in.keyCode = code;
+    out_.push(std::move(in));
+}
+
+void InputMapper::pointerDown(const Vec2& point, double time) {
+    if (pointerDown_) return;
+    pointerDown_ = true;
+    pointer_ = point;
+    emitTouch(TouchPhase::Began, kPointerTouchId, point, time);
+}
+
+void InputMapper::pointerMove(const Vec2& point, double time) {
+    if (!pointerDown_ || point == pointer_) return;
+    pointer_ = point;
+    emitTouch(TouchPhase::Moved, kPointerTouchId, point, time);
+}
+
+void InputMapper::pointerUp(const Vec2& point, double time) {
+    if (!pointerDown_) return;
+    pointerDown_ = false;
+    pointer_ = point;
+    emitTouch(TouchPhase::Ended, kPointerTouchId, point, time);
+}
+
+void InputMapper::centreSourceDown(Source source, double time) {
+    bool wasDown = isCentreTouchDown();
+    centreSources_.insert(source);
+    if (!wasDown) emitTouch(TouchPhase::Began, kCentreTouchId, centre(), time);
+}
+
+void InputMapper::centreSourceUp(Source source, double time) {
+    if (centreSources_.erase(source) == 0) return;
+    if (!isCentreTouchDown()) emitTouch(TouchPhase::Ended, kCentreTouchId, centre(), time);
+}
+
+void InputMapper::backSourceUp(Source source, double time) {
+    if (backSources_.erase(source) == 0) return;
+    emitKey(true, kKeyBack, time);
+    emitKey(false, kKeyBack, time);
+}
+
+InputMapper::HostAction InputMapper::keyDown(std::int32_t key, std::uint16_t mods, bool repeat,
+                                             double time) {
+    if (repeat) return HostAction::None;
+    if (key == SDLK_F11 || (isReturn(key) && (mods & KMOD_ALT))) {
+        swallowed_.insert(key);
+        return HostAction::ToggleFullscreen;
+    }
+    if (isCentreKey(key)) {
+        centreSourceDown({0, key}, time);
+    } else if (isBackKey(key)) {
+        backSources_.insert({0, key});
+    } else if (int code = engineKeyCode(key); code != kKeyNone && keysDown_.insert(key).second) {
+        emitKey(true, code, time);
+    }
+    return HostAction::None;
+}
+
+void InputMapper::keyUp(std::int32_t key, double time) {
+    if (swallowed_.erase(key)) return;
+    if (isCentreKey(key)) {
+        centreSourceUp({0, key}, time);
+    } else if (isBackKey(key)) {
+        backSourceUp({0, key}, time);
+    } else if (keysDown_.erase(key)) {
+        emitKey(false, engineKeyCode(key), time);
+    }
+}
+
+void InputMapper::buttonDown(int button, int pad, double time) {
+    Source source{static_cast<long long>(pad) + 1, button};
+    if (button == SDL_CONTROLLER_BUTTON_A) {
+        centreSourceDown(source, time);
+    } else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK) {
+        backSources_.insert(source);
+    }
+}
+
+void InputMapper::buttonUp(int button, int pad, double time) {
+    Source source{static_cast<long long>(pad) + 1, button};
+    if (button == SDL_CONTROLLER_BUTTON_A) {
+        centreSourceUp(source, time);
+    } else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK) {
+        backSourceUp(source, time);
+    }
+}
+
+void InputMapper::padRemoved(int pad, double time) {
+    const long long owner = static_cast<long long>(pad) + 1;
+    for (auto it = backSources_.begin(); it != backSources_.end();)
+        it = it->first == owner ? backSources_.erase(it) : std::next(it);
+    std::set<Source> held;
+    for (const Source& s : centreSources_)
+        if (s.first == owner) held.insert(s);
+    for (const Source& s : held) centreSourceUp(s, time);
+}
+
+void InputMapper::releaseAll(double time) {
+    if (pointerDown_) {
+        pointerDown_ = false;
+        emitTouch(TouchPhase::Cancelled, kPointerTouchId, pointer_, time);
+    }
+    if (isCentreTouchDown()) {
+        centreSources_.clear();
+        emitTouch(TouchPhase::Cancelled, kCentreTouchId, centre(), time);
+    }
+    backSources_.clear();
+    for (std::int32_t key : keysDown_) emitKey(false, engineKeyCode(key), time);
+    keysDown_.clear();
+    swallowed_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#pragma once
+// Turns what the desktop offers (a mouse, a keyboard, gamepads) into what the game knows (a
+// phone's touches and its back key), stamped in the director's clock:
+//
+//   mouse                      a touch at the pointer (id 0): began, moved while down, ended
+//   Space, Up, W, gamepad A    a touch at the window centre (id 1) for as long as any of them
+//                              is held
+//   Escape, Backspace, AC Back,
+//   gamepad B and Back         the back key (pressed and released) when let go
+//   Return, Tab, arrows, ...   their key codes from Keys.h, pressed and released
+//   F11, Alt+Return            fullscreen on and off; the game does not see them
+//
+// Points are frame pixels (origin top-left); key repeats are ignored.
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "engine/Touch.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class InputTimeline;
+
+class InputMapper {
+  public:
+    enum class HostAction { None, ToggleFullscreen };
+
+    static constexpr int kPointerTouchId = 0;
+    static constexpr int kCentreTouchId = 1;
+
+    explicit InputMapper(InputTimeline& out) : out_(out) {}
+
+    // The centre touch lands at the middle of the frame.
+    void setFrameSize(int width, int height);
+
+    void pointerDown(const Vec2& point, double time);
+    void pointerMove(const Vec2& point, double time);
+    void pointerUp(const Vec2& point, double time);
+
+    // key: an SDL_Keycode; mods: SDL_Keymod bits.
+    HostAction keyDown(std::int32_t key, std::uint16_t mods, bool repeat, double time);
+    void keyUp(std::int32_t key, double time);
+    // button: an SDL_GameControllerButton; pad: the controller's instance id.
+    void buttonDown(int button, int pad, double time);
+    void buttonUp(int button, int pad, double time);
+    // A pad went away: lets go of whatever it held.
+    void padRemoved(int pad, double time);
+
+    // The window lost the player: touches in progress are cancelled and held keys released,
+    // so nothing stays stuck down.
+    void releaseAll(double time);
+
+    bool isPointerDown() const { return pointerDown_; }
+    bool isCentreTouchDown() const { return !centreSources_.empty(); }
+
+    // The engine key code for a keyboard key that is delivered as a key (0 for the keys
+    // that become touches or the back key, and for keys the game has no code for).
+    static int engineKeyCode(std::int32_t key);
+
+  private:
+    // A held thing: (0, keycode) for keys, (pad + 1, button) for gamepad buttons.
+    using Source = std::pair<long long, int>;
+
+    void centreSourceDown(Source source, double time);
+    void centreSourceUp(Source source, double time);
+    void backSourceUp(Source source, double time);
+    void emitTouch(TouchPhase phase, int id, const Vec2& point, double time);
+    void emitKey(bool pressed, int code, double time);
+    Vec2 centre() const;
+
+    InputTimeline& out_;
+    Size frame_{1136.f, 640.f};
+    bool pointerDown_ = false;
+    Vec2 pointer_;
+    std::set<Source> centreSources_;
+    std::set<Source> backSources_;
+    std::set<std::int32_t> keysDown_;   // keys delivered as key codes, pressed
+    std::set<std::int32_t> swallowed_;  // keys whose release the game must not see
+};
+
+}  // namespace eng

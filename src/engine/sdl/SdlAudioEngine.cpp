@@ -1,0 +1,189 @@
+#include "engine/sdl/SdlAudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float clamp01(float v) {
+    return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+}
+
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    bool started = false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+        started = true;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Mix_Quit();
+        if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
+    engine->startedAudioSubsystem_ = started;
+    engine->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    return engine;
+}
+
+SdlAudioEngine::~SdlAudioEngine() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    if (startedAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// --- music ---------------------------------------------------------------------------------
+
+void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    stopBackgroundMusic();
+    if (file.empty()) return;
+    music_ = Mix_LoadMUS(FileUtils::getInstance().fullPathForFilename(file).c_str());
+    if (!music_) return;
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        return;
+    }
+    // Started while the app is away: it waits with everything else.
+    if (allPaused_) Mix_PauseMusic();
+}
+
+void SdlAudioEngine::stopBackgroundMusic() {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicPausedByGame_ = false;
+}
+
+void SdlAudioEngine::pauseBackgroundMusic() {
+    if (!music_) return;
+    musicPausedByGame_ = true;
+    Mix_PauseMusic();
+}
+
+void SdlAudioEngine::resumeBackgroundMusic() {
+    if (!music_) return;
+    musicPausedByGame_ = false;
+    if (!allPaused_) Mix_ResumeMusic();
+}
+
+bool SdlAudioEngine::isBackgroundMusicPlaying() const {
+    return music_ && (Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0);
+}
+
+void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clamp01(volume);
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+}
+
+// --- effects -------------------------------------------------------------------------------
+
+Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file) {
+    if (file.empty()) return nullptr;
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk) chunks_.emplace(path, chunk);
+    return chunk;
+}
+
+void SdlAudioEngine::preloadEffect(const std::string& file) {
+    chunkFor(file);
+}
+
+void SdlAudioEngine::unloadEffect(const std::string& file) {
+    auto it = chunks_.find(FileUtils::getInstance().fullPathForFilename(file));
+    if (it == chunks_.end()) return;
+    for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+void SdlAudioEngine::applyChannelVolume(int channel) {
+    Mix_Volume(channel,
+               mixVolume(effectsVolume_ * channels_[static_cast<std::size_t>(channel)].gain));
+}
+
+unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
+                                    float gain) {
+    Mix_Chunk* chunk = chunkFor(file);
+    if (!chunk) return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channels_.size())) return 0;
+    Channel& c = channels_[static_cast<std::size_t>(channel)];
+    c.id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    c.gain = clamp01(gain);
+    applyChannelVolume(channel);
+    // Equal-power pan: centre plays both sides at about 71 %.
+    float p = std::isnan(pan) ? 0.f : std::clamp(pan, -1.f, 1.f);
+    float angle = (p + 1.f) * 0.25f * kPi;
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(std::cos(angle) * 255.f)),
+                   static_cast<Uint8>(std::lround(std::sin(angle) * 255.f)));
+    if (allPaused_) Mix_Pause(channel);
+    return c.id;
+}
+
+bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
+    if (id == 0) return false;
+    for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+        if (channels_[static_cast<std::size_t>(ch)].id == id) return Mix_Playing(ch) != 0;
+    return false;
+}
+
+void SdlAudioEngine::stopEffect(unsigned id) {
+    if (id == 0) return;
+    for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+        if (channels_[static_cast<std::size_t>(ch)].id == id) Mix_HaltChannel(ch);
+}
+
+void SdlAudioEngine::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+
+void SdlAudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = clamp01(volume);
+    for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch) applyChannelVolume(ch);
+}
+
+// --- background ----------------------------------------------------------------------------
+
+void SdlAudioEngine::pauseAll() {
+    if (allPaused_) return;
+    allPaused_ = true;
+    Mix_Pause(-1);
+    if (music_) Mix_PauseMusic();
+}
+
+void SdlAudioEngine::resumeAll() {
+    if (!allPaused_) return;
+    allPaused_ = false;
+    Mix_Resume(-1);
+    if (music_ && !musicPausedByGame_) Mix_ResumeMusic();
+}
+
+}  // namespace eng

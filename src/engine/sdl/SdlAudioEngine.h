@@ -1,0 +1,75 @@
+#pragma once
+// The sound engine on SDL_mixer: one music track (MP3, OGG or WAV; looping or once) and
+// short effects (WAV), each effect file decoded once and kept until unloaded. Files are
+// found through FileUtils' search paths. SDL_mixer cannot change pitch, so pitch is
+// ignored; pan and gain are honoured per playing effect.
+//
+// open() fails when there is no sound device; the host then keeps the silent engine, so the
+// game runs on without sound and without errors.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/AudioEngine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng {
+
+class SdlAudioEngine : public AudioEngine {
+  public:
+    static constexpr int kChannels = 16;
+
+    // Opens the default sound device (SDL's audio subsystem is started if needed). nullptr
+    // when there is none.
+    static std::unique_ptr<SdlAudioEngine> open();
+    ~SdlAudioEngine() override;
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override;
+    void setBackgroundMusicVolume(float volume) override;
+    float getBackgroundMusicVolume() const override { return musicVolume_; }
+
+    void preloadEffect(const std::string& file) override;
+    void unloadEffect(const std::string& file) override;
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f,
+                        float pan = 0.f, float gain = 1.f) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override { return effectsVolume_; }
+
+    void pauseAll() override;
+    void resumeAll() override;
+
+    // Effect files decoded and kept.
+    std::size_t loadedEffectCount() const { return chunks_.size(); }
+    bool isEffectPlaying(unsigned id) const;
+
+  private:
+    SdlAudioEngine() = default;
+    Mix_Chunk* chunkFor(const std::string& file);
+    void applyChannelVolume(int channel);
+
+    Mix_Music* music_ = nullptr;
+    bool musicPausedByGame_ = false;
+    bool allPaused_ = false;
+    float musicVolume_ = 1.f;
+    float effectsVolume_ = 1.f;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by full path
+    struct Channel {
+        unsigned id = 0;  // the effect last started here
+        float gain = 1.f;
+    };
+    std::vector<Channel> channels_;
+    unsigned nextId_ = 1;
+    bool startedAudioSubsystem_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,465 @@
+#include "engine/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageCodec.h"
+#include "engine/Random.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+#include "engine/sdl/ScreenRules.h"
+#include "engine/sdl/SdlAudioEngine.h"
+#include "engine/sdl/SdlImageDecoder.h"
+#include "engine/sdl/SdlRenderBackend.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMinWindowWidth = 240;
+constexpr int kMinWindowHeight = 160;
+
+}  // namespace
+
+SdlHost::SdlHost(HostOptions options)
+    : options_(std::move(options)), clock_(Director::kTickSeconds) {}
+
+SdlHost::~SdlHost() {
+    close();
+}
+
+double SdlHost::hostNow() const {
+    const std::uint64_t elapsed = SDL_GetPerformanceCounter() - counterStart_;
+    return hostStart_ +
+           static_cast<double>(elapsed) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// --- opening -------------------------------------------------------------------------------
+
+bool SdlHost::open() {
+    if (!options_.inputFile.empty()) {
+        std::ifstream in(options_.inputFile, std::ios::binary);
+        if (!in) {
+            error_ = "cannot read input script '" + options_.inputFile + "'";
+            return false;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        InputScript parsed = parseInputScript(text);
+        if (!parsed.ok()) {
+            error_ = options_.inputFile + ": " + parsed.error;
+            return false;
+        }
+        script_ = std::move(parsed.events);
+    }
+
+    if (options_.headless) {
+        // Sound goes to SDL's dummy device: the engine runs for real, nothing is heard and
+        // no sound hardware is needed.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    if (!(options_.headless ? openHeadless() : openWindow())) {
+        close();
+        return false;
+    }
+    counterStart_ = SDL_GetPerformanceCounter();
+    hostStart_ = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+
+    backend_ = std::make_unique<SdlRenderBackend>(sdlRenderer_);
+    updateFrameSize();
+    applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
+    TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());
+    if (auto audio = SdlAudioEngine::open()) Audio::install(std::move(audio));
+    if (options_.seed) Random::getInstance().seed(*options_.seed);
+    return true;
+}
+
+bool SdlHost::openHeadless() {
+    // Nothing here needs SDL's video subsystem: the software renderer draws into a plain
+    // surface, so no display, X server or video driver is involved.
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("cannot start SDL: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdlRenderer_) {
+        error_ = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SdlHost::openWindow() {
+    const std::string noDisplay =
+        "). Run with --headless to draw off-screen, or under a virtual display: "
+        "xvfb-run -s \"-screen 0 1280x800x24\" rollvex3";
+    auto envSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // Without a display SDL would quietly fall back to its invisible off-screen driver; a
+    // window nobody can see is not what was asked for. Asking for a driver by name
+    // (SDL_VIDEODRIVER) is taken at its word.
+    const bool driverNamed = envSet("SDL_VIDEODRIVER");
+    if (!driverNamed && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        error_ = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set" +
+                 noDisplay;
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        error_ = std::string("no display to open a window on (") + SDL_GetError() + noDisplay;
+        return false;
+    }
+    sdlStarted_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
+        error_ =
+            "no display to open a window on (SDL found only its " + driver + " driver" + noDisplay;
+        return false;
+    }
+
+    // Used when the renderer runs on OpenGL; other renderers ignore them.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height, flags);
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    sdlRenderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) {
+        error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(sdlRenderer_, &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshInterval_ = 1.0 / mode.refresh_rate;
+    return true;
+}
+
+void SdlHost::updateFrameSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        w = options_.width;
+        h = options_.height;
+    }
+    frameWidth_ = w;
+    frameHeight_ = h;
+    mapper_.setFrameSize(w, h);
+}
+
+void SdlHost::close() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (sdlStarted_) {
+        // The scene goes first, while the texture hook and the sound engine still work;
+        // textures the cache keeps outlive the backend and are simply forgotten by it.
+        Director::getInstance()->reset();
+        TextureCache::getInstance().setImageDecoder(nullptr);
+        Audio::install(nullptr);
+    }
+    commands_.clear();
+    backend_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
+}
+
+// --- running -------------------------------------------------------------------------------
+
+int SdlHost::run(Application& app) {
+    if (!backend_) {
+        if (error_.empty()) error_ = "the host is not open";
+        return 1;
+    }
+    app_ = &app;
+    if (!app.applicationDidFinishLaunching()) {
+        error_ = "the application did not launch";
+        app_ = nullptr;
+        return 1;
+    }
+    Director& director = *Director::getInstance();
+    scriptBase_ = director.getTime();
+    scriptNext_ = 0;
+
+    if (options_.headless) {
+        runHeadless();
+    } else {
+        runWindowed();
+    }
+
+    drawFrame();
+    lastFrame_ = backend_->readPixels();
+    lastGeometryCalls_ = backend_->getGeometryCalls();
+    int status = 0;
+    if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
+    app.applicationWillTerminate();
+    // Whatever the game set and did not flush yet still reaches the disk.
+    if (UserDefault::getInstance().hasUnsavedChanges()) UserDefault::getInstance().flush();
+    app_ = nullptr;
+    return status;
+}
+
+bool SdlHost::runTick() {
+    Director& director = *Director::getInstance();
+    const double tickEnd = director.getTime() + Director::kTickSeconds;
+    while (scriptNext_ < script_.size() && scriptBase_ + script_[scriptNext_].time < tickEnd) {
+        const ScriptEvent& ev = script_[scriptNext_++];
+        const double t = scriptBase_ + ev.time;
+        switch (ev.kind) {
+            case ScriptEvent::Kind::PointerDown:
+                mapper_.pointerDown(ev.point, t);
+                break;
+            case ScriptEvent::Kind::PointerMove:
+                mapper_.pointerMove(ev.point, t);
+                break;
+            case ScriptEvent::Kind::PointerUp:
+                mapper_.pointerUp(ev.point, t);
+                break;
+            case ScriptEvent::Kind::Key:
+                if (ev.pressed) {
+                    if (mapper_.keyDown(ev.code, 0, false, t) ==
+                        InputMapper::HostAction::ToggleFullscreen)
+                        toggleFullscreen();
+                } else {
+                    mapper_.keyUp(ev.code, t);
+                }
+                break;
+            case ScriptEvent::Kind::Button:
+                if (ev.pressed) {
+                    mapper_.buttonDown(ev.code, -1, t);
+                } else {
+                    mapper_.buttonUp(ev.code, -1, t);
+                }
+                break;
+            case ScriptEvent::Kind::Quit:
+                quit_ = true;
+                break;
+        }
+        if (quit_) return false;
+    }
+    if (quit_ || director.shouldEnd()) return false;
+    timeline_.deliverBefore(director, tickEnd);
+    director.tick(1);
+    ++ticks_;
+    return true;
+}
+
+void SdlHost::runHeadless() {
+    Director& director = *Director::getInstance();
+    while (!quit_ && !director.shouldEnd()) {
+        if (options_.frames && frames_ >= *options_.frames) break;
+        // A frame of a stopped director passes without a tick, as a real one would.
+        if (director.isAnimating() && !runTick()) break;
+        ++frames_;
+    }
+}
+
+void SdlHost::runWindowed() {
+    Director& director = *Director::getInstance();
+    clock_.restart(hostNow());
+    bool wasAnimating = director.isAnimating();
+    while (!quit_ && !director.shouldEnd()) {
+        const double frameStart = hostNow();
+        const bool animating = director.isAnimating();
+        if (animating && !wasAnimating) clock_.restart(frameStart);
+        wasAnimating = animating;
+        const int due = animating ? clock_.advance(frameStart, director.getMaxTicksPerFrame()) : 0;
+        const double directorAtFirstTick = director.getTime();
+
+        SDL_Event event;
+        bool any = animating ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, 100) != 0;
+        while (any) {
+            // SDL stamps events in milliseconds on the same clock as SDL_GetTicks.
+            double at = std::min(static_cast<double>(event.common.timestamp) / 1000.0, frameStart);
+            handleEvent(event, animating ? clock_.toDirectorTime(at, directorAtFirstTick)
+                                         : director.getTime());
+            any = SDL_PollEvent(&event) != 0;
+        }
+
+        // An event of this frame may have sent the app away: then no tick runs.
+        for (int i = 0; i < due && !quit_ && director.isAnimating(); ++i) {
+            if (options_.frames && ticks_ >= *options_.frames) {
+                quit_ = true;
+                break;
+            }
+            if (!runTick()) break;
+        }
+        if (options_.frames && ticks_ >= *options_.frames) break;
+        if (quit_ || director.shouldEnd() || !director.isAnimating()) continue;
+
+        drawFrame();
+        SDL_RenderPresent(sdlRenderer_);
+        const double took = hostNow() - frameStart;
+        // Some renderers report vsync and still return at once (software ones on a window
+        // surface): a frame far quicker than the display's refresh means nothing waited.
+        quickFrames_ = took < 0.5 * refreshInterval_ ? quickFrames_ + 1 : 0;
+        if (quickFrames_ >= 10) vsync_ = false;
+        if (!vsync_) {
+            const double spare = director.getAnimationInterval() - took;
+            if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
+        }
+    }
+}
+
+void SdlHost::handleEvent(const SDL_Event& e, double t) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    // The design resolution stays; only the scale and the borders follow.
+                    Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
+                                                          static_cast<float>(frameHeight_));
+                    break;
+                // The host's own record of focus and minimising decides, not the window
+                // flags: a window that never hears about focus (no window manager) runs.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    break;
+                // Not HIDDEN: SDL hides and shows a window while it sets up its renderer.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimized_ = false;
+                    break;
+                default:
+                    break;
+            }
+            setBackground(minimized_ || !focused_, t);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+            // Mouse positions are in window points; the frame may have more pixels.
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const float sx = ww > 0 ? static_cast<float>(frameWidth_) / ww : 1.f;
+            const float sy = wh > 0 ? static_cast<float>(frameHeight_) / wh : 1.f;
+            const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+            const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+            const Vec2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+            if (background_) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                mapper_.pointerDown(p, t);
+            } else if (e.type == SDL_MOUSEBUTTONUP) {
+                mapper_.pointerUp(p, t);
+            } else {
+                mapper_.pointerMove(p, t);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (background_) break;
+            if (mapper_.keyDown(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, t) ==
+                InputMapper::HostAction::ToggleFullscreen)
+                toggleFullscreen();
+            break;
+        case SDL_KEYUP:
+            if (!background_) mapper_.keyUp(e.key.keysym.sym, t);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+                mapper_.padRemoved(e.cdevice.which, t);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (!background_) mapper_.buttonDown(e.cbutton.button, e.cbutton.which, t);
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            if (!background_) mapper_.buttonUp(e.cbutton.button, e.cbutton.which, t);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::setBackground(bool background, double t) {
+    if (background == background_) return;
+    background_ = background;
+    if (background) {
+        // Whatever was held when the player left must not stay held.
+        mapper_.releaseAll(t);
+        if (app_) app_->applicationDidEnterBackground();
+        Audio::get().pauseAll();
+    } else {
+        Audio::get().resumeAll();
+        if (app_) app_->applicationWillEnterForeground();
+    }
+}
+
+void SdlHost::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlHost::drawFrame() {
+    Director& director = *Director::getInstance();
+    commands_.clear();
+    director.drawScene(commands_);
+    backend_->render(commands_, SdlRenderBackend::viewOf(director));
+}
+
+bool SdlHost::writeScreenshot() {
+    std::vector<std::uint8_t> png = encodePng(lastFrame_);
+    std::ofstream out(options_.screenshotFile, std::ios::binary | std::ios::trunc);
+    if (png.empty() || !out ||
+        !out.write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size())) ||
+        !out.flush()) {
+        error_ = "cannot write the screenshot '" + options_.screenshotFile + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

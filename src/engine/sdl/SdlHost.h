@@ -1,0 +1,134 @@
+#pragma once
+// The desktop host: a window (or, headless, an off-screen surface), a renderer, a sound
+// device and the input devices, around one eng::Application.
+//
+//   SdlHost host(options);
+//   if (!host.open()) { print host.getError(); exit 1; }
+//   return host.run(app);   // launches the app, runs until the end, 0 on success
+//
+// open() applies the screen rules to the frame (design resolution, content scale, graphics
+// search path under the assets folder), installs the SDL_image decoder and the SDL_mixer
+// sound engine (silent when there is no device; always the dummy device headless), and
+// seeds eng::Random when a seed was given.
+//
+// run() calls applicationDidFinishLaunching(), then runs the frame loop. The host keeps its
+// own fixed-tick clock (FrameClock) and calls Director::tick(1) for every tick due, at most
+// Director::getMaxTicksPerFrame() per displayed frame, so it can hand each input to the
+// director stamped with the tick it happened in. While the director is not animating (the
+// app went to the background) no ticks run and nothing is drawn. Headless, every frame is
+// exactly one tick and only the last frame is drawn. The run ends when the window is closed,
+// the input script quits, the director is asked to end, or --frames ticks have run; the last
+// frame is then drawn once more, kept (getLastFrame) and written to --screenshot.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/Texture2D.h"
+#include "engine/sdl/FrameClock.h"
+#include "engine/sdl/HostOptions.h"
+#include "engine/sdl/InputMapper.h"
+#include "engine/sdl/InputScript.h"
+#include "engine/sdl/InputTimeline.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace eng {
+
+class Application;
+class SdlRenderBackend;
+
+class SdlHost {
+  public:
+    static constexpr const char* kWindowTitle = "Rollvex 3";
+
+    explicit SdlHost(HostOptions options);
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // False with getError() set when the display, the renderer or the input script fails.
+    bool open();
+    // Exit status: 0, or 1 with getError() set (launch refused, screenshot not written).
+    int run(Application& app);
+    // Ends the run before the next tick (as closing the window does).
+    void requestQuit() { quit_ = true; }
+
+    const std::string& getError() const { return error_; }
+    const HostOptions& getOptions() const { return options_; }
+    bool isHeadless() const { return options_.headless; }
+    bool hasVsync() const { return vsync_; }
+    // The last frame drawn by run(), at the frame size (empty before).
+    const Image& getLastFrame() const { return lastFrame_; }
+    // SDL_RenderGeometry calls of that frame.
+    int getLastGeometryCalls() const { return lastGeometryCalls_; }
+    long long getTicksRun() const { return ticks_; }
+    SdlRenderBackend* getBackend() const { return backend_.get(); }
+    // The window (nullptr headless).
+    SDL_Window* getWindow() const { return window_; }
+    // The window has lost the player (unfocused or minimised) and the app was sent away.
+    bool isInBackground() const { return background_; }
+    int getFrameWidth() const { return frameWidth_; }
+    int getFrameHeight() const { return frameHeight_; }
+
+  private:
+    bool openHeadless();
+    bool openWindow();
+    double hostNow() const;
+    void runHeadless();
+    void runWindowed();
+    // Feeds the script and the queued input due before the tick's end, then ticks. False
+    // (nothing ticked) when the run ends first.
+    bool runTick();
+    void handleEvent(const SDL_Event& event, double directorTime);
+    void updateFrameSize();
+    void setBackground(bool background, double directorTime);
+    void toggleFullscreen();
+    void drawFrame();
+    bool writeScreenshot();
+    void close();
+
+    HostOptions options_;
+    std::string error_;
+    Application* app_ = nullptr;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderBackend> backend_;
+    std::unordered_map<int, _SDL_GameController*> pads_;  // by instance id
+    bool sdlStarted_ = false;
+    bool vsync_ = false;
+    double refreshInterval_ = 1.0 / 60.0;  // of the window's display
+    int quickFrames_ = 0;
+    bool background_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
+    bool quit_ = false;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+
+    Renderer commands_;
+    InputTimeline timeline_;
+    InputMapper mapper_{timeline_};
+    FrameClock clock_;
+    std::vector<ScriptEvent> script_;
+    std::size_t scriptNext_ = 0;
+    double scriptBase_ = 0.0;
+    long long ticks_ = 0;
+    long long frames_ = 0;
+    std::uint64_t counterStart_ = 0;
+    double hostStart_ = 0.0;
+
+    Image lastFrame_;
+    int lastGeometryCalls_ = 0;
+};
+
+}  // namespace eng

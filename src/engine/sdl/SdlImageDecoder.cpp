@@ -1,0 +1,38 @@
+#include "engine/sdl/SdlImageDecoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace eng {
+
+Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std::string&) {
+    Image image;
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return image;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return image;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return image;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(loaded->w) * loaded->h;
+    SDL_Surface* rgba = pixels > 0 && pixels <= kMaxImagePixels
+                            ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)
+                            : nullptr;
+    SDL_FreeSurface(loaded);
+    if (!rgba) return image;
+    if (SDL_LockSurface(rgba) == 0) {
+        image.width = rgba->w;
+        image.height = rgba->h;
+        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+        image.rgba.resize(row * rgba->h);
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(image.rgba.data() + row * y,
+                        src + static_cast<std::size_t>(rgba->pitch) * y, row);
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+}  // namespace eng

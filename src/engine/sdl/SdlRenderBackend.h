@@ -1,0 +1,77 @@
+#pragma once
+// Draws a frame's command list with an SDL_Renderer: every Triangles command is ONE
+// SDL_RenderGeometry call (positions already transformed, per-vertex colour for opacity and
+// tint, straight-alpha blending), clip commands become clip rectangles, and nothing is drawn
+// outside the design area (the show-all borders stay black).
+//
+// Each engine texture gets an SDL_Texture the first time it is drawn, kept by the texture's
+// uid until the texture is destroyed (Texture2D's destroy hook) or the backend goes.
+// Textures that ask for it are sampled nearest-neighbour.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Texture2D.h"
+#include "engine/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace eng {
+
+class Director;
+class Renderer;
+
+class SdlRenderBackend {
+  public:
+    // Where the design area lies on the target: `viewport` in target pixels (origin top-left)
+    // and `scale` target pixels per design unit.
+    struct View {
+        Rect viewport;
+        float scale = 1.f;
+    };
+    static View viewOf(const Director& director);
+
+    // The renderer stays the caller's; it must outlive the backend.
+    explicit SdlRenderBackend(SDL_Renderer* renderer);
+    ~SdlRenderBackend();
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    // Clears the target to black and draws the commands. Does not present.
+    void render(const Renderer& commands, const View& view);
+
+    // SDL_RenderGeometry calls made by the last render().
+    int getGeometryCalls() const { return geometryCalls_; }
+    std::size_t getCachedTextureCount() const { return textures_.size(); }
+    // The target as it is now, at its full output size, opaque RGBA.
+    Image readPixels() const;
+    SDL_Renderer* getSdlRenderer() const { return renderer_; }
+
+    // Drops the SDL texture made for the engine texture with this uid, if any.
+    void forgetTexture(std::uint64_t uid);
+
+  private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // nullptr: could not be made; not retried
+        bool nearest = false;
+        bool opaque = false;  // every texel has alpha 255
+        bool blending = true;
+    };
+    Entry* entryFor(const Texture2D* texture, bool nearest);
+    void applyClip(const Rect* worldClip, const View& view);
+    void setSolidBlending(bool blend);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::uint64_t, Entry> textures_;
+    std::vector<SDL_Vertex> scratch_;
+    std::vector<std::uint32_t> pixels_;
+    int geometryCalls_ = 0;
+    bool clipEmpty_ = false;
+    bool solidBlending_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "SdlTestSupport.h"
+#include "engine/Application.h"
+#include "engine/ClippingRectangleNode.h"
+#include "engine/Director.h"
+#include "engine/ImageCodec.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/sdl/SdlHost.h"
+#include "engine/sdl/SdlRenderBackend.h"
+
+namespace {
+
+using eng::Color3B;
+using eng::Color4B;
+using eng::Sprite;
+using eng::Vec2;
+
+// Runs the scene that `build` fills in.
+class SceneApp : public eng::Application {
+  public:
+    explicit SceneApp(std::function<void(eng::Scene*)> build) : build_(std::move(build)) {}
+    bool applicationDidFinishLaunching() override {
+        eng::Scene* scene = eng::Scene::create();
+        build_(scene);
+        eng::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+
+  private:
+    std::function<void(eng::Scene*)> build_;
+};
+
+eng::Image solidImage(int w, int h, std::function<Color4B(int x, int y)> at) {
+    eng::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = at(x, y);
+            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return img;
+}
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0}, kBackground{0, 0, 128};
+
+// 16 x 16: red, green / blue, white quadrants (top row first).
+eng::Texture2D* quadrants() {
+    return eng::Texture2D::createWithImage(solidImage(16, 16, [](int x, int y) {
+        if (y < 8) return x < 8 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255);
+        return x < 8 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 255, 255);
+    }));
+}
+
+eng::Texture2D* white() {
+    return eng::Texture2D::createWithImage(
+        solidImage(8, 8, [](int, int) { return Color4B(255, 255, 255, 255); }));
+}
+
+// Two texels, black and white, side by side.
+eng::Texture2D* blackWhite() {
+    return eng::Texture2D::createWithImage(solidImage(2, 1, [](int x, int) {
+        return x == 0 ? Color4B(0, 0, 0, 255) : Color4B(255, 255, 255, 255);
+    }));
+}
+
+// A font of two 16-pixel glyphs: 'A' solid, 'B' solid in its left half only.
+std::string writeFont(const TempDir& dir) {
+    eng::Image page = solidImage(32, 16, [](int x, int) {
+        return x < 24 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    std::vector<std::uint8_t> png = eng::encodePng(page);
+    dir.write("Two.png", std::string(png.begin(), png.end()));
+    return dir.write(
+        "Two.fnt",
+        "info face=\"Two\" size=16\n"
+        "common lineHeight=16 base=16 scaleW=32 scaleH=16 pages=1\n"
+        "page id=0 file=\"Two.png\"\n"
+        "char id=65 x=0 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=20 page=0\n"
+        "char id=66 x=16 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=20 page=0\n");
+}
+
+Sprite* spriteAt(eng::Node* parent, eng::Texture2D* texture, float x, float y) {
+    Sprite* s = Sprite::createWithTexture(texture);
+    s->setPosition(x, y);
+    parent->addChild(s);
+    return s;
+}
+
+// The frame is 1136 x 640, so the 480 x 320 design area is shown at scale 2 with 88-pixel
+// borders left and right. Design point to frame pixel:
+int px(float x) {
+    return 88 + static_cast<int>(x * 2);
+}
+int py(float y) {
+    return 640 - static_cast<int>(y * 2);
+}
+
+TEST(HeadlessRender, KnownSceneLandsOnTheRightPixelsInOneCallPerCommand) {
+    TempDir dir;
+    const std::string font = writeFont(dir);
+    SceneApp app([&](eng::Scene* scene) {
+        scene->addChild(eng::LayerColor::create(Color4B(0, 0, 128, 255)));
+        spriteAt(scene, quadrants(), 40, 280);
+        spriteAt(scene, quadrants(), 80, 280)->setFlippedX(true);
+        spriteAt(scene, quadrants(), 120, 280)->setFlippedY(true);
+        spriteAt(scene, quadrants(), 160, 280)->setRotation(90);
+        // One opaque texture drawn opaque first, then faded: the fade must still blend.
+        eng::Texture2D* paper = white();
+        Sprite* tinted = spriteAt(scene, paper, 240, 280);
+        tinted->setScale(2);
+        tinted->setColor(Color3B(255, 128, 0));
+        Sprite* faded = spriteAt(scene, paper, 200, 280);
+        faded->setScale(2);
+        faded->setOpacity(128);
+
+        eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(quadrants());
+        spriteAt(batch, batch->getTexture(), 40, 200);
+        spriteAt(batch, batch->getTexture(), 80, 200)->setRotation(180);
+        spriteAt(batch, batch->getTexture(), 120, 200)->setFlippedX(true);
+        scene->addChild(batch);
+
+        eng::Label* label = eng::Label::createWithBMFont(font, "AB");
+        label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        label->setPosition(200, 200);
+        label->setColor(Color3B(255, 255, 0));
+        scene->addChild(label);
+
+        eng::ClippingRectangleNode* clip =
+            eng::ClippingRectangleNode::create(eng::Rect(300, 180, 40, 40));
+        Sprite* big = spriteAt(clip, white(), 320, 200);
+        big->setScale(10);
+        big->setColor(Color3B(255, 0, 0));
+        scene->addChild(clip);
+        // Nothing shows through an empty clip, and no call is made for it.
+        eng::ClippingRectangleNode* shut =
+            eng::ClippingRectangleNode::create(eng::Rect(10, 10, 0, 0));
+        spriteAt(shut, white(), 12, 12)->setScale(4);
+        scene->addChild(shut);
+
+        eng::Texture2D* crisp = blackWhite();
+        crisp->setAliasTexParameters();
+        Sprite* sharp = spriteAt(scene, crisp, 400, 280);
+        sharp->setScale(20, 10);
+        Sprite* smooth = spriteAt(scene, blackWhite(), 400, 250);
+        smooth->setScale(20, 10);
+    });
+
+    eng::HostOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.assetsDir = dir.path();
+    eng::SdlHost host(options);
+    ASSERT_TRUE(host.open()) << host.getError();
+    ASSERT_EQ(host.run(app), 0) << host.getError();
+    const eng::Image& frame = host.getLastFrame();
+    ASSERT_EQ(frame.width, 1136);
+    ASSERT_EQ(frame.height, 640);
+
+    struct Probe {
+        const char* what;
+        float x, y;  // design units
+        Rgb expect;
+    };
+    const Probe probes[] = {
+        {"left border", -20, 160, kBlack},
+        {"right border", 500, 160, kBlack},
+        {"colour layer", 6, 10, kBackground},
+        {"plain: top left", 36, 284, kRed},
+        {"plain: top right", 44, 284, kGreen},
+        {"plain: bottom left", 36, 276, kBlue},
+        {"plain: bottom right", 44, 276, kWhite},
+        {"flipped x: top left", 76, 284, kGreen},
+        {"flipped x: bottom right", 84, 276, kBlue},
+        {"flipped y: top left", 116, 284, kBlue},
+        {"flipped y: bottom left", 116, 276, kRed},
+        {"rotated 90 clockwise: top left", 156, 284, kBlue},
+        {"rotated 90 clockwise: top right", 164, 284, kRed},
+        {"rotated 90 clockwise: bottom right", 164, 276, kGreen},
+        {"just outside a sprite", 40, 290, kBackground},
+        {"half faded white over the layer", 200, 280, {128, 128, 191}},
+        {"tinted white", 240, 280, {255, 128, 0}},
+        {"batch: plain", 36, 204, kRed},
+        {"batch: rotated 180", 76, 204, kWhite},
+        {"batch: flipped", 116, 204, kGreen},
+        {"label: A", 204, 204, {255, 255, 0}},
+        {"label: between the glyphs", 209, 204, kBackground},
+        {"label: B, inked half", 212, 204, {255, 255, 0}},
+        {"label: B, blank half", 217, 204, kBackground},
+        {"clip: inside", 320, 200, kRed},
+        {"clip: near its corner", 302, 218, kRed},
+        {"clip: sprite cut off", 350, 200, kBackground},
+        {"clip: below it", 320, 170, kBackground},
+        {"empty clip shows nothing", 12, 12, kBackground},
+        {"nearest sampling: left of the texel edge", 399, 280, kBlack},
+        {"nearest sampling: right of it", 401, 280, kWhite},
+    };
+    for (const Probe& p : probes) {
+        Rgb got = pixelAt(frame, px(p.x), py(p.y));
+        EXPECT_TRUE(near(got, p.expect))
+            << p.what << ": got " << describe(got) << ", want " << describe(p.expect);
+    }
+    // Linear sampling blends the two texels where nearest does not.
+    Rgb blended = pixelAt(frame, px(399), py(250));
+    EXPECT_GT(blended.r, 30) << describe(blended);
+    EXPECT_LT(blended.r, 225) << describe(blended);
+
+    // One SDL_RenderGeometry per Triangles command, the shut clip's one excepted: layer, 4
+    // sprites, faded, tinted, batch, label, clipped sprite, 2 sampling sprites.
+    eng::Renderer commands;
+    eng::Director::getInstance()->drawScene(commands);
+    EXPECT_EQ(commands.countTriangleCommands(), 13u);
+    EXPECT_EQ(host.getLastGeometryCalls(), 12);
+}
+
+TEST(HeadlessRender, BackendDropsItsTextureWhenTheEngineTextureGoes) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        eng::SdlRenderBackend backend(sdl);
+        eng::RefPtr<eng::Texture2D> a(quadrants());
+        eng::RefPtr<eng::Texture2D> b(white());
+        eng::AutoreleasePool::getInstance().clear();
+        eng::Renderer commands;
+        const eng::Color4B opaque(255, 255, 255, 255);
+        float x = 0;
+        for (eng::Texture2D* t : {a.get(), b.get(), a.get()}) {
+            commands.beginTriangles(t);
+            commands.addQuad({{x, 0}, opaque, {0, 1}}, {{x + 8, 0}, opaque, {1, 1}},
+                             {{x, 8}, opaque, {0, 0}}, {{x + 8, 8}, opaque, {1, 0}});
+            commands.endTriangles();
+            x += 16;
+        }
+        backend.render(commands, {eng::Rect(0, 0, 64, 32), 1.f});
+        EXPECT_EQ(backend.getGeometryCalls(), 3);
+        EXPECT_EQ(backend.getCachedTextureCount(), 2u);
+        // The view is 32 pixels high and the quads sit on its bottom edge; the texture's top
+        // row is at the top of each quad.
+        eng::Image shot = backend.readPixels();
+        EXPECT_TRUE(near(pixelAt(shot, 1, 25), kRed)) << describe(pixelAt(shot, 1, 25));
+        EXPECT_TRUE(near(pixelAt(shot, 7, 30), kWhite));
+        EXPECT_TRUE(near(pixelAt(shot, 20, 28), kWhite));
+        EXPECT_TRUE(near(pixelAt(shot, 20, 20), kBlack));
+        commands.clear();
+        a = nullptr;
+        EXPECT_EQ(backend.getCachedTextureCount(), 1u);
+    }
+    // With the backend gone, textures die without reaching it.
+    eng::RefPtr<eng::Texture2D> late(white());
+    eng::AutoreleasePool::getInstance().clear();
+    late = nullptr;
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace

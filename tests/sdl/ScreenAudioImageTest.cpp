@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageCodec.h"
+#include "engine/TextureCache.h"
+#include "engine/sdl/ScreenRules.h"
+#include "engine/sdl/SdlAudioEngine.h"
+#include "engine/sdl/SdlImageDecoder.h"
+
+namespace {
+
+// --- screen rules ----------------------------------------------------------------------------
+
+TEST(ScreenRules, AspectPicksTheDesignWidthAndWidthPicksTheScreenClass) {
+    struct Case {
+        int w, h;
+        float designWidth;
+        float scale;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {1024, 576, 568, 2, "Graphics/HD"},  // exactly 16:9, and exactly the HD threshold
+        {1023, 576, 480, 1, "Graphics/SD"},  // a hair taller than 16:9, a pixel short of HD
+        {1023, 575, 568, 1, "Graphics/SD"},  // a hair wider than 16:9
+        {1920, 1080, 568, 2, "Graphics/HD"},
+        {2436, 1125, 568, 2, "Graphics/HD"},  // wider than 16:9
+        {1136, 640, 480, 2, "Graphics/HD"},   // 71:40 is a little taller than 16:9
+        {960, 640, 480, 1, "Graphics/SD"},    // 3:2
+        {1024, 768, 480, 2, "Graphics/HD"},   // 4:3
+        {480, 320, 480, 1, "Graphics/SD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(eng::designSizeForFrame(c.w, c.h), eng::Size(c.designWidth, 320.f));
+        eng::ScreenClass sc = eng::screenClassForFrame(c.w);
+        EXPECT_EQ(sc.contentScale, c.scale);
+        EXPECT_STREQ(sc.graphicsFolder, c.folder);
+    }
+}
+
+TEST(ScreenRules, AppliedToTheDirectorCachesAndSearchPaths) {
+    eng::Director& director = *eng::Director::getInstance();
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({});
+
+    eng::applyScreenRules(director, 1136, 640, "/game/assets");
+    EXPECT_EQ(director.getFrameSize(), eng::Size(1136, 640));
+    EXPECT_EQ(director.getWinSize(), eng::Size(480, 320));
+    EXPECT_EQ(director.getContentScaleFactor(), 2.f);
+    EXPECT_EQ(eng::TextureCache::getInstance().getContentScale(), 2.f);
+    // Show-all: scale 2 from the height, 88-pixel borders left and right.
+    EXPECT_FLOAT_EQ(director.getViewScale(), 2.f);
+    EXPECT_EQ(director.getViewportRect(), eng::Rect(88, 0, 960, 640));
+    EXPECT_EQ(files.getSearchPaths(),
+              (std::vector<std::string>{"/game/assets/", "/game/assets/Graphics/HD/"}));
+
+    files.setSearchPaths(savedPaths);
+    eng::TextureCache::getInstance().setContentScale(1.f);
+    director.reset();
+}
+
+// --- images through SDL_image ----------------------------------------------------------------
+
+TEST(SdlImageDecoder, DecodesWhatTheEngineEncodesAndRefusesJunk) {
+    eng::Image image;
+    image.width = 3;
+    image.height = 2;
+    image.rgba = {255, 0,  0,  255, 0,   255, 0,   128, 0, 0, 255, 0,  //
+                  10,  20, 30, 40,  250, 240, 230, 220, 1, 2, 3,   4};
+    eng::SdlImageDecoder decoder;
+    eng::Image back = decoder.decode(eng::encodePng(image), "x.png");
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.rgba, image.rgba);  // straight alpha, top row first, untouched
+
+    std::vector<std::uint8_t> junk(64, 0x5A);
+    EXPECT_TRUE(decoder.decode(junk, "junk.png").empty());
+    EXPECT_TRUE(decoder.decode({}, "empty.png").empty());
+}
+
+// --- sound through SDL_mixer -----------------------------------------------------------------
+
+// A mono 16-bit WAV of a quiet tone.
+std::string toneWav(double seconds) {
+    const int rate = 22050;
+    const int samples = static_cast<int>(rate * seconds);
+    std::string pcm;
+    for (int i = 0; i < samples; ++i) {
+        auto v = static_cast<std::int16_t>(3000 * std::sin(i * 2 * std::numbers::pi * 440 / rate));
+        pcm.push_back(static_cast<char>(v & 0xFF));
+        pcm.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(pcm.size())) + "WAVEfmt " + u32(16) +
+           u16(1) + u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" +
+           u32(static_cast<std::uint32_t>(pcm.size())) + pcm;
+}
+
+class SdlAudio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        saved_ = eng::FileUtils::getInstance().getSearchPaths();
+        eng::FileUtils::getInstance().setSearchPaths({dir_.path()});
+        dir_.write("Tone.wav", toneWav(0.3));
+        dir_.write("Music.wav", toneWav(1.0));
+    }
+    void TearDown() override {
+        eng::FileUtils::getInstance().setSearchPaths(saved_);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, nullptr, SDL_HINT_OVERRIDE);
+    }
+    TempDir dir_;
+    std::vector<std::string> saved_;
+};
+
+TEST_F(SdlAudio, EffectsAreDecodedOnceAndStoppedById) {
+    auto audio = eng::SdlAudioEngine::open();
+    ASSERT_TRUE(audio) << SDL_GetError();
+    audio->preloadEffect("Tone.wav");
+    audio->preloadEffect(dir_.path() + "/Tone.wav");  // the same file by its full path
+    EXPECT_EQ(audio->loadedEffectCount(), 1u);
+    EXPECT_EQ(audio->playEffect("Missing.wav"), 0u);
+    audio->preloadEffect("Missing.wav");
+    EXPECT_EQ(audio->loadedEffectCount(), 1u);
+
+    const unsigned a = audio->playEffect("Tone.wav", true, 1.f, -1.f, 0.5f);
+    const unsigned b = audio->playEffect("Tone.wav", true);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    audio->stopEffect(a);
+    EXPECT_FALSE(audio->isEffectPlaying(a));
+    EXPECT_TRUE(audio->isEffectPlaying(b));
+
+    audio->setEffectsVolume(2.f);
+    EXPECT_EQ(audio->getEffectsVolume(), 1.f);
+    audio->setEffectsVolume(-1.f);
+    EXPECT_EQ(audio->getEffectsVolume(), 0.f);
+
+    audio->unloadEffect("Tone.wav");
+    EXPECT_EQ(audio->loadedEffectCount(), 0u);
+    EXPECT_FALSE(audio->isEffectPlaying(b));
+}
+
+TEST_F(SdlAudio, MusicStateAndTheBackgroundPauseKeepTheGamesOwnPause) {
+    auto audio = eng::SdlAudioEngine::open();
+    ASSERT_TRUE(audio) << SDL_GetError();
+    audio->playBackgroundMusic("Missing.mp3", true);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    audio->setBackgroundMusicVolume(0.8f);
+    audio->playBackgroundMusic("Music.wav", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.8f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(std::lround(0.8 * MIX_MAX_VOLUME)));
+
+    // The app leaves and comes back: the music pauses and plays on.
+    audio->pauseAll();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    audio->resumeAll();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    // Paused by the game, then away and back: still paused, still "playing".
+    audio->pauseBackgroundMusic();
+    audio->pauseAll();
+    audio->resumeAll();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    // An effect started while away waits for the return. (SDL_mixer marks a paused channel
+    // with the tick count, so a pause in SDL's very first millisecond would read as none.)
+    while (SDL_GetTicks64() == 0) SDL_Delay(1);
+    audio->pauseAll();
+    unsigned id = audio->playEffect("Tone.wav", true);
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    audio->resumeAll();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+}
+
+TEST_F(SdlAudio, NoDeviceMeansNoEngine) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    EXPECT_EQ(eng::SdlAudioEngine::open(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/RecordingAudioEngine.h"
+#include "engine/Scene.h"
+#include "engine/sdl/SdlHost.h"
+
+namespace {
+
+// Remembers every touch phase it is handed.
+class TouchLog : public eng::Layer {
+  public:
+    static TouchLog* create() { return eng::createAutoreleased<TouchLog>(); }
+    void onTouchesBegan(const std::vector<eng::Touch*>&, eng::Event*) override {
+        phases.push_back('B');
+    }
+    void onTouchesEnded(const std::vector<eng::Touch*>&, eng::Event*) override {
+        phases.push_back('E');
+    }
+    void onTouchesCancelled(const std::vector<eng::Touch*>&, eng::Event*) override {
+        phases.push_back('C');
+    }
+    std::string phases;
+};
+
+// At 0.2 s the window is made smaller and loses the player, who comes back a moment later.
+class AwayAndBack : public eng::Application {
+  public:
+    explicit AwayAndBack(eng::SdlHost& host) : host_(host) {}
+    bool applicationDidFinishLaunching() override {
+        eng::Scene* scene = eng::Scene::create();
+        log = TouchLog::create();
+        log->setTouchEnabled(true);
+        scene->addChild(log);
+        log->scheduleOnce(
+            [this](float) {
+                SDL_SetWindowSize(host_.getWindow(), 800, 600);
+                push(SDL_WINDOWEVENT_FOCUS_LOST);
+            },
+            0.2f, "away");
+        eng::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        hooks.push_back("background@" +
+                        std::to_string(eng::Director::getInstance()->getTickCount()));
+        eng::Application::applicationDidEnterBackground();
+        // Back a few frames later, from SDL's timer thread, as a player would come back.
+        SDL_AddTimer(
+            50,
+            [](Uint32, void* self) -> Uint32 {
+                static_cast<AwayAndBack*>(self)->push(SDL_WINDOWEVENT_FOCUS_GAINED);
+                return 0;
+            },
+            this);
+    }
+    void applicationWillEnterForeground() override {
+        hooks.push_back("foreground@" +
+                        std::to_string(eng::Director::getInstance()->getTickCount()));
+        eng::Application::applicationWillEnterForeground();
+    }
+
+    std::vector<std::string> hooks;
+    TouchLog* log = nullptr;  // kept by the scene
+
+    void push(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(host_.getWindow());
+        SDL_PushEvent(&e);
+    }
+
+  private:
+    eng::SdlHost& host_;
+};
+
+TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
+    // A real window on SDL's off-screen video driver: no display is needed, the window,
+    // its events and the frame loop are the ones a desktop gets.
+    // The software renderer on a plain window surface keeps EGL out, whose drivers leak at
+    // exit under the sanitizers.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    eng::HostOptions options;
+    options.frames = 30;
+    // A finger goes down and stays down until the player leaves.
+    options.inputFile = dir.write("hold.txt", "0.05 down 300 300\n");
+    {
+        eng::SdlHost host(options);
+        ASSERT_TRUE(host.open()) << host.getError();
+        ASSERT_NE(host.getWindow(), nullptr);
+        auto recording = std::make_unique<eng::RecordingAudioEngine>();
+        eng::RecordingAudioEngine* audio = recording.get();
+        eng::Audio::install(std::move(recording));
+        AwayAndBack app(host);
+        ASSERT_EQ(host.run(app), 0) << host.getError();
+
+        EXPECT_EQ(host.getTicksRun(), 30);
+        std::string all;
+        for (auto& h : app.hooks) all += h + " ";
+        ASSERT_EQ(app.hooks.size(), 2u) << all;
+        EXPECT_EQ(app.hooks[0].rfind("background@", 0), 0u);
+        // No tick ran while away.
+        EXPECT_EQ(app.hooks[0].substr(11), app.hooks[1].substr(11));
+        EXPECT_EQ(app.hooks[1].rfind("foreground@", 0), 0u);
+        EXPECT_FALSE(host.isInBackground()) << all;
+        EXPECT_EQ(audio->count(eng::RecordingAudioEngine::Op::PauseAll), 1u);
+        EXPECT_EQ(audio->count(eng::RecordingAudioEngine::Op::ResumeAll), 1u);
+        // The held finger was let go of when the player left.
+        EXPECT_EQ(app.log->phases, "BC");
+
+        // The frame follows the window; the design area stays and is scaled to fit.
+        eng::Director& director = *eng::Director::getInstance();
+        EXPECT_EQ(director.getFrameSize(), eng::Size(800, 600));
+        EXPECT_EQ(director.getWinSize(), eng::Size(480, 320));
+        EXPECT_NEAR(director.getViewScale(), 800.f / 480.f, 1e-4);
+        EXPECT_EQ(host.getLastFrame().width, 800);
+        EXPECT_EQ(host.getLastFrame().height, 600);
+    }
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
+                             "SDL_AUDIODRIVER"})
+        unsetenv(name);
+}
+
+}  // namespace
