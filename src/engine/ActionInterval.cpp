@@ -323,7 +323,9 @@ void Sequence::update(float t) {
         }
         const double start = starts_[current_];
         const double length = part->getDuration();
-        if (t >= 1.f || now + kTimeEpsilon >= start + length) {
+        // A part without length is done once reached, even when an easing curve takes
+        // the time below its start (a back-in ease does at first).
+        if (t >= 1.f || length <= 0.0 || now + kTimeEpsilon >= start + length) {
             part->update(1.f);
             // A part may stop the whole sequence (a call-back that stops the target's
             // actions, a removal with cleanup): then nothing more runs.
@@ -393,7 +395,7 @@ void Spawn::update(float t) {
         if (finished_[i]) continue;
         FiniteTimeAction* part = parts_[i];
         const double length = part->getDuration();
-        if (t >= 1.f || now + kTimeEpsilon >= length) {
+        if (t >= 1.f || length <= 0.0 || now + kTimeEpsilon >= length) {
             finished_[i] = true;
             part->update(1.f);
             if (!target_) return;

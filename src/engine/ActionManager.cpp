@@ -19,6 +19,7 @@ struct ActionManager::Impl {
 
     std::vector<std::unique_ptr<Entry>> entries;  // in order of the target's first action
     std::unordered_map<const Node*, Entry*> byTarget;
+    std::vector<std::size_t> counts;  // actions per entry when the update began
     bool updating = false;
     bool dirty = false;
 
@@ -162,11 +163,16 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     Impl& m = *impl_;
     m.updating = true;
-    // Targets and actions added during the update take their first step next tick.
-    for (std::size_t i = 0, n = m.entries.size(); i < n; ++i) {
+    // Targets and actions added during the update take their first step next tick. The
+    // counts are taken up front: a call-back may start an action on a target further down
+    // the list, which must wait like any other. Slots are only cleared, never erased,
+    // until compact(), so the counts stay valid.
+    m.counts.clear();
+    for (const auto& e : m.entries) m.counts.push_back(e->actions.size());
+    for (std::size_t i = 0, n = m.counts.size(); i < n; ++i) {
         Impl::Entry* e = m.entries[i].get();
         if (e->paused || e->live == 0) continue;
-        for (std::size_t j = 0, count = e->actions.size(); j < count; ++j) {
+        for (std::size_t j = 0, count = m.counts[i]; j < count; ++j) {
             Action* action = e->actions[j];
             if (!action) continue;
             // Held through the step: an action may remove itself (or its target's

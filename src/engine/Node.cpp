@@ -212,22 +212,24 @@ Node* Node::getChildByName(const std::string& name) const {
 
 // --- running scene ----------------------------------------------------------------------
 
+// A child's onEnter or onExit may add, remove or reorder its siblings (and sorting them
+// moves them about in children_), so both walk a held copy of the list. Children added
+// meanwhile are entered by addChild itself; removed ones are left alone.
 void Node::onEnter() {
     running_ = true;
     resume();
-    // By index: a child's onEnter may add or remove siblings.
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        Node* child = children_[i];
-        if (!child->running_) child->onEnter();
+    const std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
+    for (const RefPtr<Node>& child : children) {
+        if (child->parent_ == this && running_ && !child->running_) child->onEnter();
     }
 }
 
 void Node::onExit() {
     running_ = false;
     pause();
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        Node* child = children_[i];
-        if (child->running_) child->onExit();
+    const std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
+    for (const RefPtr<Node>& child : children) {
+        if (child->parent_ == this && !running_ && child->running_) child->onExit();
     }
 }
 

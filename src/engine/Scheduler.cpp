@@ -49,7 +49,10 @@ struct Scheduler::Impl {
 
     TargetState* stateFor(void* target, bool paused) {
         auto [it, inserted] = targets.try_emplace(target);
-        if (inserted) it->second.paused = paused;
+        // A state whose work has all been unscheduled lingers until the next compaction
+        // (during an update); it belongs to no work any more, so it counts as new. Its
+        // target may even be a new object at a freed one's address.
+        if (inserted || it->second.live == 0) it->second.paused = paused;
         return &it->second;
     }
     const TargetState* findState(const void* target) const {

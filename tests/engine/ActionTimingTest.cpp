@@ -165,6 +165,69 @@ TEST_F(Actions, SequencesRunPartsInOrderAndZeroLengthPartsWithoutWaiting) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0);
 }
 
+// An action started from inside the action update (by a call-back) takes its first step
+// on the next tick, wherever its target stands among the targets being stepped.
+TEST_F(Actions, ActionsStartedByACallBackBeginOnTheNextTick) {
+    struct Case {
+        const char* name;
+        bool moverHasActions;  // already a stepped target when the call-back runs
+        bool moverFirst;       // its actions were started before the call-back's
+    };
+    const Case cases[] = {
+        {"target stepped later in the same update", true, false},
+        {"target stepped earlier in the same update", true, true},
+        {"target new to the manager", false, false},
+        {"the call-back's own target", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* caller = addNode();
+        Node* mover = std::string(c.name) == "the call-back's own target" ? caller : addNode();
+        auto slowSpin = [] { return eng::RotateBy::create(100.f, 1.f); };
+        if (c.moverHasActions && c.moverFirst) mover->runAction(slowSpin());
+        caller->runAction(eng::CallFunc::create([mover] {
+            mover->runAction(eng::MoveBy::create(0.5f, {30, 0}));
+        }));
+        if (c.moverHasActions && !c.moverFirst) mover->runAction(slowSpin());
+        director()->tick(1);
+        EXPECT_EQ(mover->getPositionX(), 0.f) << "stepped in the tick it was started";
+        director()->tick(29);
+        EXPECT_NE(mover->getPositionX(), 30.f) << "finished a tick early";
+        director()->tick(1);
+        EXPECT_EQ(mover->getPositionX(), 30.f);
+    }
+}
+
+// A back-in curve takes the time below zero at first: a part without length is still run
+// exactly once, when its turn comes.
+TEST_F(Actions, ZeroLengthPartsUnderAnUndershootingEaseRunOnce) {
+    struct Case {
+        const char* name;
+        std::function<eng::ActionInterval*(eng::FiniteTimeAction*)> group;
+    };
+    const Case cases[] = {
+        {"sequence",
+         [](eng::FiniteTimeAction* call) {
+             return eng::Sequence::create(call, eng::MoveBy::create(1.f, {10, 0}));
+         }},
+        {"spawn",
+         [](eng::FiniteTimeAction* call) {
+             return eng::Spawn::create(call, eng::MoveBy::create(1.f, {10, 0}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        int calls = 0;
+        n->runAction(
+            eng::EaseBackIn::create(c.group(eng::CallFunc::create([&calls] { ++calls; }))));
+        director()->tick(60);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(n->getPositionX(), 10.f);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0);
+    }
+}
+
 TEST_F(Actions, SpawnRunsPartsTogetherAndEndsWithTheLongest) {
     Node* n = addNode();
     int calls = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "CoreTestSupport.h"
 #include "engine/ActionInterval.h"
@@ -194,6 +195,63 @@ TEST_F(NodeTree, EnterAndExitFollowTheRunningSceneAndRemovalCleansUpTheSubtree) 
     director()->tick(3);
     EXPECT_EQ(parent->updates, 3);
     EXPECT_NEAR(child->getPositionX(), 3.f, 1e-4f);
+}
+
+// A child's own entry or exit may rearrange its siblings (add one below, reorder, look at
+// the drawing order, remove one); every child still in the tree must end up entered, or
+// left, exactly once.
+TEST_F(NodeTree, EnterAndExitReachEverySiblingWhenAChildRearrangesThem) {
+    struct Hooked : eng::Node {
+        std::function<void(Hooked*)> onEnterHook, onExitHook;
+        int enters = 0, exits = 0;
+        void onEnter() override {
+            ++enters;
+            Node::onEnter();
+            if (onEnterHook) onEnterHook(this);
+        }
+        void onExit() override {
+            ++exits;
+            Node::onExit();
+            if (onExitHook) onExitHook(this);
+        }
+    };
+    auto* scene = eng::Scene::create();
+    std::vector<Hooked*> kids;
+    for (int i = 0; i < 5; ++i) {
+        kids.push_back(eng::createAutoreleased<Hooked>());
+        scene->addChild(kids.back(), 5);
+    }
+    auto* late = eng::createAutoreleased<Hooked>();
+    // Held here too, to be looked at after their scene has gone.
+    std::vector<eng::RefPtr<Hooked>> hold(kids.begin(), kids.end());
+    hold.emplace_back(late);
+    auto sortNow = [](Hooked* self) { self->getParent()->getChildren(); };
+    kids[0]->onEnterHook = [&](Hooked* self) {
+        self->getParent()->addChild(late, -1);
+        sortNow(self);
+    };
+    kids[1]->onEnterHook = [&](Hooked* self) {
+        self->getParent()->reorderChild(kids[3], 0);  // from behind to ahead
+        sortNow(self);
+    };
+    kids[2]->onEnterHook = [&](Hooked* self) { self->getParent()->removeChild(kids[0]); };
+    kids[2]->onExitHook = [&](Hooked* self) {
+        self->getParent()->reorderChild(kids[4], -5);
+        sortNow(self);
+    };
+    const std::vector<Hooked*> staying{kids[1], kids[2], kids[3], kids[4], late};
+    director()->runWithScene(scene);
+    for (Hooked* k : staying) {
+        EXPECT_TRUE(k->isRunning());
+        EXPECT_EQ(k->enters, 1);
+    }
+    EXPECT_FALSE(kids[0]->isRunning());
+    director()->replaceScene(eng::Scene::create());
+    director()->tick(1);
+    for (Hooked* k : staying) {
+        EXPECT_FALSE(k->isRunning());
+        EXPECT_EQ(k->exits, 1);
+    }
 }
 
 TEST_F(NodeTree, TreeEditsKeepReferencesRight) {

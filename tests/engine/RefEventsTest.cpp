@@ -73,4 +73,28 @@ TEST(EventDispatcher, RemovalAndAdditionDuringDispatch) {
     EXPECT_TRUE(calls.empty());
 }
 
+// A listener that removes itself (as a departing scene does) must not cut the dispatch
+// short, also when it dispatches another event from inside.
+TEST(EventDispatcher, SelfRemovalAndNestedDispatchLeaveTheOthersRunning) {
+    eng::EventDispatcher d;
+    std::vector<std::string> calls;
+    eng::ListenerId self = 0, inner = 0;
+    self = d.addCustomEventListener("E", [&](eng::EventCustom*) {
+        calls.push_back("self");
+        d.removeEventListener(self);
+        d.dispatchCustomEvent("F");
+    });
+    inner = d.addCustomEventListener("F", [&](eng::EventCustom*) {
+        calls.push_back("inner");
+        d.removeEventListener(inner);
+    });
+    d.addCustomEventListener("E", [&](eng::EventCustom*) { calls.push_back("after"); });
+    d.dispatchCustomEvent("E");
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "inner", "after"}));
+    calls.clear();
+    d.dispatchCustomEvent("E");
+    d.dispatchCustomEvent("F");
+    EXPECT_EQ(calls, (std::vector<std::string>{"after"}));
+}
+
 }  // namespace

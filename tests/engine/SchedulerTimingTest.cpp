@@ -120,6 +120,43 @@ TEST(Scheduler, PausedTargetsKeepTheirPlace) {
     EXPECT_FALSE(f.s->isTargetPaused(&idle));
 }
 
+// A target whose last work ends during an update has no work left, so work scheduled for
+// it afterwards (often a new node that got the freed node's address) takes the paused
+// state it is scheduled with, as on a target never seen before.
+TEST(Scheduler, ATargetWhoseWorkEndedMidUpdateStartsAfreshWithItsPausedState) {
+    struct Case {
+        const char* name;
+        bool lastWorkIsUpdateStep;
+        bool pausedWhenRescheduled;
+    };
+    const Case cases[] = {
+        {"once call-back, rescheduled paused", false, true},
+        {"update step, rescheduled paused", true, true},
+        {"once call-back, rescheduled running", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        int target;
+        int lateRuns = 0;
+        auto reschedule = [&] {
+            f.s->schedule([&](float) { ++lateRuns; }, &target, 0.f, c.pausedWhenRescheduled,
+                          "late");
+        };
+        if (c.lastWorkIsUpdateStep) {
+            f.s->scheduleUpdate(&target, 0, false, [&](float) {
+                f.s->unscheduleUpdate(&target);
+                reschedule();
+            });
+        } else {
+            f.s->schedule([&](float) { reschedule(); }, &target, 0.f, 0, 0.f, false, "once");
+        }
+        f.run(3);
+        EXPECT_EQ(f.s->isTargetPaused(&target), c.pausedWhenRescheduled);
+        EXPECT_EQ(lateRuns, c.pausedWhenRescheduled ? 0 : 2);
+    }
+}
+
 TEST(Scheduler, UnschedulingAndSchedulingFromInsideCallBacks) {
     Fixture f;
     Log log;
