@@ -30,9 +30,20 @@ QTMXLayer::~QTMXLayer() {
     releaseAllSprites();
 }
 
+// A sprite scrolled out of the window is detached but keeps its actions running, and the
+// action manager keeps it alive while it has some: stop them when the layer lets go, or a
+// tile bobbing forever outlives its level.
+void QTMXLayer::dropSprite(QTileSprite* sprite) {
+    if (!sprite) return;
+    if (sprite->getParent() == this)
+        removeChild(sprite, true);
+    else
+        sprite->cleanup();
+}
+
 void QTMXLayer::releaseAllSprites() {
     for (eng::RefPtr<QTileSprite>& sprite : sprites_) {
-        if (sprite && sprite->getParent() == this) removeChild(sprite.get(), true);
+        dropSprite(sprite.get());
         sprite = nullptr;
     }
     sprites_.clear();
@@ -138,7 +149,7 @@ void QTMXLayer::UpdateTileSprite(std::uint32_t flaggedGid, int column, int row) 
     const eng::Rect rect = GetRectForTileNo(gid);
     if (rect.size.width <= 0.f || rect.size.height <= 0.f) {
         // Empty, or nothing to draw it with.
-        if (slot && slot->getParent() == this) removeChild(slot.get(), true);
+        dropSprite(slot.get());
         slot = nullptr;
         return;
     }

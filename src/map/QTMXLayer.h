@@ -101,6 +101,7 @@ class QTMXLayer : public eng::SpriteBatchNode {
     // Index of a cell inside the layer, or -1.
     std::ptrdiff_t indexOf(const eng::Vec2& cell) const;
     void releaseAllSprites();
+    void dropSprite(QTileSprite* sprite);
     bool insideWindow(int column, int row) const {
         return column >= window_.firstColumn && column < window_.endColumn &&
                row >= window_.firstRow && row < window_.endRow;

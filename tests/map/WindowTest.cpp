@@ -158,4 +158,30 @@ TEST_F(LayerWindow, SpritesOffScreenKeepTheirAnimationsRunning) {
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 1);
 }
 
+TEST_F(LayerWindow, SpritesOffScreenStopAnimatingWhenTheirCellOrLayerGoes) {
+    QTMXLayer* level = makeLevel(40, [](int, int) { return true; });
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    scene->addChild(map_);
+    director->tick(1);
+    // Two tiles bobbing forever, as floating tiles do, then scrolled out of the window.
+    eng::RefPtr<QTileSprite> emptied = level->GetTileSpriteAt({0, 5});
+    eng::RefPtr<QTileSprite> kept = level->GetTileSpriteAt({1, 5});
+    for (QTileSprite* s : {emptied.get(), kept.get()})
+        s->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 90.f)));
+    map_->setPositionX(-10 * 32);
+    director->tick(1);
+    ASSERT_EQ(emptied->getParent(), nullptr);
+    ASSERT_EQ(kept->getParent(), nullptr);
+
+    level->SetTileAt({0, 5}, 0);
+    EXPECT_EQ(emptied->getNumberOfRunningActions(), 0) << "an emptied cell's sprite runs on";
+    scene->removeChild(map_);  // the level is over: the map and its layer go
+    dropMaps();
+    director->tick(1);
+    EXPECT_EQ(kept->getNumberOfRunningActions(), 0) << "a dropped layer's sprite runs on";
+    EXPECT_EQ(kept->getReferenceCount(), 1u) << "something besides this test keeps it";
+}
+
 }  // namespace
