@@ -20,8 +20,13 @@ static std::string withSlash(std::string p) {
     return p;
 }
 
+void FileUtils::setResourceRoot(const std::string& path) {
+    resourceRoot_ = withSlash(path);
+}
+
 void FileUtils::addSearchPath(const std::string& path) {
-    searchPaths_.push_back(withSlash(path));
+    const bool relative = !path.empty() && path.front() != '/';
+    searchPaths_.push_back(withSlash(relative ? resourceRoot_ + path : path));
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -40,6 +45,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         std::string candidate = dir + filename;
         if (isRegularFile(candidate)) return candidate;
     }
+    if (!resourceRoot_.empty() && isRegularFile(resourceRoot_ + filename))
+        return resourceRoot_ + filename;
     return filename;
 }
 

@@ -15,6 +15,12 @@ class FileUtils {
   public:
     static FileUtils& getInstance();
 
+    // The folder the game's content is installed in. Relative search paths added after it
+    // is set are taken inside it, and a relative name found in no search path is looked
+    // for there last, so the launch code names folders as the content has them ("Music").
+    void setResourceRoot(const std::string& path);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+
     void addSearchPath(const std::string& path);
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
@@ -37,6 +43,7 @@ class FileUtils {
   private:
     FileUtils() = default;
     std::vector<std::string> searchPaths_;
+    std::string resourceRoot_;
 };
 
 }  // namespace eng

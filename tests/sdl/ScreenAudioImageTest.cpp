@@ -63,10 +63,11 @@ TEST(ScreenRules, AppliedToTheDirectorCachesAndSearchPaths) {
     // Show-all: scale 2 from the height, 88-pixel borders left and right.
     EXPECT_FLOAT_EQ(director.getViewScale(), 2.f);
     EXPECT_EQ(director.getViewportRect(), eng::Rect(88, 0, 960, 640));
-    EXPECT_EQ(files.getSearchPaths(),
-              (std::vector<std::string>{"/game/assets/", "/game/assets/Graphics/HD/"}));
+    EXPECT_EQ(files.getResourceRoot(), "/game/assets/");
+    EXPECT_EQ(files.getSearchPaths(), (std::vector<std::string>{"/game/assets/Graphics/HD/"}));
 
     files.setSearchPaths(savedPaths);
+    files.setResourceRoot("");
     eng::TextureCache::getInstance().setContentScale(1.f);
     director.reset();
 }

@@ -26,11 +26,9 @@ void applyScreenRules(Director& director, int frameWidth, int frameHeight,
     director.setContentScaleFactor(screen.contentScale);
     TextureCache::getInstance().setContentScale(screen.contentScale);
     if (!assetsRoot.empty()) {
-        std::string root = assetsRoot;
-        if (root.back() != '/') root += '/';
         FileUtils& files = FileUtils::getInstance();
-        files.addSearchPath(root);
-        files.addSearchPath(root + screen.graphicsFolder);
+        files.setResourceRoot(assetsRoot);
+        files.addSearchPath(screen.graphicsFolder);
     }
 }
 
