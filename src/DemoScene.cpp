@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "app/AlertView.h"
 #include "engine/Actions.h"
 #include "engine/AudioEngine.h"
 #include "engine/ClippingRectangleNode.h"
@@ -18,6 +19,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
+#include "engine/Keys.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Menu.h"
@@ -27,6 +29,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/TextureCache.h"
+#include "host/HostEvents.h"
 
 using namespace eng;
 
@@ -421,6 +424,7 @@ bool DemoScene::init() {
     addChild(counter_, 6);
 
     setTouchEnabled(true);
+    setKeyboardEnabled(true);
 
     if (FileUtils::getInstance().isFileExist("Music/Menu.mp3")) {
         Audio::get().setBackgroundMusicVolume(0.8f);
@@ -439,6 +443,34 @@ void DemoScene::jump() {
 
 void DemoScene::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (!touches.empty()) jump();
+}
+
+void DemoScene::onEnter() {
+    Layer::onEnter();
+    alertListener_ = EventDispatcher::getInstance().addCustomEventListener(
+        host::kAlertViewNotification, [this](EventCustom* event) {
+            if (!askingToLeave_) return;
+            askingToLeave_ = false;
+            if (*static_cast<std::int32_t*>(event->getUserData()) == host::kAlertPositive)
+                Director::getInstance()->end();
+        });
+}
+
+void DemoScene::onExit() {
+    EventDispatcher::getInstance().removeEventListener(alertListener_);
+    alertListener_ = 0;
+    Layer::onExit();
+}
+
+void DemoScene::onKeyReleased(int keyCode) {
+    if (keyCode != kKeyBack || askingToLeave_) return;
+    askingToLeave_ = true;
+    AlertView* alert = AlertView::create();
+    alert->setTitle("Leave the demo?");
+    alert->setMessage("The game itself is on its way.");
+    alert->setNegative("No");
+    alert->setPositive("Yes");
+    alert->show();
 }
 
 void DemoScene::ButtonTapped(Ref*) {

@@ -9,6 +9,7 @@
 // and announces each through the custom event kDemoButtonEvent, whose user data points to
 // the new count (an int).
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Application.h"
@@ -38,6 +39,10 @@ class DemoScene : public eng::Layer {
     static void setFontFile(const std::string& fntFile);
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    // The back key asks whether to leave; "Yes" ends the program.
+    void onKeyReleased(int keyCode) override;
+    void onEnter() override;
+    void onExit() override;
 
   protected:
     DemoScene() = default;
@@ -51,6 +56,8 @@ class DemoScene : public eng::Layer {
     eng::Label* counter_ = nullptr;
     eng::MenuItemSprite* button_ = nullptr;
     int taps_ = 0;
+    bool askingToLeave_ = false;
+    std::uint64_t alertListener_ = 0;
 };
 
 // Launches the demo: writes its pixel font to a private temporary folder (removed again

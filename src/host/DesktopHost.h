@@ -76,7 +76,7 @@ class DesktopHost : public HostBackend {
 
     std::unique_ptr<Overlay> overlay_;
     LocalGameService service_;
-    std::string fontFile_ = "DialogFont.fnt";
+    std::string fontFile_ = "CartoonGameFont.fnt";
     Launcher launcher_;
 };
 
