@@ -328,8 +328,8 @@ void drawBlock(Painter& p, int k) {
     } else {
         p.body([](cairo_t* cr) { roundRect(cr, 1, 1, 30, 30, 2); }, Ink::Steel);
         p.flat([](cairo_t* cr) { roundRect(cr, 6, 6, 20, 20, 2); }, line.withAlpha(0.35));
-        for (auto [x, y] : {std::pair{5.0, 5.0}, {27.0, 5.0}, {5.0, 27.0}, {27.0, 27.0}})
-            p.body([=](cairo_t* cr) { circle(cr, x, y, 1.9); }, Ink::Steel);
+        for (auto corner : {std::pair{5.0, 5.0}, {27.0, 5.0}, {5.0, 27.0}, {27.0, 27.0}})
+            p.body([=](cairo_t* cr) { circle(cr, corner.first, corner.second, 1.9); }, Ink::Steel);
     }
 }
 
@@ -911,8 +911,8 @@ void drawPlate(Painter& p, bool grate) {
             },
             p.shade(Ink::Steel).mix(hex(0), 0.4));
     } else {
-        for (auto [x, y] : {std::pair{4.5, 4.5}, {27.5, 4.5}, {4.5, 27.5}, {27.5, 27.5}})
-            p.body([=](cairo_t* cr) { circle(cr, x, y, 1.8); }, Ink::Steel);
+        for (auto corner : {std::pair{4.5, 4.5}, {27.5, 4.5}, {4.5, 27.5}, {27.5, 27.5}})
+            p.body([=](cairo_t* cr) { circle(cr, corner.first, corner.second, 1.8); }, Ink::Steel);
     }
 }
 
