@@ -269,4 +269,75 @@ TEST(HeadlessRender, BackendDropsItsTextureWhenTheEngineTextureGoes) {
     SDL_FreeSurface(surface);
 }
 
+// The engine mirrors sprites by their corners and turns them by their transform; the
+// software renderer must still show every texel where it belongs (its own handling of such
+// quads samples a texel off or drops the turn), in drawing order within one batch, and leave
+// a see-through target clear around them.
+TEST(HeadlessRender, SoftwareRendererDrawsMirroredAndTurnedSpritesTexelForTexel) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        eng::SdlRenderBackend backend(sdl);
+        backend.setClearColor(Color4B(0, 0, 0, 0));
+        // Every texel of the 8 x 8 picture has its own colour.
+        eng::RefPtr<eng::Texture2D> texture(eng::Texture2D::createWithImage(solidImage(
+            8, 8, [](int x, int y) { return Color4B(16 + x * 32, 16 + y * 32, 90, 255); })));
+        texture->setAliasTexParameters();
+        struct Case {
+            float x;  // centre; every sprite spans y 0 .. 8
+            bool flipX;
+            float rotation;
+            int (*texelX)(int lx, int ly);  // which texel shows at (lx, ly), y down
+            int (*texelY)(int lx, int ly);
+        };
+        // Later sprites overlap earlier ones: a plain one over a turned one and back.
+        const Case cases[] = {
+            {4, false, 0, [](int lx, int) { return lx; }, [](int, int ly) { return ly; }},
+            {12, true, 0, [](int lx, int) { return 7 - lx; }, [](int, int ly) { return ly; }},
+            {20, false, 90, [](int, int ly) { return ly; }, [](int lx, int) { return 7 - lx; }},
+            {28, true, 90, [](int, int ly) { return 7 - ly; }, [](int lx, int) { return 7 - lx; }},
+            {34, false, 0, [](int lx, int) { return lx; }, [](int, int ly) { return ly; }},
+            {40, false, 270, [](int, int ly) { return 7 - ly; }, [](int lx, int) { return lx; }},
+        };
+        eng::RefPtr<eng::SpriteBatchNode> batch(
+            eng::SpriteBatchNode::createWithTexture(texture.get()));
+        for (const Case& c : cases) {
+            Sprite* s = spriteAt(batch.get(), texture.get(), c.x, 4);
+            s->setFlippedX(c.flipX);
+            s->setRotation(c.rotation);
+        }
+        eng::AutoreleasePool::getInstance().clear();
+        eng::Renderer commands;
+        batch->visit(commands, eng::AffineTransform(), 255);
+        backend.render(commands, {eng::Rect(0, 0, 96, 16), 2.f});
+        const eng::Image shot = backend.readPixels(eng::SdlRenderBackend::Alpha::Kept);
+        ASSERT_EQ(shot.width, 96);
+
+        int wrong = 0;
+        for (int py = 0; py < 16; ++py) {
+            for (int px = 0; px < 96; ++px) {
+                Color4B want(0, 0, 0, 0);
+                for (const Case& c : cases) {
+                    const int lx = px / 2 - static_cast<int>(c.x - 4), ly = py / 2;
+                    if (lx < 0 || lx >= 8) continue;
+                    want = Color4B(16 + c.texelX(lx, ly) * 32, 16 + c.texelY(lx, ly) * 32, 90, 255);
+                }
+                const std::uint8_t* got = &shot.rgba[(static_cast<std::size_t>(py) * 96 + px) * 4];
+                if (got[0] != want.r || got[1] != want.g || got[2] != want.b || got[3] != want.a) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "pixel " << px << "," << py << ": got " << int(got[0])
+                                      << "," << int(got[1]) << "," << int(got[2]) << ","
+                                      << int(got[3]) << ", want " << int(want.r) << ","
+                                      << int(want.g) << "," << int(want.b) << "," << int(want.a);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace

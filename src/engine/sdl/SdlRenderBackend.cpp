@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Director.h"
 #include "engine/Renderer.h"
@@ -21,6 +23,9 @@ SdlRenderBackend::View SdlRenderBackend::viewOf(const Director& director) {
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     hookOwner = this;
     Texture2D::setDestroyHook([](std::uint64_t uid) {
         if (hookOwner) hookOwner->forgetTexture(uid);
@@ -39,14 +44,17 @@ SdlRenderBackend::~SdlRenderBackend() {
         hookOwner = nullptr;
         Texture2D::setDestroyHook({});
     }
-    for (auto& [uid, entry] : textures_)
+    for (auto& [uid, entry] : textures_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.transposed) SDL_DestroyTexture(entry.transposed);
+    }
 }
 
 void SdlRenderBackend::forgetTexture(std::uint64_t uid) {
     auto it = textures_.find(uid);
     if (it == textures_.end()) return;
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.transposed) SDL_DestroyTexture(it->second.transposed);
     textures_.erase(it);
 }
 
@@ -73,11 +81,89 @@ SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bo
     }
     if (!entry.texture) return nullptr;
     if (entry.nearest != nearest) {
-        SDL_SetTextureScaleMode(entry.texture,
-                                nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        const SDL_ScaleMode mode = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+        SDL_SetTextureScaleMode(entry.texture, mode);
+        if (entry.transposed) SDL_SetTextureScaleMode(entry.transposed, mode);
         entry.nearest = nearest;
     }
     return &entry;
+}
+
+SDL_Texture* SdlRenderBackend::transposedFor(Entry& entry, const Image& image) {
+    if (entry.triedTransposed) return entry.transposed;
+    entry.triedTransposed = true;
+    entry.transposed = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, image.height, image.width);
+    if (!entry.transposed) return nullptr;
+    pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p =
+                &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            pixels_[static_cast<std::size_t>(x) * image.height + y] =
+                std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
+                p[2];
+        }
+    }
+    SDL_UpdateTexture(entry.transposed, nullptr, pixels_.data(), image.height * 4);
+    SDL_SetTextureScaleMode(entry.transposed,
+                            entry.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(entry.transposed,
+                            entry.blending ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return entry.transposed;
+}
+
+bool SdlRenderBackend::squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* quad,
+                                    bool textured) {
+    // As addQuad lays them out: bottom-left, bottom-right, top-left, top-right.
+    SDL_Vertex* slots[4] = {&vertices[quad[0]], &vertices[quad[1]], &vertices[quad[2]],
+                            &vertices[quad[5]]};
+    float x0 = slots[0]->position.x, x1 = x0, y0 = slots[0]->position.y, y1 = y0;
+    for (const SDL_Vertex* v : slots) {
+        x0 = std::min(x0, v->position.x);
+        x1 = std::max(x1, v->position.x);
+        y0 = std::min(y0, v->position.y);
+        y1 = std::max(y1, v->position.y);
+    }
+    // Turning by a quarter leaves rounding dust far below a pixel's thousandth.
+    constexpr float kDust = 1e-3f;
+    auto at = [](float a, float b) { return std::fabs(a - b) <= kDust; };
+    // Target y runs down: the bottom corners have the larger y.
+    SDL_Vertex corner[4];  // bottom-left, bottom-right, top-left, top-right on the target
+    int taken = 0;
+    for (const SDL_Vertex* v : slots) {
+        const bool left = at(v->position.x, x0), right = at(v->position.x, x1);
+        const bool top = at(v->position.y, y0), bottom = at(v->position.y, y1);
+        if (left == right || top == bottom) return false;
+        const int k = (right ? 1 : 0) + (top ? 2 : 0);
+        if (taken & (1 << k)) return false;
+        taken |= 1 << k;
+        corner[k] = *v;
+    }
+    for (const SDL_Vertex& c : corner)
+        if (std::memcmp(&c.color, &corner[0].color, sizeof c.color) != 0) return false;
+
+    bool transposed = false;
+    if (textured) {
+        const SDL_FPoint bl = corner[0].tex_coord, br = corner[1].tex_coord;
+        const SDL_FPoint tl = corner[2].tex_coord, tr = corner[3].tex_coord;
+        if (bl.x == tl.x && br.x == tr.x && bl.y == br.y && tl.y == tr.y) {
+            transposed = false;
+        } else if (bl.y == tl.y && br.y == tr.y && bl.x == br.x && tl.x == tr.x) {
+            transposed = true;
+            for (SDL_Vertex& c : corner) std::swap(c.tex_coord.x, c.tex_coord.y);
+        } else {
+            return false;
+        }
+    }
+    const float left = std::ceil(x0 - 0.5f), right = std::ceil(x1 - 0.5f);
+    const float top = std::ceil(y0 - 0.5f), bottom = std::ceil(y1 - 0.5f);
+    corner[0].position = {left, bottom};
+    corner[1].position = {right, bottom};
+    corner[2].position = {left, top};
+    corner[3].position = {right, top};
+    for (int k = 0; k < 4; ++k) *slots[k] = corner[k];
+    return transposed;
 }
 
 void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
@@ -102,7 +188,7 @@ void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
 void SdlRenderBackend::render(const Renderer& commands, const View& view) {
     geometryCalls_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_);
 
     // Every vertex to target pixels once; commands then index straight into the copy.
@@ -139,14 +225,17 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
         for (std::uint32_t i = 0; i < cmd.vertexCount && opaqueColours; ++i)
             opaqueColours = scratch_[cmd.firstVertex + i].color.a == 255;
         SDL_Texture* texture = nullptr;
+        Entry* entry = nullptr;
         if (cmd.texture) {
             if (cmd.texture->getImage().empty()) continue;
-            Entry* entry = entryFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
+            entry = entryFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
             if (!entry) continue;
             texture = entry->texture;
             const bool blend = !(entry->opaque && opaqueColours);
             if (blend != entry->blending) {
-                SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+                SDL_SetTextureBlendMode(texture, mode);
+                if (entry->transposed) SDL_SetTextureBlendMode(entry->transposed, mode);
                 entry->blending = blend;
             }
         } else {
@@ -154,16 +243,48 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
         }
         // Indices are relative to the command's first vertex and small, so the unsigned
         // values read the same as SDL's int indices.
-        SDL_RenderGeometry(renderer_, texture, scratch_.data() + cmd.firstVertex,
-                           static_cast<int>(cmd.vertexCount),
-                           reinterpret_cast<const int*>(indices.data() + cmd.firstIndex),
-                           static_cast<int>(cmd.indexCount));
-        ++geometryCalls_;
+        SDL_Vertex* vertices = scratch_.data() + cmd.firstVertex;
+        const std::uint32_t* index = indices.data() + cmd.firstIndex;
+        auto draw = [&](std::uint32_t from, std::uint32_t to, bool transposed) {
+            if (to <= from) return;
+            SDL_Texture* t = texture;
+            if (transposed) t = transposedFor(*entry, cmd.texture->getImage());
+            if (cmd.texture && !t) return;
+            SDL_RenderGeometry(renderer_, t, vertices, static_cast<int>(cmd.vertexCount),
+                               reinterpret_cast<const int*>(index + from),
+                               static_cast<int>(to - from));
+            ++geometryCalls_;
+        };
+        if (!software_) {
+            draw(0, cmd.indexCount, false);
+            continue;
+        }
+        // Runs of quads that sample the same texture go in one call, in drawing order.
+        std::uint32_t runStart = 0;
+        bool runTransposed = false;
+        for (std::uint32_t i = 0; i + 2 < cmd.indexCount;) {
+            const std::uint32_t* q = index + i;
+            bool transposed = false;
+            std::uint32_t step = 3;
+            if (i + 5 < cmd.indexCount && q[3] == q[2] && q[4] == q[1] && q[0] != q[1] &&
+                q[0] != q[2] && q[1] != q[2] && q[5] != q[0] && q[5] != q[1] && q[5] != q[2] &&
+                std::max({q[0], q[1], q[2], q[5]}) < cmd.vertexCount) {
+                step = 6;
+                transposed = squareUpQuad(vertices, q, texture != nullptr);
+            }
+            if (transposed != runTransposed) {
+                draw(runStart, i, runTransposed);
+                runStart = i;
+                runTransposed = transposed;
+            }
+            i += step;
+        }
+        draw(runStart, cmd.indexCount, runTransposed);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-Image SdlRenderBackend::readPixels() const {
+Image SdlRenderBackend::readPixels(Alpha alpha) const {
     Image image;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return image;
@@ -173,7 +294,21 @@ Image SdlRenderBackend::readPixels() const {
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              w * 4) != 0)
         return Image{};
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    if (alpha == Alpha::Opaque) {
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        return image;
+    }
+    // Blending leaves floor(colour * alpha / 255) behind. The smallest colour that gives the
+    // stored value back is the colour itself wherever that value tells colours apart, and
+    // less than 255 / alpha below it elsewhere.
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        std::uint8_t* p = &image.rgba[i];
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c)
+            p[c] =
+                a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a - 1) / a));
+    }
     return image;
 }
 

@@ -7,6 +7,14 @@
 // Each engine texture gets an SDL_Texture the first time it is drawn, kept by the texture's
 // uid until the texture is destroyed (Texture2D's destroy hook) or the backend goes.
 // Textures that ask for it are sampled nearest-neighbour.
+//
+// SDL's software renderer draws a quad exactly (a rectangle copy, texel for texel) only
+// when it is laid out as an unturned picture: corners in the usual order, any mirroring in
+// the texture coordinates. A mirrored quad goes to its triangle filler instead, which
+// samples a texel off, and a quarter-turned one is copied without its turn. So on that
+// renderer every axis-aligned quad is laid out that way first, its edges on whole pixels
+// (a pixel belongs to the quads that hold its centre), and a quarter-turned one is drawn
+// from a transposed copy of its texture (made the first time it is needed).
 
 #include <cstddef>
 #include <cstdint>
@@ -41,14 +49,20 @@ class SdlRenderBackend {
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
-    // Clears the target to black and draws the commands. Does not present.
+    // Clears the target to the clear colour and draws the commands. Does not present.
     void render(const Renderer& commands, const View& view);
+    // Opaque black unless set. Clearing to (0, 0, 0, 0) gives a see-through picture: the
+    // blending then leaves every pixel's colour multiplied by its alpha, which
+    // readPixels(Alpha::Kept) undoes.
+    void setClearColor(Color4B color) { clearColor_ = color; }
 
     // SDL_RenderGeometry calls made by the last render().
     int getGeometryCalls() const { return geometryCalls_; }
     std::size_t getCachedTextureCount() const { return textures_.size(); }
-    // The target as it is now, at its full output size, opaque RGBA.
-    Image readPixels() const;
+    // The target as it is now, at its full output size: opaque RGBA, or with the target's
+    // own alpha and straight colours (for a target cleared to see-through).
+    enum class Alpha { Opaque, Kept };
+    Image readPixels(Alpha alpha = Alpha::Opaque) const;
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
 
     // Drops the SDL texture made for the engine texture with this uid, if any.
@@ -56,12 +70,18 @@ class SdlRenderBackend {
 
   private:
     struct Entry {
-        SDL_Texture* texture = nullptr;  // nullptr: could not be made; not retried
+        SDL_Texture* texture = nullptr;     // nullptr: could not be made; not retried
+        SDL_Texture* transposed = nullptr;  // rows and columns swapped, when first needed
+        bool triedTransposed = false;
         bool nearest = false;
         bool opaque = false;  // every texel has alpha 255
         bool blending = true;
     };
     Entry* entryFor(const Texture2D* texture, bool nearest);
+    SDL_Texture* transposedFor(Entry& entry, const Image& image);
+    // Lays out the quad whose six indices are `quad` (addQuad's pattern) for the software
+    // renderer; true when it now samples the transposed texture.
+    bool squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* quad, bool textured);
     void applyClip(const Rect* worldClip, const View& view);
     void setSolidBlending(bool blend);
 
@@ -69,7 +89,9 @@ class SdlRenderBackend {
     std::unordered_map<std::uint64_t, Entry> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<std::uint32_t> pixels_;
+    Color4B clearColor_{0, 0, 0, 255};
     int geometryCalls_ = 0;
+    bool software_ = false;
     bool clipEmpty_ = false;
     bool solidBlending_ = false;
 };
