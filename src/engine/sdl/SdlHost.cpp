@@ -396,7 +396,10 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
                 toggleFullscreen();
             break;
         case SDL_KEYUP:
-            if (!background_) mapper_.keyUp(e.key.keysym.sym, t);
+            // SDL lets go of every held key just before it reports the focus gone. Those
+            // releases are the window losing the player, who let go of nothing: no back key,
+            // and the centre touch is cancelled with the rest when the focus event comes.
+            if (!background_ && !focusLossPending()) mapper_.keyUp(e.key.keysym.sym, t);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -420,6 +423,16 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
         default:
             break;
     }
+}
+
+bool SdlHost::focusLossPending() const {
+    SDL_Event queued[64];
+    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    const Uint32 id = window_ ? SDL_GetWindowID(window_) : 0;
+    for (int i = 0; i < n; ++i)
+        if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST && queued[i].window.windowID == id)
+            return true;
+    return false;
 }
 
 void SdlHost::setBackground(bool background, double t) {
