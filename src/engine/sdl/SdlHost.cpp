@@ -115,11 +115,14 @@ bool SdlHost::openWindow() {
                  noDisplay;
         return false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("no display to open a window on (") + SDL_GetError() + noDisplay;
         return false;
     }
     sdlStarted_ = true;
+    // Gamepads are a bonus: a system where they cannot be watched still plays with the
+    // mouse and the keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
         error_ =
