@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -335,6 +336,80 @@ TEST(HeadlessRender, SoftwareRendererDrawsMirroredAndTurnedSpritesTexelForTexel)
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+// At a scale that puts shared edges between pixel centres, neighbours must still meet: no
+// row or column left out between them, and a clip the size of a picture cuts nothing off
+// it. Tiles and bands of colour sit edge to edge all over the game.
+TEST(HeadlessRender, NeighbouringPicturesMeetWithoutSeamsAtAnyScale) {
+    constexpr int kSide = 240;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        eng::SdlRenderBackend backend(sdl);
+        eng::RefPtr<eng::Texture2D> paper(white());
+        eng::AutoreleasePool::getInstance().clear();
+        const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
+        auto quad = [](eng::Renderer& r, eng::Texture2D* t, float x0, float y0, float x1, float y1,
+                       Color4B c) {
+            r.beginTriangles(t);
+            r.addQuad({{x0, y0}, c, {0, 1}}, {{x1, y0}, c, {1, 1}}, {{x0, y1}, c, {0, 0}},
+                      {{x1, y1}, c, {1, 0}});
+            r.endTriangles();
+        };
+        auto isRed = [](Rgb c) { return near(c, kRed); };
+        auto redOrGreen = [](Rgb c) { return near(c, kRed) || near(c, kGreen); };
+        for (float scale : {2.25f, 5.f / 3.f, 1.35f}) {
+            SCOPED_TRACE("scale " + std::to_string(scale));
+            // Design units to target pixels (y down from the bottom edge of the view).
+            auto X = [scale](float x) { return x * scale; };
+            auto Y = [scale](float y) { return kSide - y * scale; };
+            eng::Renderer commands;
+            // A column of solid bands and a row of textured tiles, alternately red and
+            // green, each 10 units long, starting 0.35 units in.
+            for (int k = 0; k < 4; ++k) {
+                const float a = 0.35f + 10.f * k, b = a + 10.f;
+                quad(commands, nullptr, 1, a, 5, b, k % 2 ? green : red);
+                quad(commands, paper.get(), a, 20, b, 24, k % 2 ? green : red);
+            }
+            // The same tile twice, exactly 36 pixels apart, the second inside a clip of
+            // exactly its size.
+            const float shift = 36.f / scale;
+            const eng::Rect tile(50.35f, 30.35f, 7.3f, 7.3f);
+            quad(commands, paper.get(), tile.getMinX(), tile.getMinY(), tile.getMaxX(),
+                 tile.getMaxY(), red);
+            const eng::Rect copy(tile.getMinX() + shift, tile.getMinY(), 7.3f, 7.3f);
+            commands.pushClip(copy);
+            quad(commands, paper.get(), copy.getMinX(), copy.getMinY(), copy.getMaxX(),
+                 copy.getMaxY(), red);
+            commands.popClip();
+            backend.render(commands, {eng::Rect(0, 0, kSide, kSide), scale});
+            eng::Image shot = backend.readPixels();
+
+            const int bandX = static_cast<int>(X(3));
+            for (int y = static_cast<int>(Y(40.35f)) + 1; y < static_cast<int>(Y(0.35f)); ++y)
+                EXPECT_TRUE(redOrGreen(pixelAt(shot, bandX, y)))
+                    << "band row " << y << ": " << describe(pixelAt(shot, bandX, y));
+            const int tileY = static_cast<int>(Y(22));
+            for (int x = static_cast<int>(X(0.35f)) + 1; x < static_cast<int>(X(40.35f)); ++x)
+                EXPECT_TRUE(redOrGreen(pixelAt(shot, x, tileY)))
+                    << "tile column " << x << ": " << describe(pixelAt(shot, x, tileY));
+            int covered = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = static_cast<int>(X(tile.getMinX())) - 2;
+                     x < static_cast<int>(X(tile.getMaxX())) + 2; ++x) {
+                    covered += isRed(pixelAt(shot, x, y));
+                    ASSERT_EQ(isRed(pixelAt(shot, x, y)), isRed(pixelAt(shot, x + 36, y)))
+                        << "clipped copy differs at (" << x + 36 << ", " << y << ")";
+                }
+            EXPECT_GT(covered, 0);
+        }
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

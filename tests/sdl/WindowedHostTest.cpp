@@ -31,7 +31,9 @@ class TouchLog : public eng::Layer {
     void onTouchesCancelled(const std::vector<eng::Touch*>&, eng::Event*) override {
         phases.push_back('C');
     }
+    void onKeyReleased(int keyCode) override { keysReleased.push_back(keyCode); }
     std::string phases;
+    std::vector<int> keysReleased;
 };
 
 // At 0.2 s the window is made smaller and loses the player, who comes back a moment later.
@@ -85,6 +87,86 @@ class AwayAndBack : public eng::Application {
   private:
     eng::SdlHost& host_;
 };
+
+void pushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void pushWindowEvent(SDL_Window* window, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+}
+
+// Escape and Space are held when the player switches to another window. SDL lets go of
+// every held key just before it says the focus is gone: the game must not take those for
+// the player letting go (no back key; the held centre touch is cancelled, not ended).
+class HeldKeysWhileLeaving : public eng::Application {
+  public:
+    explicit HeldKeysWhileLeaving(eng::SdlHost& host) : host_(host) {}
+    bool applicationDidFinishLaunching() override {
+        eng::Scene* scene = eng::Scene::create();
+        log = TouchLog::create();
+        log->setTouchEnabled(true);
+        log->setKeyboardEnabled(true);
+        scene->addChild(log);
+        log->scheduleOnce(
+            [](float) {
+                pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+                pushKey(SDL_KEYDOWN, SDLK_SPACE);
+            },
+            0.05f, "hold");
+        log->scheduleOnce(
+            [this](float) {
+                pushKey(SDL_KEYUP, SDLK_ESCAPE);
+                pushKey(SDL_KEYUP, SDLK_SPACE);
+                pushWindowEvent(host_.getWindow(), SDL_WINDOWEVENT_FOCUS_LOST);
+                pushWindowEvent(host_.getWindow(), SDL_WINDOWEVENT_FOCUS_GAINED);
+            },
+            0.1f, "leave");
+        eng::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    TouchLog* log = nullptr;  // kept by the scene
+
+  private:
+    eng::SdlHost& host_;
+};
+
+// A real window on SDL's off-screen video driver; the software renderer on a plain window
+// surface keeps EGL out, whose drivers leak at exit under the sanitizers.
+class OffscreenDrivers {
+  public:
+    OffscreenDrivers() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~OffscreenDrivers() {
+        for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
+                                 "SDL_FRAMEBUFFER_ACCELERATION", "SDL_AUDIODRIVER"})
+            unsetenv(name);
+    }
+};
+
+TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
+    OffscreenDrivers drivers;
+    eng::HostOptions options;
+    options.frames = 20;
+    eng::SdlHost host(options);
+    ASSERT_TRUE(host.open()) << host.getError();
+    HeldKeysWhileLeaving app(host);
+    ASSERT_EQ(host.run(app), 0) << host.getError();
+    EXPECT_EQ(app.log->phases, "BC");
+    EXPECT_TRUE(app.log->keysReleased.empty()) << app.log->keysReleased.front();
+}
 
 TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
     // A real window on SDL's off-screen video driver: no display is needed, the window,

@@ -115,11 +115,14 @@ bool SdlHost::openWindow() {
                  noDisplay;
         return false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("no display to open a window on (") + SDL_GetError() + noDisplay;
         return false;
     }
     sdlStarted_ = true;
+    // Gamepads are a bonus: a system where they cannot be watched still plays with the
+    // mouse and the keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
         error_ =
@@ -396,7 +399,10 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
                 toggleFullscreen();
             break;
         case SDL_KEYUP:
-            if (!background_) mapper_.keyUp(e.key.keysym.sym, t);
+            // SDL lets go of every held key just before it reports the focus gone. Those
+            // releases are the window losing the player, who let go of nothing: no back key,
+            // and the centre touch is cancelled with the rest when the focus event comes.
+            if (!background_ && !focusLossPending()) mapper_.keyUp(e.key.keysym.sym, t);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -420,6 +426,16 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
         default:
             break;
     }
+}
+
+bool SdlHost::focusLossPending() const {
+    SDL_Event queued[64];
+    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    const Uint32 id = window_ ? SDL_GetWindowID(window_) : 0;
+    for (int i = 0; i < n; ++i)
+        if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST && queued[i].window.windowID == id)
+            return true;
+    return false;
 }
 
 void SdlHost::setBackground(bool background, double t) {

@@ -90,6 +90,8 @@ class SdlHost {
     void handleEvent(const SDL_Event& event, double directorTime);
     void updateFrameSize();
     void setBackground(bool background, double directorTime);
+    // A focus-lost event of the window waits in SDL's queue.
+    bool focusLossPending() const;
     void toggleFullscreen();
     void drawFrame();
     bool writeScreenshot();

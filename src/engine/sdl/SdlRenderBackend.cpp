@@ -16,6 +16,12 @@ namespace {
 // Texture2D has one destroy hook for the process; it goes to the newest backend.
 SdlRenderBackend* hookOwner = nullptr;
 
+// The pixel edge a shape's edge at `v` falls on when pixels whose centre lies inside it are
+// the ones covered (a centre on the edge counts, as on the top and left edges of GL).
+float pixelEdge(float v) {
+    return std::ceil(v - 0.5f);
+}
+
 }  // namespace
 
 SdlRenderBackend::View SdlRenderBackend::viewOf(const Director& director) {
@@ -176,11 +182,12 @@ void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
         y0 = std::max(y0, vp.getMaxY() - worldClip->getMaxY() * view.scale);
         y1 = std::min(y1, vp.getMaxY() - worldClip->getMinY() * view.scale);
     }
+    // The pixels a picture exactly the clip's size covers, no more and no fewer.
     SDL_Rect r;
-    r.x = static_cast<int>(std::lround(x0));
-    r.y = static_cast<int>(std::lround(y0));
-    r.w = static_cast<int>(std::lround(x1)) - r.x;
-    r.h = static_cast<int>(std::lround(y1)) - r.y;
+    r.x = static_cast<int>(pixelEdge(x0));
+    r.y = static_cast<int>(pixelEdge(y0));
+    r.w = static_cast<int>(pixelEdge(x1)) - r.x;
+    r.h = static_cast<int>(pixelEdge(y1)) - r.y;
     clipEmpty_ = r.w <= 0 || r.h <= 0;
     if (!clipEmpty_) SDL_RenderSetClipRect(renderer_, &r);
 }
@@ -191,7 +198,10 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
     SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_);
 
-    // Every vertex to target pixels once; commands then index straight into the copy.
+    // Every vertex to target pixels once; commands then index straight into the copy. The
+    // software renderer drops the fraction of a position anyway, and of a rectangle's top
+    // and its height separately, which leaves a row or column bare between neighbours
+    // whose shared edge falls inside a pixel; on whole pixels they meet.
     const std::vector<Vertex>& in = commands.getVertices();
     scratch_.resize(in.size());
     const float left = view.viewport.getMinX();
@@ -202,6 +212,10 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
         SDL_Vertex& o = scratch_[i];
         o.position.x = left + v.position.x * s;
         o.position.y = bottom - v.position.y * s;
+        if (software_) {
+            o.position.x = pixelEdge(o.position.x);
+            o.position.y = pixelEdge(o.position.y);
+        }
         o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord.x = v.texCoord.x;
         o.tex_coord.y = v.texCoord.y;

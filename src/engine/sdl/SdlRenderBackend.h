@@ -2,7 +2,8 @@
 // Draws a frame's command list with an SDL_Renderer: every Triangles command is ONE
 // SDL_RenderGeometry call (positions already transformed, per-vertex colour for opacity and
 // tint, straight-alpha blending), clip commands become clip rectangles, and nothing is drawn
-// outside the design area (the show-all borders stay black).
+// outside the design area (the show-all borders stay black). On the software renderer every
+// position goes to a whole pixel, so pictures that share an edge meet at any scale.
 //
 // Each engine texture gets an SDL_Texture the first time it is drawn, kept by the texture's
 // uid until the texture is destroyed (Texture2D's destroy hook) or the backend goes.
