@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/Codecs.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
+#include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -288,6 +290,41 @@ TEST(Fonts, ParseWithTheirPagesAndCarryEveryCharacterTheTextsUse) {
         }
 }
 
+TEST(Fonts, HudCountersFitBetweenTheIconsTheSceneLaysOutBesideThem) {
+    // The game scene places its HUD by the icons' sizes: the score runs right from x = 5
+    // towards the pause icon at 4.75 sixteenths of the narrowest (480-point) window, and the
+    // star count runs right from the star icon towards the token icon 75 points further on.
+    // A pack's score reaches six digits and its star total four.
+    const float W = 480.f;
+    for (const Resolution& r : kResolutions) {
+        useResolution(r);
+        for (const auto& t : kThemes) {
+            auto& cache = eng::SpriteFrameCache::getInstance();
+            cache.addSpriteFramesWithFile(t + "Foreground.plist");
+            const eng::SpriteFrame* star = cache.getSpriteFrameByName("StarIcon.png");
+            const eng::SpriteFrame* token = cache.getSpriteFrameByName("TokenIcon.png");
+            const eng::SpriteFrame* pause = cache.getSpriteFrameByName("PauseIcon.png");
+            ASSERT_TRUE(star && token && pause) << t;
+            const float starX = star->getRect().size.width * 0.5f + 5.f;
+            const float tokenX = starX + 75.f;
+            const float pauseX = W * 4.75f / 16.f;
+            auto width = [&](const char* text) {
+                return eng::Label::createWithBMFont(t + "GameFont.fnt", text)
+                    ->getContentSize()
+                    .width;
+            };
+            EXPECT_LE(5.f + width("Score 999999"), pauseX - pause->getRect().size.width * 0.5f)
+                << t << " " << r.folder << ": the score runs under the pause icon";
+            EXPECT_LE(starX + star->getRect().size.width * 0.5f + width(" 9999"),
+                      tokenX - token->getRect().size.width * 0.5f)
+                << t << " " << r.folder << ": the star count runs under the token icon";
+            cache.removeSpriteFrames();
+        }
+        eng::TextureCache::getInstance().removeAllTextures();
+        eng::AutoreleasePool::getInstance().clear();
+    }
+}
+
 TEST(Texts, EndingsAndCreditsAreNonEmptyAndPrintable) {
     useResolution(kResolutions[0]);
     std::vector<std::string> files = kEndings;
@@ -374,6 +411,81 @@ TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMonoThatLoopsWithoutAGap) {
         EXPECT_GT(headPeak, 2000) << n << " starts with silence: its loop would stutter";
     }
     mpg123_exit();
+}
+
+// How the game reads a gid of a theme's sheet while playing: the kind it acts as.
+int kindThePlayerMeets(const std::string& theme, int g) {
+    if (theme == "Doodle" || theme == "Retro") {
+        if (g >= 121 && g <= 150) return g - 100;
+        if (g >= 151 && g <= 153) return g - 133;
+        if ((g >= 181 && g <= 192) || (g >= 196 && g <= 207)) return g - 120;
+        if (theme == "Retro" && (g == 155 || g == 156)) return g - 67;
+    }
+    if (theme == "Futuristic") {
+        if (g >= 121 && g <= 123) return 2;
+        if (g >= 124 && g <= 126) return 3;
+        if (g >= 127 && g <= 137) return g - 123;
+        if (g >= 138 && g <= 148) return g - 134;
+        auto in = [g](std::initializer_list<int> set, int lo1, int hi1, int lo2, int hi2) {
+            return std::find(set.begin(), set.end(), g) != set.end() || (g >= lo1 && g <= hi1) ||
+                   (g >= lo2 && g <= hi2);
+        };
+        if (in({65, 66, 80, 81}, 151, 154, 166, 169)) return 65;
+        if (in({67, 68, 82, 83}, 155, 158, 170, 173)) return 67;
+        if (in({69, 70, 84, 85}, 159, 160, 174, 175)) return 69;
+        if (in({71, 72, 86, 87}, 161, 162, 176, 177)) return 71;
+    }
+    return g;
+}
+
+// What a kind does, at the grain a player reads from its art. Obstacles keep their number
+// (each has its own shape) and hazards their group of ten (each group animates on its own).
+std::string effectOf(int k) {
+    if (k >= 4 && k <= 14) return "obstacle " + std::to_string(k);
+    if (k >= 21 && k <= 50) return "hazard " + std::to_string((k - 21) / 10);
+    if (k == 51 || k == 52) return k == 51 ? "hidden left" : "hidden right";
+    if (k >= 53 && k <= 56) return k <= 54 ? "hidden faster" : "hidden slower";
+    for (int base : {61, 76}) {
+        if (k >= base && k < base + 12) {
+            static const char* what[] = {"left", "right", "faster", "slower"};
+            const int i = (k - base) / 2;
+            return what[i < 2 ? i : i < 4 ? 2 : 3];
+        }
+    }
+    if (k == 57) return "hidden gravity";
+    if (k == 58 || k == 59 || k == 73 || k == 74) return "floating gravity";
+    if (k == 60 || k == 75) return "collected";
+    if (k == 1) return "ball";
+    if (k == 2 || k == 3) return k == 2 ? "yellow star" : "blue star";
+    if (k >= 15 && k <= 17) return "long jump";
+    if (k >= 18 && k <= 20) return "block";
+    if (k == 88) return "pass";
+    if (k == 89) return "gravity";
+    if (k == 90) return "solid gravity";
+    return "plain";
+}
+
+TEST(TileSheets, EveryFrameAndSecondBackdropTileShowsWhatTheGameDoesWithIt) {
+    // The tilesets record which kind each tile's art was drawn as; the game translates the
+    // frames and second-backdrop tiles back to kinds on its own. Both must agree, or a tile
+    // would look like one thing and act as another.
+    for (const auto& t : kThemes) {
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile((kAssets + "/Tiled/" + t + ".tsx").c_str()), tinyxml2::XML_SUCCESS)
+            << t;
+        std::map<int, int> drawnAs;
+        for (auto* tile = doc.FirstChildElement("tileset")->FirstChildElement("tile"); tile;
+             tile = tile->NextSiblingElement("tile"))
+            for (auto* p = tile->FirstChildElement("properties")->FirstChildElement("property"); p;
+                 p = p->NextSiblingElement("property"))
+                if (std::string(p->Attribute("name")) == "kind")
+                    drawnAs[tile->IntAttribute("id") + 1] = p->IntAttribute("value");
+        for (int gid : requiredGids(t)) {
+            ASSERT_TRUE(drawnAs.count(gid)) << t << " gid " << gid;
+            EXPECT_EQ(effectOf(drawnAs[gid]), effectOf(kindThePlayerMeets(t, gid)))
+                << t << " gid " << gid << " is drawn as " << drawnAs[gid];
+        }
+    }
 }
 
 TEST(TiledFiles, TilesetsNameEveryDrawnTileAndTheTemplateIsAPlayableLevel) {

@@ -43,18 +43,21 @@ Style styleFor(Theme theme, bool menu) {
         case Theme::Futuristic:
             return {0xF0FFFF, 0x00E5FF, menu ? 4.0 : 2.5, 0, 0, true, false};
         case Theme::Doodle:
-            return {0x2E2E2E, 0xFFFDF5, menu ? 2.0 : 1.5, 0, 0, false, false};
+            return {0x2E2E2E, 0xFFFDF5, menu ? 2.0 : 1.0, 0, 0, false, false};
         case Theme::Retro:
             return {0xFCFCFC, 0x000000, 1, 1, 1.0, false, true};
     }
     return {};
 }
 
-// Pixel sizes at SD; HD doubles them.
+// Pixel sizes at SD; HD doubles them. The game font sets the HUD, whose rows are one icon
+// (22 points) apart: a six-digit score has to end before the pause icon at 4.75 / 16 of a
+// 480-point window, and a four-digit star count before the token icon, outline included.
 int pixelSize(Theme theme, bool menu) {
     if (theme == Theme::Retro) return menu ? 32 : 16;
-    if (theme == Theme::Futuristic) return menu ? 36 : 21;
-    return menu ? 36 : 22;
+    if (theme == Theme::Futuristic) return menu ? 36 : 12;
+    if (theme == Theme::Doodle) return menu ? 36 : 16;
+    return menu ? 36 : 13;
 }
 
 struct Glyph {
