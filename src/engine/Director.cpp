@@ -11,6 +11,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 
 namespace eng {
 
@@ -200,7 +201,10 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const {
 }
 
 void Director::setContentScaleFactor(float factor) {
-    if (factor > 0.f) contentScaleFactor_ = factor;
+    if (!(factor > 0.f)) return;
+    contentScaleFactor_ = factor;
+    // Textures loaded from now on report their size in points of this screen class.
+    TextureCache::getInstance().setContentScale(factor);
 }
 
 // --- input ------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ class Director {
     // and back.
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& glPoint) const;
-    // 1 for SD assets, 2 for HD: texture pixels per point.
+    // 1 for SD assets, 2 for HD: texture pixels per point. Also the texture cache's scale.
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScaleFactor_; }
 

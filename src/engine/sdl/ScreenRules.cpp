@@ -2,7 +2,6 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/TextureCache.h"
 
 namespace eng {
 
@@ -24,7 +23,6 @@ void applyScreenRules(Director& director, int frameWidth, int frameHeight,
     director.setDesignResolutionSize(design.width, design.height);
     ScreenClass screen = screenClassForFrame(frameWidth);
     director.setContentScaleFactor(screen.contentScale);
-    TextureCache::getInstance().setContentScale(screen.contentScale);
     if (!assetsRoot.empty()) {
         FileUtils& files = FileUtils::getInstance();
         files.setResourceRoot(assetsRoot);

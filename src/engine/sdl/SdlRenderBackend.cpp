@@ -162,8 +162,8 @@ bool SdlRenderBackend::squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* q
             return false;
         }
     }
-    const float left = std::ceil(x0 - 0.5f), right = std::ceil(x1 - 0.5f);
-    const float top = std::ceil(y0 - 0.5f), bottom = std::ceil(y1 - 0.5f);
+    const float left = pixelEdge(x0), right = pixelEdge(x1);
+    const float top = pixelEdge(y0), bottom = pixelEdge(y1);
     corner[0].position = {left, bottom};
     corner[1].position = {right, bottom};
     corner[2].position = {left, top};
