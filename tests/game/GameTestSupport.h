@@ -132,6 +132,7 @@ class GameTest : public ::testing::Test {
         eng::UserDefault::getInstance().reloadForTests();
         GameState::ResetForTests();
         host::setBackend(&host_);
+        host::bindMainThread();
         eng::Director* d = eng::Director::getInstance();
         d->reset();
         setWindowWidth(480.f);
