@@ -219,11 +219,11 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
     if (text.empty()) return nullptr;
     BMFontData data = parseBMFont(text);
     if (!data.isValid()) return nullptr;
-    auto* config = new BMFontConfiguration();
-    config->atlasPath_ = resolvePage(fullPath, data.pages[0]);
-    config->data_ = std::move(data);
-    config->autorelease();
-    return config;
+    return createAutoreleased<BMFontConfiguration>(initBy, [&](BMFontConfiguration& config) {
+        config.atlasPath_ = resolvePage(fullPath, data.pages[0]);
+        config.data_ = std::move(data);
+        return true;
+    });
 }
 
 BMFontCache& BMFontCache::getInstance() {

@@ -19,10 +19,8 @@ std::uint64_t g_orderOfArrival = 0;
 
 Node::Node() {
     Director* director = Director::getInstance();
-    scheduler_ = director->getScheduler();
-    scheduler_->retain();
-    actionManager_ = director->getActionManager();
-    actionManager_->retain();
+    scheduler_ = RefPtr<Scheduler>(director->getScheduler());
+    actionManager_ = RefPtr<ActionManager>(director->getActionManager());
 }
 
 Node::~Node() {
@@ -34,9 +32,6 @@ Node::~Node() {
     // The scheduler does not keep its targets alive; nothing may call us after this.
     scheduler_->unscheduleAllForTarget(this);
     actionManager_->removeAllActionsFromTarget(this);
-    if (userObject_) userObject_->release();
-    scheduler_->release();
-    actionManager_->release();
 }
 
 Node* Node::create() {
@@ -98,9 +93,7 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = object;
+    userObject_ = RefPtr<Ref>(object);
 }
 
 // --- tree -------------------------------------------------------------------------------

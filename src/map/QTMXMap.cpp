@@ -55,10 +55,11 @@ bool parseXml(tinyxml2::XMLDocument& doc, const std::string& text) {
 }  // namespace
 
 QTMXMap* QTMXMap::createWithTMXFile(const std::string& file, const std::string& imageOverride) {
-    auto* map = new QTMXMap();
-    map->initWithTMXFile(file, imageOverride);
-    map->autorelease();
-    return map;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return eng::createAutoreleased<QTMXMap>(eng::initBy, [&](QTMXMap& map) {
+        map.initWithTMXFile(file, imageOverride);
+        return true;
+    });
 }
 
 QTMXMap::~QTMXMap() {
@@ -127,7 +128,7 @@ void QTMXMap::readProperties(const tinyxml2::XMLElement& properties) {
 }
 
 void QTMXMap::readTileSet(const tinyxml2::XMLElement& tileSet, const std::string& mapFolder) {
-    eng::RefPtr<QTMXTileSet> set = QTMXTileSet::create();
+    eng::RefPtr<QTMXTileSet> set(QTMXTileSet::create());
     set->firstGid = intAttribute(tileSet, "firstgid");
 
     // An external tile set (Tiled's default) keeps everything but the first gid in its own
@@ -188,7 +189,7 @@ void QTMXMap::readLayer(const tinyxml2::XMLElement& layerElement) {
     const std::string name = textAttribute(layerElement, "name");
     layer->prepareWithData(text, name, intAttribute(layerElement, "width"),
                            intAttribute(layerElement, "height"), this, format);
-    layers_.set(name, layer);
+    layers_.set(name, eng::RefPtr<QTMXLayer>(layer));
     addChild(layer);
 }
 
