@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/TextureCache.h"
 
 namespace {
@@ -92,9 +93,20 @@ bool QTMXMap::initWithTMXFile(const std::string& file, const std::string& imageO
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(file);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!parseXml(doc, files.getStringFromFile(path))) return true;
+    const std::string text = files.getStringFromFile(path);
+    if (text.empty()) {
+        eng::warn("missing map: %s", file.c_str());
+        return true;
+    }
+    if (!parseXml(doc, text)) {
+        eng::warn("unreadable map: %s (%s)", path.c_str(), doc.ErrorStr());
+        return true;
+    }
     const tinyxml2::XMLElement* root = doc.FirstChildElement();
-    if (root == nullptr || std::string_view(root->Name()) != "map") return true;
+    if (root == nullptr || std::string_view(root->Name()) != "map") {
+        eng::warn("not a map: %s", path.c_str());
+        return true;
+    }
 
     width_ = intAttribute(*root, "width");
     height_ = intAttribute(*root, "height");
