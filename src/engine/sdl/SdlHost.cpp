@@ -151,6 +151,10 @@ bool SdlHost::openWindow() {
         return false;
     }
 
+    return createWindowAndRenderer();
+}
+
+bool SdlHost::createWindowAndRenderer() {
     // Used when the renderer runs on OpenGL; other renderers ignore them.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -367,57 +371,13 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateFrameSize();
-                    // The design resolution stays; only the scale and the borders follow.
-                    Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
-                                                          static_cast<float>(frameHeight_));
-                    break;
-                // The host's own record of focus and minimising decides, not the window
-                // flags: a window that never hears about focus (no window manager) runs.
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused_ = false;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    focused_ = true;
-                    break;
-                // Not HIDDEN: SDL hides and shows a window while it sets up its renderer.
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimized_ = true;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    minimized_ = false;
-                    break;
-                default:
-                    break;
-            }
-            setBackground(minimized_ || !focused_, t);
+            handleWindowEvent(e.window.event, t);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-            if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
-            // Mouse positions are in window points; the frame may have more pixels.
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(getWindow(), &ww, &wh);
-            const float sx = ww > 0 ? static_cast<float>(frameWidth_) / ww : 1.f;
-            const float sy = wh > 0 ? static_cast<float>(frameHeight_) / wh : 1.f;
-            const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-            const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-            const Vec2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
-            if (background_) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                mapper_.pointerDown(p, t);
-            } else if (e.type == SDL_MOUSEBUTTONUP) {
-                mapper_.pointerUp(p, t);
-            } else {
-                mapper_.pointerMove(p, t);
-            }
+        case SDL_MOUSEMOTION:
+            handleMouseEvent(e, t);
             break;
-        }
         case SDL_KEYDOWN:
             if (background_) break;
             if (mapper_.keyDown(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, t) ==
@@ -431,16 +391,8 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
             if (!background_ && !focusLossPending()) mapper_.keyUp(e.key.keysym.sym, t);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SdlGameControllerPtr pad{SDL_GameControllerOpen(e.cdevice.which)}) {
-                int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
-                sdl_->pads.emplace(id, std::move(pad));  // a second open of one pad is closed
-            }
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = sdl_->pads.find(e.cdevice.which); it != sdl_->pads.end()) {
-                sdl_->pads.erase(it);
-                mapper_.padRemoved(e.cdevice.which, t);
-            }
+            handlePadDevice(e.type == SDL_CONTROLLERDEVICEADDED, e.cdevice.which, t);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (!background_) mapper_.buttonDown(e.cbutton.button, e.cbutton.which, t);
@@ -450,6 +402,72 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
             break;
         default:
             break;
+    }
+}
+
+void SdlHost::handleWindowEvent(std::uint8_t event, double t) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSize();
+            // The design resolution stays; only the scale and the borders follow.
+            Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
+                                                  static_cast<float>(frameHeight_));
+            break;
+        // The host's own record of focus and minimising decides, not the window flags: a
+        // window that never hears about focus (no window manager) runs.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        // Not HIDDEN: SDL hides and shows a window while it sets up its renderer.
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            minimized_ = false;
+            break;
+        default:
+            break;
+    }
+    setBackground(minimized_ || !focused_, t);
+}
+
+void SdlHost::handleMouseEvent(const SDL_Event& e, double t) {
+    if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) return;
+    // Mouse positions are in window points; the frame may have more pixels.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(getWindow(), &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(frameWidth_) / ww : 1.f;
+    const float sy = wh > 0 ? static_cast<float>(frameHeight_) / wh : 1.f;
+    const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+    const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+    const Vec2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+    if (background_) return;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        mapper_.pointerDown(p, t);
+    } else if (e.type == SDL_MOUSEBUTTONUP) {
+        mapper_.pointerUp(p, t);
+    } else {
+        mapper_.pointerMove(p, t);
+    }
+}
+
+void SdlHost::handlePadDevice(bool added, int which, double t) {
+    if (added) {
+        // `which` is a device index here, an instance id on removal.
+        if (SdlGameControllerPtr pad{SDL_GameControllerOpen(which)}) {
+            int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
+            sdl_->pads.emplace(id, std::move(pad));  // a second open of one pad is closed
+        }
+        return;
+    }
+    if (auto it = sdl_->pads.find(which); it != sdl_->pads.end()) {
+        sdl_->pads.erase(it);
+        mapper_.padRemoved(which, t);
     }
 }
 

@@ -78,6 +78,7 @@ class SdlHost {
   private:
     bool openHeadless();
     bool openWindow();
+    bool createWindowAndRenderer();
     double hostNow() const;
     void runHeadless();
     void runWindowed();
@@ -85,6 +86,10 @@ class SdlHost {
     // (nothing ticked) when the run ends first.
     bool runTick();
     void handleEvent(const SDL_Event& event, double directorTime);
+    void handleWindowEvent(std::uint8_t event, double directorTime);
+    void handleMouseEvent(const SDL_Event& event, double directorTime);
+    // A gamepad plugged in (`which` a device index) or out (an instance id).
+    void handlePadDevice(bool added, int which, double directorTime);
     void updateFrameSize();
     void setBackground(bool background, double directorTime);
     // A focus-lost event of the window waits in SDL's queue.
