@@ -58,6 +58,18 @@ Motion Motion::of(const GameScene::PlayState& p) {
     return m;
 }
 
+Motion Motion::coarse() const {
+    const auto q = [](float v, float step) { return std::round(v / step) * step; };
+    Motion m = *this;
+    m.x = q(x, 4.f);
+    m.y = q(y, 4.f);
+    m.jumpAngle = q(jumpAngle, 3.f);
+    m.jumpHeight = q(jumpHeight, 4.f);
+    m.fallRemaining = q(fallRemaining, 4.f);
+    m.speedFactor = q(speedFactor, 0.05f);
+    return m;
+}
+
 std::uint64_t Motion::hash() const {
     std::uint64_t h = kTrajectorySeed;
     for (float v : {x, y, jumpAngle, jumpHeight, fallRemaining, speedFactor, targetSpeedFactor})

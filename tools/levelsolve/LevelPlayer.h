@@ -31,6 +31,10 @@ struct Motion {
     std::int32_t state = 0, airState = 0, direction = 0, gravity = 0, speedChange = 0;
     bool operator==(const Motion&) const = default;
     static Motion of(const GameScene::PlayState& p);
+    // The same motion on a coarse grid (4 pixels, 3 degrees of jump, 0.05 of speed): the
+    // search treats moments this close as one. A moment it keeps is always a real one, so
+    // this costs completeness at worst, never a wrong run.
+    Motion coarse() const;
     std::uint64_t hash() const;
 };
 

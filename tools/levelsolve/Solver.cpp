@@ -1,7 +1,10 @@
 #include "levelsolve/Solver.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "progress/GameState.h"
 
@@ -80,9 +83,12 @@ bool tryVariant(LevelPlayer& player, const LevelPlayer::Saved& start,
     return player.completed();
 }
 
-std::vector<int> without(std::vector<int> v, std::size_t i) {
-    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-    return v;
+std::vector<int> without(const std::vector<int>& v, std::size_t i) {
+    std::vector<int> out;
+    out.reserve(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (k != i) out.push_back(v[k]);
+    return out;
 }
 
 PressWindow windowOf(LevelPlayer& player, const std::vector<int>& presses, std::size_t i,
@@ -215,15 +221,10 @@ std::vector<PressWindow> measureWindows(LevelPlayer& player, const PlaySettings&
     return out;
 }
 
-SolveResult solveLevel(LevelPlayer& player, const PlaySettings& settings,
-                       const SolveOptions& options) {
-    SolveResult result;
-    if (!player.start(settings)) {
-        result.verdict = SolveResult::Verdict::Unplayable;
-        result.why = player.why();
-        return result;
-    }
-    result.readyTap = player.readyTapTick();
+// Breadth first, one tick at a time, keeping the moment with most stars of every coarse
+// motion: the most-stars search.
+bool searchMostStars(LevelPlayer& player, const SolveOptions& options, SolveResult& result,
+                     std::vector<int>& presses) {
 
     // A press history is a chain of (press tick, earlier press).
     struct Press {
@@ -268,7 +269,7 @@ SolveResult solveLevel(LevelPlayer& player, const PlaySettings& settings,
                     continue;
                 }
                 if (!player.playing()) continue;
-                const Motion key = Motion::of(p);
+                const Motion key = Motion::of(p).coarse();
                 const int stars = starsOf(p);
                 auto [it, fresh] = seen.try_emplace(key, next.size());
                 if (fresh) {
@@ -286,12 +287,20 @@ SolveResult solveLevel(LevelPlayer& player, const PlaySettings& settings,
             next.resize(static_cast<std::size_t>(options.maxFront));
         }
         std::swap(front, next);
+        if (const char* dump = std::getenv("LEVELSOLVE_DUMP"); dump && std::atoi(dump) == t) {
+            for (const Moment& m : front) {
+                const auto& p = m.saved.snapshot.play;
+                std::fprintf(stderr, "x %.2f y %.2f air %d ang %.1f h %.1f fall %.1f sf %.3f tg %.2f dir %d g %d\n",
+                             p.ballPosition.x, p.ballPosition.y, p.airState, p.jumpAngle, p.jumpHeight,
+                             p.fallRemaining, p.speedFactor, p.targetSpeedFactor, p.direction, p.gravity);
+            }
+        }
         if (options.progress && t % 60 == 0) options.progress(t, front.size(), states);
         if (states > options.maxStates) {
             result.verdict = SolveResult::Verdict::GaveUp;
             result.states = states;
             result.why = "gave up after " + std::to_string(states) + " states";
-            if (bestHistory == -2) return result;
+            if (bestHistory == -2) return false;
             break;
         }
     }
@@ -302,12 +311,95 @@ SolveResult solveLevel(LevelPlayer& player, const PlaySettings& settings,
         result.why = result.verdict == SolveResult::Verdict::Impossible
                          ? "every run crashes (" + std::to_string(states) + " states)"
                          : "gave up after " + std::to_string(states) + " states";
-        return result;
+        return false;
     }
-    std::vector<int> presses;
     for (int h = bestHistory; h >= 0; h = history[static_cast<std::size_t>(h)].parent)
         presses.push_back(history[static_cast<std::size_t>(h)].tick);
     std::reverse(presses.begin(), presses.end());
+    return true;
+}
+
+// Depth first from every moment the ball rolls: first on without a press, then with
+// one. A rolling moment both of whose ways fail is remembered, so reaching the same motion
+// again (by another press sequence) ends at once. Trying the press last finds each jump at
+// the latest tick that works; refine() then moves it to the middle of its window.
+bool searchFirstRun(LevelPlayer& player, const SolveOptions& options, SolveResult& result,
+                    std::vector<int>& presses) {
+    struct Frame {
+        LevelPlayer::Saved saved;
+        int tried;  // 0: none yet, 1: on without a press, 2: with a press
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<Motion, MotionHash> dead;
+    long states = 0;
+    int deepest = 0;
+    enum class End { Rolling, Failed, Done };
+    // Plays on without input until the ball rolls again, crashes or completes.
+    const auto advance = [&]() {
+        for (;;) {
+            if (player.completed()) return End::Done;
+            if (!player.playing() || player.tick() >= options.maxTicks) return End::Failed;
+            if (player.rolling()) {
+                if (dead.count(Motion::of(player.play())) != 0) return End::Failed;
+                return End::Rolling;
+            }
+            player.step(false);
+            ++states;
+        }
+    };
+    End end = advance();
+    if (end == End::Rolling) stack.push_back({player.save(), 0});
+    while (end != End::Done && !stack.empty()) {
+        if (states > options.maxStates) {
+            result.states = states;
+            result.verdict = SolveResult::Verdict::GaveUp;
+            result.why = "gave up after " + std::to_string(states) + " states (reached tick " +
+                         std::to_string(deepest) + ")";
+            return false;
+        }
+        Frame& top = stack.back();
+        if (top.tried == 2) {
+            dead.insert(Motion::of(top.saved.snapshot.play));
+            stack.pop_back();
+            continue;
+        }
+        ++top.tried;
+        player.restore(top.saved);
+        player.step(top.tried == 2);
+        ++states;
+        end = advance();
+        deepest = std::max(deepest, player.tick());
+        if (end == End::Rolling) stack.push_back({player.save(), 0});
+        if (options.progress && states % 20000 == 0)
+            options.progress(player.tick(), stack.size(), states);
+    }
+    result.states = states;
+    if (end != End::Done) {
+        result.verdict = SolveResult::Verdict::Impossible;
+        result.why = "every run crashes (" + std::to_string(states) + " states, furthest tick " +
+                     std::to_string(deepest) + ")";
+        return false;
+    }
+    presses.clear();
+    for (const Frame& f : stack)
+        if (f.tried == 2) presses.push_back(f.saved.tick);
+    return true;
+}
+
+SolveResult solveLevel(LevelPlayer& player, const PlaySettings& settings,
+                       const SolveOptions& options) {
+    SolveResult result;
+    if (!player.start(settings)) {
+        result.verdict = SolveResult::Verdict::Unplayable;
+        result.why = player.why();
+        return result;
+    }
+    result.readyTap = player.readyTapTick();
+    std::vector<int> presses;
+    if (!(options.mostStars ? searchMostStars(player, options, result, presses)
+                            : searchFirstRun(player, options, result, presses)))
+        return result;
+    const long states = result.states;
 
     // In a most-stars run every press may be there for a star: keep them where they are.
     const int reach = 12;
