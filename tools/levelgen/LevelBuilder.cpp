@@ -17,7 +17,9 @@ int Rng::range(int lo, int hi) {
     return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
 }
 
-float Rng::unit() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+float Rng::unit() {
+    return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
+}
 
 const char* segmentName(Segment s) {
     switch (s) {
@@ -394,11 +396,13 @@ class Builder {
         grid_.at(c0 + 4, b_ + 1) = 94;
         grid_.at(c0 + 7, b_ + 1) = 93;
         grid_.at(c0 + length - 1, b_) =
-            hidden ? 51u : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(61, 62)
-                                                                         : rng_.range(76, 77));
+            hidden ? 51u
+                   : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(61, 62)
+                                                                  : rng_.range(76, 77));
         grid_.at(c0 + 1, lower) =
-            hidden ? 52u : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(63, 64)
-                                                                         : rng_.range(78, 79));
+            hidden ? 52u
+                   : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(63, 64)
+                                                                  : rng_.range(78, 79));
         x_ = c0 + length;
         b_ = lower;
         flat(4, false);
@@ -418,18 +422,27 @@ class Builder {
 
     static void mirror(LevelGrid& g) {
         for (int row = 0; row < g.height; ++row)
-            for (int c = 0; c < g.width / 2; ++c) std::swap(g.at(c, row), g.at(g.width - 1 - c, row));
+            for (int c = 0; c < g.width / 2; ++c)
+                std::swap(g.at(c, row), g.at(g.width - 1 - c, row));
         for (std::uint32_t& v : g.gids) {
             const std::uint32_t flags = v & 0xE0000000u, k = v & 0x1FFFFFFFu;
             std::uint32_t m = k;
-            if (k == 51) m = 52;
-            else if (k == 52) m = 51;
-            else if (k >= 61 && k <= 62) m = k + 2;
-            else if (k >= 63 && k <= 64) m = k - 2;
-            else if (k >= 76 && k <= 77) m = k + 2;
-            else if (k >= 78 && k <= 79) m = k - 2;
-            else if (k == 93) m = 94;
-            else if (k == 94) m = 93;
+            if (k == 51)
+                m = 52;
+            else if (k == 52)
+                m = 51;
+            else if (k >= 61 && k <= 62)
+                m = k + 2;
+            else if (k >= 63 && k <= 64)
+                m = k - 2;
+            else if (k >= 76 && k <= 77)
+                m = k + 2;
+            else if (k >= 78 && k <= 79)
+                m = k - 2;
+            else if (k == 93)
+                m = 94;
+            else if (k == 94)
+                m = 93;
             v = m | flags;
         }
         g.startDirection = 1;

@@ -17,10 +17,9 @@ std::string base64ZlibGids(const std::vector<std::uint32_t>& gids) {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < packed.size(); i += 3) {
-        const std::uint32_t n =
-            std::uint32_t{packed[i]} << 16 |
-            (i + 1 < packed.size() ? std::uint32_t{packed[i + 1]} << 8 : 0u) |
-            (i + 2 < packed.size() ? std::uint32_t{packed[i + 2]} : 0u);
+        const std::uint32_t n = std::uint32_t{packed[i]} << 16 |
+                                (i + 1 < packed.size() ? std::uint32_t{packed[i + 1]} << 8 : 0u) |
+                                (i + 2 < packed.size() ? std::uint32_t{packed[i + 2]} : 0u);
         out += kAlphabet[n >> 18 & 63];
         out += kAlphabet[n >> 12 & 63];
         out += i + 1 < packed.size() ? kAlphabet[n >> 6 & 63] : '=';
@@ -32,11 +31,12 @@ std::string base64ZlibGids(const std::vector<std::uint32_t>& gids) {
 std::string tmxText(const LevelGrid& grid, const std::string& tilesetSource) {
     const std::string w = std::to_string(grid.width), h = std::to_string(grid.height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<map version=\"1.10\" tiledversion=\"1.10.1\" orientation=\"orthogonal\" "
-           "renderorder=\"right-down\" width=\"" +
-           w + "\" height=\"" + h +
-           "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"2\" "
-           "nextobjectid=\"1\">\n";
+    out +=
+        "<map version=\"1.10\" tiledversion=\"1.10.1\" orientation=\"orthogonal\" "
+        "renderorder=\"right-down\" width=\"" +
+        w + "\" height=\"" + h +
+        "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"2\" "
+        "nextobjectid=\"1\">\n";
     if (grid.startDirection != 0)
         out += " <properties>\n  <property name=\"StartDirection\" value=\"" +
                std::to_string(grid.startDirection) + "\"/>\n </properties>\n";

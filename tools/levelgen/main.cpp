@@ -54,17 +54,17 @@ struct Unlock {
     int beginning;  // Beginning pack: speed comes early
 };
 const Unlock kUnlocks[] = {
-    {Segment::Hop, 1, 1},        {Segment::StarArc, 3, 3},     {Segment::Gap, 6, 6},
-    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},     {Segment::Rhythm, 11, 14},
+    {Segment::Hop, 1, 1},        {Segment::StarArc, 3, 3},      {Segment::Gap, 6, 6},
+    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},      {Segment::Rhythm, 11, 14},
     {Segment::Masked, 13, 17},   {Segment::BlueDetour, 17, 20}, {Segment::LongJump, 20, 23},
-    {Segment::Stairs, 24, 26},   {Segment::Gravity, 33, 31},   {Segment::UTurn, 38, 36},
+    {Segment::Stairs, 24, 26},   {Segment::Gravity, 33, 31},    {Segment::UTurn, 38, 36},
     {Segment::SpikePit, 43, 41}, {Segment::Hidden, 47, 46},
 };
 
 Recipe recipeFor(const Pack& pack, int n) {
     Recipe r;
-    const float t = pack.count > 1 ? static_cast<float>(n - 1) / static_cast<float>(pack.count - 1)
-                                   : 0.f;
+    const float t =
+        pack.count > 1 ? static_cast<float>(n - 1) / static_cast<float>(pack.count - 1) : 0.f;
     r.originals = pack.type == GameType::Originals;
     const bool gentle = pack.index == 0 || pack.index == 3;
     for (const Unlock& u : kUnlocks) {
@@ -126,16 +126,16 @@ std::string runHeader(const std::string& file, GameType type, int speed, const c
            "\n# level " + file + " speed " + std::to_string(speed) + " game-type " +
            typeName(type) + " run " + kind + "\n# expect completed tick " +
            std::to_string(r.ticks) + " trajectory " + hex(r.trajectory) + " yellow " +
-           std::to_string(r.yellowStars) + " blue " + std::to_string(r.blueStars) +
-           " tightest " + std::to_string(tight);
+           std::to_string(r.yellowStars) + " blue " + std::to_string(r.blueStars) + " tightest " +
+           std::to_string(tight);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string packName, outDir, runsDir;
-    std::string assets = std::getenv("ROLLVEX_ASSETS") ? std::getenv("ROLLVEX_ASSETS")
-                                                       : ROLLVEX_ASSETS_DIR;
+    std::string assets =
+        std::getenv("ROLLVEX_ASSETS") ? std::getenv("ROLLVEX_ASSETS") : ROLLVEX_ASSETS_DIR;
     int first = 1, last = 1000, maxAttempts = 40;
     std::uint64_t seed = 3;
     bool keepFailed = false;  // leave the last candidate of a level not kept, to look at
@@ -183,8 +183,9 @@ int main(int argc, char** argv) {
     for (const Pack& p : kPacks)
         if (packName == p.name) pack = &p;
     if (pack == nullptr) {
-        std::fprintf(stderr, "levelgen: --pack: '%s' is not Novice, Wise, Marathon, Beginning "
-                             "or Evolution\n",
+        std::fprintf(stderr,
+                     "levelgen: --pack: '%s' is not Novice, Wise, Marathon, Beginning "
+                     "or Evolution\n",
                      packName.c_str());
         return 2;
     }
@@ -222,8 +223,8 @@ int main(int argc, char** argv) {
                     why = std::to_string(speed) + ": a window of " +
                           std::to_string(r.windows[static_cast<std::size_t>(i)].width()) +
                           " ticks at column " +
-                          std::to_string(static_cast<int>(
-                              r.windows[static_cast<std::size_t>(i)].x / 32.f));
+                          std::to_string(
+                              static_cast<int>(r.windows[static_cast<std::size_t>(i)].x / 32.f));
                     break;
                 }
                 const double minutes = (r.ticks - r.readyTap) / 3600.0;

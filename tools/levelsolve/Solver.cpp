@@ -128,19 +128,28 @@ std::vector<int> refine(LevelPlayer& player, const PlaySettings& settings, int r
         }
         ++i;
     }
-    for (std::size_t i = 0; i < presses.size(); ++i) {
-        const PressWindow w = windowOf(player, presses, i, ref, reach, maxTicks);
-        const int shift = (w.later - w.earlier) / 2;
-        if (shift == 0) continue;
-        const int old = presses[i];
-        presses[i] += shift;
-        // The reference follows the moved press until the two runs meet again.
-        const LevelPlayer::Saved start = ref.before[i];
-        if (!tryVariant(player, start, presses, std::max(old, presses[i]), ref, maxTicks, true,
-                        reach)) {
-            presses[i] = old;
-            if (!record(player, settings, readyTap, presses, reach, maxTicks, ref)) break;
+    // A press moved earlier leaves room for the ones after it, so a run of jumps that
+    // each start as the ball lands loosens over a few passes.
+    for (int pass = 0; pass < 6; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            const PressWindow w = windowOf(player, presses, i, ref, reach, maxTicks);
+            const int diff = w.later - w.earlier;
+            const int shift = diff >= 0 ? diff / 2 : -((1 - diff) / 2);
+            if (shift == 0) continue;
+            moved = true;
+            const int old = presses[i];
+            presses[i] += shift;
+            // The reference follows the moved press until the two runs meet again.
+            const LevelPlayer::Saved start = ref.before[i];
+            if (!tryVariant(player, start, presses, std::max(old, presses[i]), ref, maxTicks, true,
+                            reach)) {
+                presses[i] = old;
+                if (!record(player, settings, readyTap, presses, reach, maxTicks, ref))
+                    return presses;
+            }
         }
+        if (!moved) break;
     }
     return presses;
 }
@@ -225,7 +234,6 @@ std::vector<PressWindow> measureWindows(LevelPlayer& player, const PlaySettings&
 // motion: the most-stars search.
 bool searchMostStars(LevelPlayer& player, const SolveOptions& options, SolveResult& result,
                      std::vector<int>& presses) {
-
     // A press history is a chain of (press tick, earlier press).
     struct Press {
         int tick;
@@ -287,14 +295,6 @@ bool searchMostStars(LevelPlayer& player, const SolveOptions& options, SolveResu
             next.resize(static_cast<std::size_t>(options.maxFront));
         }
         std::swap(front, next);
-        if (const char* dump = std::getenv("LEVELSOLVE_DUMP"); dump && std::atoi(dump) == t) {
-            for (const Moment& m : front) {
-                const auto& p = m.saved.snapshot.play;
-                std::fprintf(stderr, "x %.2f y %.2f air %d ang %.1f h %.1f fall %.1f sf %.3f tg %.2f dir %d g %d\n",
-                             p.ballPosition.x, p.ballPosition.y, p.airState, p.jumpAngle, p.jumpHeight,
-                             p.fallRemaining, p.speedFactor, p.targetSpeedFactor, p.direction, p.gravity);
-            }
-        }
         if (options.progress && t % 60 == 0) options.progress(t, front.size(), states);
         if (states > options.maxStates) {
             result.verdict = SolveResult::Verdict::GaveUp;

@@ -20,7 +20,7 @@ namespace levels {
 struct SolveOptions {
     bool mostStars = false;  // go on to the end of every branch, keep the run with most stars
     long maxStates = 20'000'000;
-    int maxFront = 4000;  // moments kept per tick; beyond it the search is no longer complete
+    int maxFront = 300;  // most-stars search: moments kept per tick, those with most stars
     int maxTicks = 60 * 60 * 8;
     std::function<void(int tick, std::size_t front, long states)> progress;
 };

@@ -28,6 +28,7 @@ const char* kUsage =
     "  --speed S         208, 240, 272 or all (default all)\n"
     "  --game-type T     levels, originals, marathon (default: from the file name)\n"
     "  --most-stars      search for the run that collects the most stars\n"
+    "  --windows         list every press with its window\n"
     "  --write-input D   write each winning run to D/<level>-<speed>.input\n"
     "  --max-states N    give up after N states (default 20000000)\n"
     "  --assets DIR      the content folder (default $ROLLVEX_ASSETS, else the source tree's)\n"
@@ -57,7 +58,7 @@ const char* gameTypeName(GameType t) {
 int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::vector<float> speeds{208.f, 240.f, 272.f};
-    bool mostStars = false, typeGiven = false;
+    bool mostStars = false, typeGiven = false, listWindows = false;
     GameType type = GameType::Levels;
     std::string writeDir;
     long maxStates = 20'000'000;
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
                              v.c_str());
                 return 2;
             }
+        } else if (a == "--windows") {
+            listWindows = true;
         } else if (a == "--most-stars") {
             mostStars = true;
         } else if (a == "--write-input") {
@@ -189,6 +192,14 @@ int main(int argc, char** argv) {
                 std::printf(": %s", r.why.c_str());
             }
             std::printf(" [%ld states, %.1f s]\n", r.states, secs);
+            if (listWindows)
+                for (std::size_t i = 0; i < r.windows.size(); ++i) {
+                    const PressWindow& w = r.windows[i];
+                    std::printf(
+                        "  press %zu: tick %d, column %d, window %d (%d earlier, %d later)\n",
+                        i + 1, w.tick, static_cast<int>(std::floor(w.x / 32.f)), w.width(),
+                        w.earlier, w.later);
+                }
             std::fflush(stdout);
         }
     }
