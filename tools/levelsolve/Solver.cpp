@@ -402,7 +402,7 @@ SolveResult solveLevel(LevelPlayer& player, const PlaySettings& settings,
     const long states = result.states;
 
     // In a most-stars run every press may be there for a star: keep them where they are.
-    const int reach = 12;
+    const int reach = kWindowReach;
     std::vector<int> final = options.mostStars ? presses
                                                : refine(player, settings, result.readyTap, presses,
                                                         reach, options.maxTicks);

@@ -25,6 +25,9 @@ struct SolveOptions {
     std::function<void(int tick, std::size_t front, long states)> progress;
 };
 
+// How far a window is measured each way: a press with this much room on a side is loose.
+inline constexpr int kWindowReach = 12;
+
 struct PressWindow {
     int tick = 0;     // the press (ticks from the start of the run)
     int earlier = 0;  // how many ticks earlier it may fall
@@ -62,7 +65,7 @@ SolveResult replayRun(LevelPlayer& player, const PlaySettings& settings, int rea
 // from the saved moment before it until the run either fails or meets the original run.
 std::vector<PressWindow> measureWindows(LevelPlayer& player, const PlaySettings& settings,
                                         int readyTap, const std::vector<int>& presses,
-                                        int reach = 12);
+                                        int reach = kWindowReach);
 
 const char* verdictName(SolveResult::Verdict v);
 
