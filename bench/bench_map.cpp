@@ -1,4 +1,3 @@
-// links: rv_map ZLIB::ZLIB
 // Level maps: reading a long level, scrolling it end to end, and the window step when the
 // window does not change.
 

@@ -1,4 +1,3 @@
-// links: rv_engine_sdl
 // Software rendering of a full frame by the SDL backend into an off-screen surface: 600
 // sprites of 24 x 24 points with transparent corners in 6 batches (a level's tile layers),
 // one sprite per batch turned (the ball, a spinning star). At 568 x 320 the textures are SD

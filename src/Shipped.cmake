@@ -1,11 +1,11 @@
 # The two shipped targets: the game library librollvex3 (shared, as the Android edition
 # loads it) holding every subsystem library whole, and the desktop program rollvex3 on top.
-set(ROLLVEX_LIBRARIES rv_engine rv_engine_sdl rv_host rv_app_bridges rv_app rv_map rv_progress rv_game rv_menu
-                      rv_background)
-set(_rv_present)
-foreach(_lib IN LISTS ROLLVEX_LIBRARIES)
-  if(TARGET ${_lib})
-    list(APPEND _rv_present ${_lib})
+# The libraries: rv_<folder> of each folder in ROLLVEX_SUBSYSTEMS that builds one, and the
+# ones that folders build beside it.
+set(_rv_present rv_engine_sdl rv_app_bridges)
+foreach(_dir IN LISTS ROLLVEX_SUBSYSTEMS)
+  if(TARGET rv_${_dir})
+    list(APPEND _rv_present rv_${_dir})
   endif()
 endforeach()
 

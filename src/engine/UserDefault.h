@@ -69,21 +69,15 @@ class UserDefault {
     // The file behind the store; resolved from the writable path on first use.
     std::string getFilePath();
 
-    // Forgets everything in memory (unflushed changes are lost, as in a crash) and
-    // resolves the path again, so the next use reads the file afresh: a restart.
-    void reloadForTests();
-    // Makes flushes stop after the temporary file is written and synced, before the
-    // rename, as if the process died there.
-    enum class FlushFault { None, StopBeforeRename };
-    void setFlushFaultForTests(FlushFault fault) { fault_ = fault; }
-
   private:
+    // tests/support: restarts the store and stops a flush where a crash would.
+    friend class UserDefaultTesting;
     using Value = std::variant<bool, int, float, double, std::string>;
 
     UserDefault() = default;
     void ensureLoaded();
     void load();
-    void setAside();
+    void setAside(const char* why);
     const Value* find(std::string_view key);
     void set(std::string_view key, Value value);
 
@@ -92,7 +86,7 @@ class UserDefault {
     bool loaded_ = false;
     bool dirty_ = false;
     bool writeBlocked_ = false;
-    FlushFault fault_ = FlushFault::None;
+    bool stopBeforeRename_ = false;
 };
 
 }  // namespace eng

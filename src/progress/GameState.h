@@ -38,8 +38,6 @@ class GameState {
     // Where the earlier edition kept its save: $ROLLVEX_LEGACY_SAVE when set, else the
     // path that edition used on the phone.
     static std::string LegacyFilePath();
-    // Puts the record back to its launch defaults, as a new process would have it.
-    static void ResetForTests();
 
     int levelPack = 1;
     int currentLevel = 1;
@@ -70,16 +68,8 @@ class GameState {
     GameType gameType = GameType::Levels;
 
   private:
+    // tests/support: puts the record back to its launch defaults.
+    friend class GameStateTesting;
     GameState() = default;
     void ImportLegacyFile();
-
-    struct Pack {
-        int* current;
-        const char* prefix;
-        const char* scoreSuffix;
-        const char* starSuffix;
-        int lastLevel;
-    };
-    // The pack selected by gameType and levelPack; false when they select none.
-    bool SelectedPack(Pack& pack);
 };

@@ -18,38 +18,32 @@
 #include <vector>
 
 #include "engine/UserDefault.h"
+#include "support/Hooks.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using eng::UserDefault;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
+using support::readFile;
+using support::writeFile;
 
 // Every test gets a fresh writable folder and a store that has not read anything yet.
 class SettingsStore : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         ::setenv("ROLLVEX_DATA_DIR", dir_.c_str(), 1);
-        store().reloadForTests();
+        restart();
     }
     void TearDown() override {
-        store().reloadForTests();
+        restart();
         ::unsetenv("ROLLVEX_DATA_DIR");
-        fs::remove_all(dir_);
     }
     static UserDefault& store() { return UserDefault::getInstance(); }
-    static void restart() { store().reloadForTests(); }
+    static void restart() { eng::UserDefaultTesting::restart(); }
     fs::path file() const { return dir_ / "settings.txt"; }
     fs::path temp() const { return dir_ / "settings.txt.tmp"; }
     std::vector<fs::path> asideFiles() const {
@@ -60,6 +54,7 @@ class SettingsStore : public ::testing::Test {
         return found;
     }
 
+    support::TempDir scratch_;
     fs::path dir_;
 };
 
@@ -232,7 +227,7 @@ TEST_F(SettingsStore, ACrashBeforeTheRenameLeavesTheOldFile) {
     const std::string before = readFile(file());
 
     store().setIntegerForKey("TokenCount", 2);
-    store().setFlushFaultForTests(UserDefault::FlushFault::StopBeforeRename);
+    eng::UserDefaultTesting::stopFlushBeforeRename();
     store().flush();
     EXPECT_TRUE(fs::exists(temp())) << "the crash left its temporary file";
     EXPECT_EQ(readFile(file()), before);

@@ -3,7 +3,6 @@
 // written as text.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "engine/Ref.h"
 #include "engine/TextureCache.h"
 #include "map/QTMXMap.h"
+#include "support/TempDir.h"
 
 namespace mtest {
 
@@ -24,35 +24,9 @@ inline std::string fixture(const std::string& name) {
     return std::string(ROLLVEX_TEST_DATA) + "/" + name;
 }
 
-// A fresh folder for the running test, removed again when the object goes.
-class ScratchDir {
+// The test's temporary folder (support/TempDir.h) that also writes tile sheets.
+class ScratchDir : public support::TempDir {
   public:
-    ScratchDir() {
-        static int made = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("rv_map_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        const std::string path = file(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
     // A PNG of w x h pixels, every pixel different.
     std::string writeSheet(const std::string& name, int w, int h) const {
         eng::Image img;
@@ -71,9 +45,6 @@ class ScratchDir {
                    static_cast<std::streamsize>(png.size()));
         return path;
     }
-
-  private:
-    std::filesystem::path path_;
 };
 
 inline std::vector<std::uint8_t> littleEndian(const std::vector<std::uint32_t>& gids) {

@@ -79,7 +79,7 @@ TEST_F(Ledger, SumsAndTotalsReadThePackBeingPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(int(c.type)) + " pack " + std::to_string(c.pack) +
                      " current " + std::to_string(c.current));
-        GameState::ResetForTests();
+        GameStateTesting::reset();
         g.gameType = c.type;
         g.levelPack = c.pack;
         if (c.type != other) *currentField(g, c.type, c.pack == 2 ? 2 : 1) = c.current;

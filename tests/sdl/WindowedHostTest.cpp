@@ -12,9 +12,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlHost.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace {
 

@@ -1,0 +1,17 @@
+#pragma once
+// The one-time import of the save the earlier edition of the game left behind (an XML
+// property list of settings and results) into the settings store.
+// Not read through engine/Plist.h: the import must see the elements in the order written, to
+// follow the earlier edition's rules (a key without text skips the next value, numbers read
+// as far as they go, "YES"/"NO" texts as booleans), which a reader of well-formed values drops.
+
+#include <string>
+
+namespace progress {
+
+// Imports the file at `path` unless "SaveUpdated" is set in the store, and sets it (and
+// flushes) once the file has been read, usable or not. A missing file, or one that cannot be
+// read, is left for the next launch.
+void importLegacySave(const std::string& path);
+
+}  // namespace progress
