@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "support/Hooks.h"
 #include "support/TempDir.h"
@@ -331,6 +332,37 @@ TEST_F(SettingsStore, OnlyACompleteSettingsFileIsRead) {
     std::sort(kept.begin(), kept.end());
     std::sort(setAside.begin(), setAside.end());
     EXPECT_EQ(kept, setAside);
+}
+
+// A developer running with ROLLVEX_LOG=warn learns why the settings went missing or did not
+// stick; the game itself shows nothing.
+TEST_F(SettingsStore, SettingAsideAndFailedFlushesWarnTheDeveloper) {
+    std::vector<std::string> warnings;
+    const eng::WarnSink previous =
+        eng::setWarnSink([&](const std::string& line) { warnings.push_back(line); });
+
+    writeFile(file(), "not settings");
+    restart();
+    EXPECT_FALSE(store().hasKey("K"));
+    ASSERT_EQ(warnings.size(), 1u);
+    ASSERT_EQ(asideFiles().size(), 1u);
+    EXPECT_NE(warnings[0].find(file().string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(asideFiles()[0].string()), std::string::npos) << warnings[0];
+
+    // The temporary file's name taken by a folder: the flush cannot even begin.
+    fs::create_directory(temp());
+    store().setIntegerForKey("K", 1);
+    store().flush();
+    EXPECT_TRUE(store().hasUnsavedChanges());
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[1].find("could not save " + file().string()), std::string::npos)
+        << warnings[1];
+
+    fs::remove(temp());
+    store().flush();
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_EQ(warnings.size(), 2u);
+    eng::setWarnSink(previous);
 }
 
 }  // namespace
