@@ -2,7 +2,7 @@
 // The player's progress and settings, and the few values that describe the game being
 // chosen or played right now. One record for the whole process; its fields are read and
 // written directly by the menus and the game scene. The persisted fields live in the
-// engine's settings store (see README.md for the keys); per-level scores and stars and the
+// engine's settings store (ProgressTables.h lists the keys); per-level scores and stars and the
 // star ledger are read from and written to the store directly, never cached here.
 
 #include <string>
