@@ -1,9 +1,7 @@
 #pragma once
 // The one-time import of the save the earlier edition of the game left behind (an XML
 // property list of settings and results) into the settings store.
-// Not read through engine/Plist.h: the import must see the elements in the order written, to
-// follow the earlier edition's rules (a key without text skips the next value, numbers read
-// as far as they go, "YES"/"NO" texts as booleans), which a reader of well-formed values drops.
+// Not via engine/Plist.h: it keeps keys and values without text, which this import skips.
 
 #include <string>
 
