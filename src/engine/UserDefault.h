@@ -20,7 +20,8 @@
 // the new one, never a torn one. A failed flush keeps the changes pending for the next.
 // A file that cannot be read or parsed is renamed to "settings.txt.corrupt-<UTC time>"
 // (never deleted, so a player's data can be recovered) and the store starts empty; if it
-// cannot even be renamed, nothing is ever written over it in this run.
+// cannot even be renamed, nothing is ever written over it in this run. Both, and every
+// failed flush, are reported through eng::warn (engine/Log.h).
 //
 // Reading a key with another type than it was written with converts:
 // - bool, int, float and double convert among themselves: false/true are 0/1, a number
