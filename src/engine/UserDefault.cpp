@@ -506,7 +506,10 @@ void UserDefault::flush() {
              std::strerror(errno));
     };
     UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd) return failed("creating the temporary file");
+    if (!fd) {
+        failed("creating the temporary file");
+        return;
+    }
     if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
         failed("writing the temporary file");
         ::unlink(tmp.c_str());
