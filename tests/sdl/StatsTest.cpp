@@ -24,12 +24,9 @@ TEST(FrameStats, ReportsMedianAndWorstOfFramesTicksAndDrawCalls) {
               "frames 0, ticks 0\nframe time: none\ntick time: none\ndraw calls per frame: none\n");
 
     eng::FrameStats stats;
-    // Frames out of order; an even count takes the lower middle; an undrawn frame has no
-    // draw calls but its time counts.
-    stats.addFrame(0.004, 12);
-    stats.addFrame(0.001, 9);
-    stats.addFrame(0.0025, -1);
-    stats.addFrame(0.002, 30);
+    // Frames out of order; an even count takes the lower middle; a frame need not be drawn.
+    for (double t : {0.004, 0.001, 0.0025, 0.002}) stats.addFrame(t);
+    for (int calls : {12, 9, 30}) stats.addDrawCalls(calls);
     for (double t : {0.0005, 0.0001, 0.0003}) stats.addTick(t);
     EXPECT_EQ(stats.report(),
               "frames 4, ticks 3\n"

@@ -32,9 +32,12 @@ std::string timeLine(const char* what, const std::vector<float>& seconds) {
 
 }  // namespace
 
-void FrameStats::addFrame(double seconds, int drawCalls) {
+void FrameStats::addFrame(double seconds) {
     frameTimes_.push_back(static_cast<float>(seconds));
-    if (drawCalls >= 0) drawCalls_.push_back(drawCalls);
+}
+
+void FrameStats::addDrawCalls(int calls) {
+    drawCalls_.push_back(calls);
 }
 
 void FrameStats::addTick(double seconds) {

@@ -11,9 +11,10 @@ namespace eng {
 
 class FrameStats {
   public:
-    // A frame that ran; drawCalls < 0 for one that was not drawn (a headless frame).
-    void addFrame(double seconds, int drawCalls);
+    void addFrame(double seconds);
     void addTick(double seconds);
+    // The draw calls of a frame that was drawn (headless runs draw only their last one).
+    void addDrawCalls(int calls);
 
     long long getFrames() const { return static_cast<long long>(frameTimes_.size()); }
     long long getTicks() const { return static_cast<long long>(tickTimes_.size()); }
