@@ -39,8 +39,8 @@ TEST(FrameStats, ReportsMedianAndWorstOfFramesTicksAndDrawCalls) {
     for (double t : {0.0005, 0.0001, 0.0003}) stats.addTick(t);
     EXPECT_EQ(stats.report(),
               "frames 4, ticks 3\n"
-              "frame time: median 2.00 ms, worst 4.00 ms\n"
-              "tick time: median 0.30 ms, worst 0.50 ms\n"
+              "frame time: median 2.000 ms, worst 4.000 ms\n"
+              "tick time: median 0.300 ms, worst 0.500 ms\n"
               "draw calls per frame: median 12, worst 30\n");
 }
 

@@ -24,7 +24,7 @@ std::string timeLine(const char* what, const std::vector<float>& seconds) {
     if (!medianAndWorst(seconds, median, worst)) {
         std::snprintf(line, sizeof line, "%s: none\n", what);
     } else {
-        std::snprintf(line, sizeof line, "%s: median %.2f ms, worst %.2f ms\n", what,
+        std::snprintf(line, sizeof line, "%s: median %.3f ms, worst %.3f ms\n", what,
                       static_cast<double>(median) * 1000.0, static_cast<double>(worst) * 1000.0);
     }
     return line;

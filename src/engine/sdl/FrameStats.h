@@ -21,8 +21,8 @@ class FrameStats {
 
     // Lines such as
     //   frames 600, ticks 600
-    //   frame time: median 0.41 ms, worst 2.10 ms
-    //   tick time: median 0.05 ms, worst 0.31 ms
+    //   frame time: median 0.410 ms, worst 2.100 ms
+    //   tick time: median 0.050 ms, worst 0.310 ms
     //   draw calls per frame: median 14, worst 17
     // with "none" where nothing was measured.
     std::string report() const;
