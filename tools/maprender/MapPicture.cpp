@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -18,8 +19,10 @@ namespace {
 
 // A pixel belongs to the shapes that hold its centre (a centre on an edge counts), the rule
 // the SDL backend follows on the software renderer.
+// Far-off positions are held to a range no picture reaches, so they stay ints.
 int pixelEdge(float v) {
-    return static_cast<int>(std::ceil(v - 0.5f));
+    constexpr float kFar = 1 << 29;
+    return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -kFar, kFar));
 }
 
 // One axis-aligned quad as a copy: its pixel rectangle on the picture, and for each of its
@@ -41,12 +44,12 @@ float nearWhole(float v) {
     return std::fabs(v - r) < 1e-3f ? r : v;
 }
 
-// The texel each of `count` pixels from edge value `from` to `to` shows, sampled at the
-// pixel's centre, within [0, size).
-void sampleLine(float from, float to, int count, int size, int* out) {
-    for (int i = 0; i < count; ++i) {
-        const double at = from + (to - from) * ((i + 0.5) / count);
-        out[i] = std::clamp(static_cast<int>(std::floor(at)), 0, size - 1);
+// The texel that pixels [first, end) of a span of `count` pixels show, from texel edge
+// `from` to `to`, sampled at each pixel's centre, within [0, size).
+void sampleLine(float from, float to, int count, int first, int end, int size, int* out) {
+    for (int i = first; i < end; ++i) {
+        const double at = std::floor(from + (to - from) * ((i + 0.5) / count));
+        out[i - first] = at >= size - 1 ? size - 1 : at >= 0 ? static_cast<int>(at) : 0;
     }
 }
 
@@ -73,11 +76,11 @@ inline void blend(std::uint8_t* dst, const std::uint8_t* src) {
 bool planCopies(const eng::Renderer& commands, float scale, int height, std::vector<Copy>& copies) {
     const auto& vertices = commands.getVertices();
     const auto& indices = commands.getIndices();
-    int cx0 = 0, cy0 = 0, cx1 = INT32_MAX, cy1 = INT32_MAX;
+    int cx0 = 0, cy0 = 0, cx1 = INT_MAX, cy1 = INT_MAX;
     for (const eng::DrawCommand& cmd : commands.getCommands()) {
         if (cmd.kind != eng::DrawCommand::Kind::Triangles) {
             cx0 = cy0 = 0;
-            cx1 = cy1 = INT32_MAX;
+            cx1 = cy1 = INT_MAX;
             if (cmd.clipDepth > 0) {
                 cx0 = pixelEdge(cmd.clip.getMinX() * scale);
                 cx1 = pixelEdge(cmd.clip.getMaxX() * scale);
@@ -166,18 +169,20 @@ void drawCopies(const std::vector<Copy>& copies, eng::Image& picture, int rowBeg
             continue;
         }
         const eng::Image& t = *c.texture;
-        // Texel index along the quad's x and y, for the whole quad, then cut to the clip.
-        columns.resize(static_cast<std::size_t>(c.x1 - c.x0));
-        rows.resize(static_cast<std::size_t>(c.y1 - c.y0));
-        sampleLine(c.a0, c.a1, c.x1 - c.x0, c.transposed ? t.height : t.width, columns.data());
-        sampleLine(c.b0, c.b1, c.y1 - c.y0, c.transposed ? t.width : t.height, rows.data());
+        // Texel index along the quad's x and y, for the part of it drawn here.
+        columns.resize(static_cast<std::size_t>(x1 - x0));
+        rows.resize(static_cast<std::size_t>(y1 - y0));
+        sampleLine(c.a0, c.a1, c.x1 - c.x0, x0 - c.x0, x1 - c.x0, c.transposed ? t.height : t.width,
+                   columns.data());
+        sampleLine(c.b0, c.b1, c.y1 - c.y0, y0 - c.y0, y1 - c.y0, c.transposed ? t.width : t.height,
+                   rows.data());
         const bool white =
             c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255;
         for (int y = y0; y < y1; ++y) {
             std::uint8_t* line = out + y * stride;
-            const int r = rows[static_cast<std::size_t>(y - c.y0)];
+            const int r = rows[static_cast<std::size_t>(y - y0)];
             for (int x = x0; x < x1; ++x) {
-                const int col = columns[static_cast<std::size_t>(x - c.x0)];
+                const int col = columns[static_cast<std::size_t>(x - x0)];
                 const std::size_t texel = c.transposed
                                               ? static_cast<std::size_t>(col) * t.width + r
                                               : static_cast<std::size_t>(r) * t.width + col;
