@@ -14,9 +14,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlHost.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace {
 
@@ -141,25 +141,8 @@ class HeldKeysWhileLeaving : public eng::Application {
     eng::SdlHost& host_;
 };
 
-// A real window on SDL's off-screen video driver; the software renderer on a plain window
-// surface keeps EGL out, whose drivers leak at exit under the sanitizers.
-class OffscreenDrivers {
-  public:
-    OffscreenDrivers() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    ~OffscreenDrivers() {
-        for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
-                                 "SDL_FRAMEBUFFER_ACCELERATION", "SDL_AUDIODRIVER"})
-            unsetenv(name);
-    }
-};
-
 TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
-    OffscreenDrivers drivers;
+    support::OffscreenDrivers drivers;
     eng::HostOptions options;
     options.frames = 20;
     eng::SdlHost host(options);
@@ -193,12 +176,7 @@ TEST(WindowedHost, ReadsTheFrameBackOnlyForAScreenshot) {
 TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
     // A real window on SDL's off-screen video driver: no display is needed, the window,
     // its events and the frame loop are the ones a desktop gets.
-    // The software renderer on a plain window surface keeps EGL out, whose drivers leak at
-    // exit under the sanitizers.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    support::OffscreenDrivers drivers;
     TempDir dir;
     eng::HostOptions options;
     options.frames = 30;
@@ -239,9 +217,6 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         EXPECT_EQ(host.getLastFrame().height, 600);
         EXPECT_TRUE(std::filesystem::exists(options.screenshotFile));
     }
-    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
-                             "SDL_AUDIODRIVER"})
-        unsetenv(name);
 }
 
 }  // namespace
