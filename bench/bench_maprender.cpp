@@ -1,4 +1,3 @@
-// links: rv_maprender ZLIB::ZLIB PNG::PNG
 // The map renderer's two halves on a long level: drawing the picture (map loaded once) and
 // encoding it as PNG, each on one thread and on every core, with libpng's own encoder at
 // its defaults for comparison. The level is 1,000 x 12 cells of 32 pixels (a picture

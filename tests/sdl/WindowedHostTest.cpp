@@ -156,7 +156,7 @@ TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
 // Reading the frame back costs a copy of the whole window: a windowed run makes it only for
 // a screenshot.
 TEST(WindowedHost, ReadsTheFrameBackOnlyForAScreenshot) {
-    OffscreenDrivers drivers;
+    support::OffscreenDrivers drivers;
     TempDir dir;
     for (const bool shot : {false, true}) {
         SCOPED_TRACE(shot ? "with a screenshot" : "without");
