@@ -41,10 +41,10 @@ Image decodePng(const std::vector<std::uint8_t>& bytes) {
 namespace {
 
 // Picked by measuring a 32,000 x 384 level picture (bench/bench_maprender.cpp and
-// bench/maprender_vs_tiled.py): unfiltered rows at zlib's level 4 encode about twice as
-// fast as libpng's adaptive filtering at level 6 and come out no larger than Tiled's own
-// file of the same picture; level 3 is a little faster but about 9 % larger, and the "up"
-// filter gives larger files at every level on tile art.
+// bench/maprender_vs_tiled.py): unfiltered rows at zlib's level 4 encode 2.7 times as fast
+// as libpng's defaults (adaptive filters, level 6) on one thread, and the file comes out no
+// larger than Tiled's own of the same picture; level 3 is a little faster but 9 % larger,
+// and the "up" filter gives larger files at every level on tile art.
 constexpr int kLevel = 4;
 
 constexpr std::size_t kWindow = 32768;
