@@ -6,7 +6,6 @@
 
 #include "GameTestSupport.h"
 #include "engine/Label.h"
-#include "engine/RecordingAudioEngine.h"
 #include "game/BallSprite.h"
 
 namespace gtest_game {

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +28,6 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -37,10 +35,13 @@
 #include "engine/UserDefault.h"
 #include "game/GameScene.h"
 #include "host/MainThread.h"
-#include "host/RecordingHost.h"
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "support/Hooks.h"
+#include "support/LevelData.h"
+#include "support/RecordingAudioEngine.h"
+#include "support/RecordingHost.h"
 
 namespace gtest_game {
 
@@ -52,33 +53,7 @@ inline std::map<char, std::uint32_t> defaultLegend() {
             {'>', 63}, {'+', 65}, {'-', 69}, {'g', 89}, {'v', 89u | QTMXLayer::kFlippedVertically}};
 }
 
-inline std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char* kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
-                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
-        out += kAlphabet[n >> 18 & 63];
-        out += kAlphabet[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return out;
-}
-
-// The layer data as level files hold it: base64 of zlib-compressed little-endian gids.
-inline std::string levelData(const std::vector<std::uint32_t>& gids) {
-    std::vector<std::uint8_t> raw;
-    for (std::uint32_t g : gids)
-        for (int s = 0; s < 32; s += 8) raw.push_back(static_cast<std::uint8_t>(g >> s));
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(size);
-    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(size);
-    return base64(packed);
-}
+using support::levelData;
 
 struct LevelText {
     std::vector<std::string> rows;
@@ -129,8 +104,8 @@ class GameTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         ::setenv("ROLLVEX_DATA_DIR", (dir_ / "save").c_str(), 1);
-        eng::UserDefault::getInstance().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         host::setBackend(&host_);
         host::bindMainThread();
         eng::Director* d = eng::Director::getInstance();
@@ -165,8 +140,8 @@ class GameTest : public ::testing::Test {
         files.setSearchPaths({});
         files.setResourceRoot(savedRoot_);
         files.setSearchPaths(savedPaths_);
-        GameState::ResetForTests();
-        eng::UserDefault::getInstance().reloadForTests();
+        GameStateTesting::reset();
+        eng::UserDefaultTesting::restart();
         ::unsetenv("ROLLVEX_DATA_DIR");
         std::error_code ec;
         fs::remove_all(dir_, ec);
