@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "DemoScene.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
+#include "menu/MenuApp.h"
 
 #ifndef ROLLVEX_ASSETS_DIR
 #define ROLLVEX_ASSETS_DIR "assets"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    DemoApp app;
+    MenuApp app;
     eng::SdlHost host(cl.options);
     if (!host.open()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());

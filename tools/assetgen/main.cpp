@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "Foreground.h"
 #include "Mask.h"
+#include "MenuArt.h"
 #include "Output.h"
 #include "Texts.h"
 #include "Tiled.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         out.text("Graphics/HD/" + name + "Collision.cdt", mask);
         writeFonts(out, t);
         writeForeground(out, t);
+        writeMenuArt(out, t);
+        if (!contactDir.empty()) contact.png(name + "Menu.png", contactMenu(t));
         if (!contactDir.empty()) {
             contact.png(name + "Tiles.png", contactTiles(t));
             {
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
         }
     }
     writeTexts(out);
+    writeStoreDescription(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);
