@@ -23,10 +23,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#if __has_include("game/GameScene.h")
 #include "game/GameScene.h"
-#define ROLLVEX_HAVE_GAME_SCENE 1
-#endif
 #include "host/HostEvents.h"
 #include "menu/QMenuItemSprite.h"
 #include "progress/GameState.h"
@@ -217,6 +214,9 @@ bool MenuScene::init() {
     audio.setEffectsVolume(0.75f);
     if (state.playMusic && !audio.isBackgroundMusicPlaying())
         audio.playBackgroundMusic("Menu.mp3", true);
+
+    // Leaving the game comes back to a new menu scene.
+    GameScene::setMenuSceneMaker(&MenuScene::createScene);
 
     // 21. Dialog answers and rewards. These listeners outlive nodes, so the scene keeps
     // their ids and removes exactly these when it goes.
@@ -622,9 +622,7 @@ void MenuScene::MenuFadeInFinished(Node*) {
     unschedule("FadeInMusic");
     Scene* next = nullptr;
     if (targetScene == 0) {
-#ifdef ROLLVEX_HAVE_GAME_SCENE
         next = GameScene::createScene();
-#endif
     } else if (targetScene == 1) {
         next = MenuScene::createScene();
     }

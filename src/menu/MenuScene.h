@@ -178,6 +178,8 @@ class MenuScene : public eng::Layer {
     // --- what tests and tools look at ------------------------------------------------------
     int getIntroState() const { return introState; }
     int getPendingTransition() const { return pendingTransition; }
+    // What MenuTapped acts on next (as a screen-changing button would set it).
+    void setPendingTransition(int code) { pendingTransition = code; }
     int getPendingAlert() const { return pendingAlert; }
     int getTargetScene() const { return targetScene; }
     float getLabelLift() const { return labelLift; }
