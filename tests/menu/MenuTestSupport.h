@@ -57,7 +57,7 @@ class MenuTest : public ::testing::Test {
         eng::Random::getInstance().seed(7);
         eng::FileUtils& files = eng::FileUtils::getInstance();
         files.setResourceRoot(ROLLVEX_ASSETS);
-        files.setSearchPaths({"Graphics/SD", "Music", "Sound"});
+        files.setSearchPaths({"Graphics/SD", "Music", "Sound", "Levels"});
         setWidth(480);
     }
     void TearDown() override {
@@ -76,15 +76,18 @@ class MenuTest : public ::testing::Test {
         fs::remove_all(dir_, ec);
     }
 
-    static void setWidth(float w) {
+    void setWidth(float w) {
+        width_ = w;
         eng::Director* d = eng::Director::getInstance();
         d->setDesignResolutionSize(w, 320);
         d->setFrameSize(w, 320);
     }
     static GameState& state() { return GameState::getInstance(); }
 
-    // A new menu scene, running.
+    // A new menu scene, running on a fresh director (a table row's earlier scene is gone).
     MenuScene* start() {
+        eng::Director::getInstance()->reset();
+        setWidth(width_);
         eng::Scene* scene = MenuScene::createScene();
         EXPECT_NE(scene, nullptr);
         eng::Director::getInstance()->runWithScene(scene);
@@ -174,6 +177,7 @@ class MenuTest : public ::testing::Test {
     host::RecordingHost host_;
     eng::RecordingAudioEngine* audio_ = nullptr;
     eng::Scene* scene_ = nullptr;
+    float width_ = 480;
 };
 
 }  // namespace menu_test
