@@ -20,7 +20,3 @@ bool MenuApp::applicationDidFinishLaunching() {
     director->runWithScene(scene);
     return true;
 }
-
-void MenuApp::applicationWillTerminate() {
-    GameState::getInstance().SaveSettings();
-}

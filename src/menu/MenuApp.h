@@ -8,5 +8,4 @@
 class MenuApp : public eng::Application {
   public:
     bool applicationDidFinishLaunching() override;
-    void applicationWillTerminate() override;
 };
