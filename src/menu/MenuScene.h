@@ -199,8 +199,7 @@ class MenuScene : public eng::Layer {
 
   protected:
     MenuScene();
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     using Handler = void (MenuScene::*)(eng::Ref*);

@@ -19,6 +19,8 @@ class QMenuItemSprite : public eng::MenuItemSprite {
     // No handler of its own: a sub-item of a toggle item, which carries the handler.
     static QMenuItemSprite* create(eng::Node* normalPicture);
 
+    ~QMenuItemSprite() override;
+
     using eng::MenuItemSprite::init;
     bool init(eng::Node* normalPicture, eng::Node* selectedPicture, eng::MenuCallback handler);
 
@@ -27,7 +29,5 @@ class QMenuItemSprite : public eng::MenuItemSprite {
 
   protected:
     QMenuItemSprite() = default;
-    ~QMenuItemSprite() override;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 };
