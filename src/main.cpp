@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "background/BackdropView.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 
@@ -17,10 +18,17 @@
 int main(int argc, char** argv) {
     const std::string program = argc > 0 && argv[0] ? argv[0] : "rollvex3";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    BackdropChoice backdrop;
+    std::string backdropError;
+    if (!TakeBackdropOption(args, backdrop, backdropError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), backdropError.c_str());
+        return 2;
+    }
     eng::CommandLine cl =
         eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), ROLLVEX_ASSETS_DIR);
     if (cl.status == eng::CommandLine::Status::Help) {
         std::fputs(eng::usageText(program).c_str(), stdout);
+        std::fputs(BackdropOptionHelp(), stdout);
         return 0;
     }
     if (cl.status == eng::CommandLine::Status::Error) {
@@ -28,7 +36,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    DemoApp app;
+    DemoApp demo;
+    BackdropApp backdropApp(backdrop);
+    eng::Application& app = backdrop.requested ? static_cast<eng::Application&>(backdropApp) : demo;
     eng::SdlHost host(cl.options);
     if (!host.open()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());

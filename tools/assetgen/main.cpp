@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Audio.h"
+#include "Backgrounds.h"
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeBackdrops(out, contact);
     writeTexts(out);
     writeTiled(out);
     writeSounds(out);
