@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "background/BackdropView.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/LevelRun.h"
@@ -24,12 +25,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), levelError.c_str());
         return 2;
     }
+    BackdropChoice backdrop;
+    std::string backdropError;
+    if (!TakeBackdropOption(args, backdrop, backdropError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), backdropError.c_str());
+        return 2;
+    }
     eng::CommandLine cl =
         eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), ROLLVEX_ASSETS_DIR);
     if (cl.status == eng::CommandLine::Status::Help) {
         std::fputs(eng::usageText(program).c_str(), stdout);
         std::fputc('\n', stdout);
         std::fputs(levelRunUsage().c_str(), stdout);
+        std::fputs(BackdropOptionHelp(), stdout);
         return 0;
     }
     if (cl.status == eng::CommandLine::Status::Error) {
@@ -55,6 +63,9 @@ int main(int argc, char** argv) {
                          level.reportFile.c_str());
             return 1;
         }
+    } else if (backdrop.requested) {
+        BackdropApp app(backdrop);
+        status = host.run(app);
     } else {
         MenuApp app;
         status = host.run(app);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Audio.h"
+#include "Backgrounds.h"
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeBackdrops(out, contact);
     writeTexts(out);
     writeStoreDescription(out);
     writeTiled(out);
