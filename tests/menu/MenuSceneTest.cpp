@@ -442,8 +442,18 @@ TEST_F(MenuTest, TheCurtainStartsTheGameSceneOnceAndTheMusicDiesAway) {
     eng::Scene* game = eng::Director::getInstance()->getRunningScene();
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->getChildrenCount(), 1u);
-    EXPECT_NE(dynamic_cast<GameScene*>(game->getChildren().front()), nullptr);
+    auto* play = dynamic_cast<GameScene*>(game->getChildren().front());
+    ASSERT_NE(play, nullptr);
     EXPECT_EQ(events.customListenerCount(host::kRewardNotification), 0u);
+
+    // The game's way out leads to a new menu scene, which plays the whole intro again.
+    play->ExitGameFadeInFinished(play);
+    ticks(1);
+    MenuScene* again = menu();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getIntroState(), 0);
+    EXPECT_TRUE(again->getCurtain()->isVisible());
+    EXPECT_NE(again->getTapLabel(), nullptr);
 }
 
 TEST_F(MenuTest, WithoutMusicStartingTheGameLeavesTheMusicAlone) {
