@@ -95,7 +95,7 @@ TEST_F(ScreensTest, AGameTypeChoiceStartsTheGameOrLeadsToItsScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.highestValue));
-        GameState::ResetForTests();
+        GameStateTesting::reset();
         state().*c.highest = c.highestValue;
         state().levelPack = 2;
         MenuScene* m = toScreen("Play");
