@@ -40,8 +40,7 @@ class BackdropViewLayer : public eng::Layer {
 
   protected:
     BackdropViewLayer() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     class BackgroundNode* background_ = nullptr;  // a child
