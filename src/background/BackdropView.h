@@ -32,6 +32,7 @@ class BackdropViewLayer : public eng::Layer {
   public:
     static constexpr float kBallSpeed = 240.f;
     static BackdropViewLayer* create(int world, int variant);
+    using eng::Layer::init;
     bool init(int world, int variant);
     void update(float dt) override;
     class BackgroundNode* getBackground() const {
