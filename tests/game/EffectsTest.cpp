@@ -7,6 +7,7 @@
 #include "GameTestSupport.h"
 #include "engine/Label.h"
 #include "game/BallSprite.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace gtest_game {
 namespace {
