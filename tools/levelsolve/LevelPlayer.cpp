@@ -16,7 +16,6 @@
 #include "game/LevelRun.h"
 #include "host/HostBackend.h"
 #include "host/MainThread.h"
-#include "host/RecordingHost.h"
 #include "progress/GameState.h"
 
 namespace levels {
@@ -34,8 +33,30 @@ void mix(std::uint64_t& h, float v) {
     for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
 }
 
-host::RecordingHost& quietHost() {
-    static host::RecordingHost h;
+// The solver plays thousands of runs: no dialog, advert, score or achievement of any of
+// them reaches the desktop host (whose scores file is the player's).
+class QuietHost : public host::HostBackend {
+  public:
+    void showAlert(const std::string&, const std::string&, const std::string&,
+                   const std::string&, const std::string&) override {}
+    void initAds() override {}
+    void setBannerVisible(bool) override {}
+    void showVideo() override {}
+    void showPrivacyPolicy() override {}
+    bool isRewardedVideoAvailable() override { return false; }
+    bool isOfferWallAvailable() override { return false; }
+    void showRewardedVideo() override {}
+    void showOfferWall() override {}
+    void signInUser() override {}
+    void showAchievements() override {}
+    void showLeaderboard(const std::string&) override {}
+    void reportScore(int, const std::string&) override {}
+    void reportAchievement(const std::string&, float) override {}
+    bool openURL(const std::string&) override { return false; }
+};
+
+QuietHost& quietHost() {
+    static QuietHost h;
     return h;
 }
 

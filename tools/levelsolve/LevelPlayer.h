@@ -44,7 +44,8 @@ inline constexpr std::uint64_t kTrajectorySeed = 1469598103934665603ull;
 
 class LevelPlayer {
   public:
-    // assetsRoot: the content folder (assets/). Installs silent audio and a recording host.
+    // assetsRoot: the content folder (assets/). Installs silent audio and a host that shows
+    // and reports nothing.
     explicit LevelPlayer(std::string assetsRoot);
     ~LevelPlayer();
     LevelPlayer(const LevelPlayer&) = delete;
