@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "levelsolve/Solver.h"
+#include "levelsolve/StoredRun.h"
 
 namespace {
 
@@ -34,51 +35,25 @@ std::string slurp(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct StoredRun {
+struct Stored : StoredRun {
     fs::path file;
-    std::string level, gameType, kind;
-    int speed = 0;
-    int readyTap = 0;
-    std::vector<int> presses;
-    int tick = 0;
-    std::uint64_t trajectory = 0;
-    int yellow = 0, blue = 0, tightest = 0;
 };
 
-GameType typeOf(const std::string& name) {
-    return name == "originals"  ? GameType::Originals
-           : name == "marathon" ? GameType::Marathon
-                                : GameType::Levels;
-}
-
-std::vector<StoredRun> storedRuns() {
-    std::vector<StoredRun> runs;
+std::vector<Stored> storedRuns() {
+    std::vector<Stored> runs;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(LEVEL_RUNS, ec)) {
         if (entry.path().extension() != ".input") continue;
-        StoredRun r;
+        Stored r;
         r.file = entry.path();
-        const std::string text = slurp(entry.path());
-        char level[128] = {}, type[32] = {}, kind[32] = {}, hash[32] = {};
-        const std::size_t a = text.find("# level "), b = text.find("# expect ");
-        if (a == std::string::npos || b == std::string::npos ||
-            std::sscanf(text.c_str() + a, "# level %127s speed %d game-type %31s run %31s", level,
-                        &r.speed, type, kind) != 4 ||
-            std::sscanf(text.c_str() + b,
-                        "# expect completed tick %d trajectory %31s yellow %d blue %d tightest %d",
-                        &r.tick, hash, &r.yellow, &r.blue, &r.tightest) != 5 ||
-            !readInputScript(text, r.readyTap, r.presses)) {
+        if (!parseStoredRun(slurp(entry.path()), r)) {
             ADD_FAILURE() << entry.path() << ": not a stored run";
             continue;
         }
-        r.level = level;
-        r.gameType = type;
-        r.kind = kind;
-        r.trajectory = std::strtoull(hash, nullptr, 16);
         runs.push_back(r);
     }
     std::sort(runs.begin(), runs.end(),
-              [](const StoredRun& x, const StoredRun& y) { return x.file < y.file; });
+              [](const Stored& x, const Stored& y) { return x.file < y.file; });
     return runs;
 }
 
@@ -182,7 +157,7 @@ TEST(ShippedLevels, EveryPackHasItsLevelsDrawnAsTiledSavesThem) {
 
 TEST(ShippedLevels, EveryLevelHasAStoredRunAtEachSpeed) {
     std::map<std::string, std::set<int>> proved;
-    for (const StoredRun& r : storedRuns()) {
+    for (const Stored& r : storedRuns()) {
         if (r.kind != "proof") continue;
         const PackInfo* p = packOf(r.level);
         ASSERT_NE(p, nullptr) << r.level;
@@ -208,7 +183,7 @@ class Replay : public ::testing::TestWithParam<ReplayCase> {};
 TEST_P(Replay, StoredRunsCompleteAlongTheirTrajectory) {
     LevelPlayer player(ROLLVEX_ASSETS);
     int played = 0;
-    for (const StoredRun& r : storedRuns()) {
+    for (const Stored& r : storedRuns()) {
         const PackInfo* p = packOf(r.level);
         if (p == nullptr || std::string(p->prefix) != GetParam().prefix ||
             r.speed != GetParam().speed)
@@ -217,7 +192,7 @@ TEST_P(Replay, StoredRunsCompleteAlongTheirTrajectory) {
         PlaySettings s;
         s.levelFile = (fs::path(ROLLVEX_ASSETS) / "Levels" / r.level).string();
         s.speed = static_cast<float>(r.speed);
-        s.gameType = typeOf(r.gameType);
+        s.gameType = gameTypeNamed(r.gameType);
         const SolveResult got = replayRun(player, s, r.readyTap, r.presses);
         ++played;
         EXPECT_EQ(got.verdict, SolveResult::Verdict::Completed) << got.why;
@@ -251,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShippedLevels, SomeLevelsHoldFortyYellowAndFourBlueStarsInOneRun) {
     int rich = 0;
-    for (const StoredRun& r : storedRuns())
+    for (const Stored& r : storedRuns())
         if (r.kind == "stars" && r.yellow >= 40 && r.blue >= 4) ++rich;
     EXPECT_GE(rich, 1);
 }
@@ -262,7 +237,7 @@ TEST(ShippedLevels, TheProgramReplaysAStoredRunOfEachPack) {
     const fs::path dir = fs::temp_directory_path() / ("rv-levels-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::set<std::string> done;
-    for (const StoredRun& r : storedRuns()) {
+    for (const Stored& r : storedRuns()) {
         const PackInfo* p = packOf(r.level);
         if (p == nullptr || r.kind != "proof" || r.speed != 240 || done.count(p->prefix) ||
             std::string(p->prefix) == "MarathonLevel")

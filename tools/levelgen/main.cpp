@@ -20,6 +20,7 @@
 
 #include "levelgen/LevelBuilder.h"
 #include "levelsolve/Solver.h"
+#include "levelsolve/StoredRun.h"
 
 namespace fs = std::filesystem;
 using namespace levels;
@@ -41,10 +42,6 @@ const Pack kPacks[] = {
     {"Beginning", "OriginalsLevel", 60, GameType::Originals, 3},
     {"Evolution", "OriginalsLevel2-", 25, GameType::Originals, 4},
 };
-
-const char* typeName(GameType t) {
-    return t == GameType::Originals ? "originals" : t == GameType::Marathon ? "marathon" : "levels";
-}
 
 // The order in which a gentle pack brings in the segments (and so the tile kinds): the
 // level number from which each one is used.
@@ -111,23 +108,23 @@ std::uint64_t seedFor(std::uint64_t base, const Pack& pack, int n, int attempt) 
     return mix.next();
 }
 
-std::string hex(std::uint64_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
-
-// The header the replay test reads back.
-std::string runHeader(const std::string& file, GameType type, int speed, const char* kind,
+// The stored form of a proved run.
+std::string storedRun(const std::string& file, GameType type, int speed, const char* kind,
                       const SolveResult& r) {
-    int tight = 0;
-    if (const int i = r.tightest(); i >= 0) tight = r.windows[static_cast<std::size_t>(i)].width();
-    return file + " at speed " + std::to_string(speed) + ", game type " + typeName(type) +
-           "\n# level " + file + " speed " + std::to_string(speed) + " game-type " +
-           typeName(type) + " run " + kind + "\n# expect completed tick " +
-           std::to_string(r.ticks) + " trajectory " + hex(r.trajectory) + " yellow " +
-           std::to_string(r.yellowStars) + " blue " + std::to_string(r.blueStars) + " tightest " +
-           std::to_string(tight);
+    StoredRun run;
+    run.level = file;
+    run.gameType = gameTypeName(type);
+    run.kind = kind;
+    run.speed = speed;
+    run.readyTap = r.readyTap;
+    run.presses = r.presses;
+    run.tick = r.ticks;
+    run.trajectory = r.trajectory;
+    run.yellow = r.yellowStars;
+    run.blue = r.blueStars;
+    if (const int i = r.tightest(); i >= 0)
+        run.tightest = r.windows[static_cast<std::size_t>(i)].width();
+    return storedRunText(run);
 }
 
 }  // namespace
@@ -267,12 +264,10 @@ int main(int argc, char** argv) {
             for (auto& [speed, r] : runs)
                 std::ofstream(fs::path(runsDir) / (stem + "-" + std::to_string(speed) + ".input"),
                               std::ios::binary)
-                    << inputScript(r.readyTap, r.presses,
-                                   runHeader(file, pack->type, speed, "proof", r));
+                    << storedRun(file, pack->type, speed, "proof", r);
             if (recipe.starRich)
                 std::ofstream(fs::path(runsDir) / (stem + "-240-stars.input"), std::ios::binary)
-                    << inputScript(stars.readyTap, stars.presses,
-                                   runHeader(file, pack->type, 240, "stars", stars));
+                    << storedRun(file, pack->type, 240, "stars", stars);
             const double secs =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             std::printf("%s %d/%d %s: attempt %d, %d columns, %.0f s at 240, windows", pack->name,

@@ -37,8 +37,8 @@ void mix(std::uint64_t& h, float v) {
 // them reaches the desktop host (whose scores file is the player's).
 class QuietHost : public host::HostBackend {
   public:
-    void showAlert(const std::string&, const std::string&, const std::string&,
-                   const std::string&, const std::string&) override {}
+    void showAlert(const std::string&, const std::string&, const std::string&, const std::string&,
+                   const std::string&) override {}
     void initAds() override {}
     void setBannerVisible(bool) override {}
     void showVideo() override {}

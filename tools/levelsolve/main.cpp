@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "levelsolve/Solver.h"
+#include "levelsolve/StoredRun.h"
 
 namespace fs = std::filesystem;
 using namespace levels;
@@ -40,17 +41,6 @@ GameType gameTypeForFile(const std::string& file) {
     if (name.rfind("Originals", 0) == 0) return GameType::Originals;
     if (name.rfind("Marathon", 0) == 0) return GameType::Marathon;
     return GameType::Levels;
-}
-
-const char* gameTypeName(GameType t) {
-    switch (t) {
-        case GameType::Originals:
-            return "originals";
-        case GameType::Marathon:
-            return "marathon";
-        default:
-            return "levels";
-    }
 }
 
 }  // namespace
