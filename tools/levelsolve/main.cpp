@@ -30,7 +30,8 @@ const char* kUsage =
     "  --game-type T     levels, originals, marathon (default: from the file name)\n"
     "  --most-stars      search for the run that collects the most stars\n"
     "  --windows         list every press with its window\n"
-    "  --write-input D   write each winning run to D/<level>-<speed>.input\n"
+    "  --write-input D   write each winning run to D/<level>-<speed>[-stars].input, with\n"
+    "                    its expected end in the header (the form tests/levels/runs keeps)\n"
     "  --max-states N    give up after N states (default 20000000)\n"
     "  --assets DIR      the content folder (default $ROLLVEX_ASSETS, else the source tree's)\n"
     "Exit status: 0 when every level was completed at every speed, 1 otherwise, 2 for bad\n"
@@ -169,12 +170,23 @@ int main(int argc, char** argv) {
                 if (!writeDir.empty()) {
                     const std::string out =
                         (fs::path(writeDir) / (fs::path(file).stem().string() + "-" +
-                                               std::to_string(static_cast<int>(speed)) + ".input"))
+                                               std::to_string(static_cast<int>(speed)) +
+                                               (mostStars ? "-stars" : "") + ".input"))
                             .string();
-                    std::ofstream(out, std::ios::binary) << inputScript(
-                        r.readyTap, r.presses,
-                        name + " at speed " + std::to_string(static_cast<int>(speed)) +
-                            ", game type " + gameTypeName(s.gameType));
+                    StoredRun run;
+                    run.level = name;
+                    run.gameType = gameTypeName(s.gameType);
+                    run.kind = mostStars ? "stars" : "proof";
+                    run.speed = static_cast<int>(speed);
+                    run.readyTap = r.readyTap;
+                    run.presses = r.presses;
+                    run.tick = r.ticks;
+                    run.trajectory = r.trajectory;
+                    run.yellow = r.yellowStars;
+                    run.blue = r.blueStars;
+                    if (const int i = r.tightest(); i >= 0)
+                        run.tightest = r.windows[static_cast<std::size_t>(i)].width();
+                    std::ofstream(out, std::ios::binary) << storedRunText(run);
                     std::printf(", run written to %s", out.c_str());
                 }
             } else {
