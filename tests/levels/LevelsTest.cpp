@@ -148,7 +148,7 @@ TEST(ShippedLevels, EveryPackHasItsLevelsDrawnAsTiledSavesThem) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges = {
         {1, 1},   {2, 2},   {3, 3},   {4, 14},  {15, 17}, {18, 20}, {21, 50}, {51, 51}, {52, 52},
         {53, 54}, {55, 56}, {57, 57}, {58, 59}, {61, 62}, {63, 64}, {65, 68}, {69, 72}, {73, 74},
-        {76, 77}, {78, 79}, {80, 83}, {84, 87}, {89, 89}, {90, 90}, {91, 120}};
+        {76, 77}, {78, 79}, {80, 83}, {84, 87}, {88, 88}, {89, 89}, {90, 90}, {91, 120}};
     for (auto [lo, hi] : ranges) {
         const auto it = kinds.lower_bound(lo);
         EXPECT_TRUE(it != kinds.end() && *it <= hi) << "no tile " << lo << "-" << hi;

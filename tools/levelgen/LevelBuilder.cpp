@@ -125,11 +125,13 @@ class Builder {
     void flat(int n, bool stars) {
         const int from = x_;
         for (int i = 0; i < n; ++i) ground(x_++);
-        if (!stars || n < 5 || !allowedStars()) return;
-        if (rng_.chance(0.35f)) {
+        if (!stars || n < 5) return;
+        if (allowedStars() && rng_.chance(0.35f)) {
             const int row = rng_.chance(0.7f) ? b_ : b_ - 2;
             for (int c = from + 1; c < from + std::min(n - 1, 5); ++c) grid_.at(c, row) = kStar;
         }
+        // Now and then a flower on the ground, which the ball rolls through.
+        if (rng_.chance(0.1f) && grid_.at(from + n - 1, b_) == 0) grid_.at(from + n - 1, b_) = 88;
     }
 
     bool allowedStars() const {
