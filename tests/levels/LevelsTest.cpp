@@ -178,6 +178,8 @@ struct ReplayCase {
     int speed;
 };
 
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.prefix << " at " << c.speed; }
+
 class Replay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(Replay, StoredRunsCompleteAlongTheirTrajectory) {
