@@ -191,8 +191,10 @@ TEST_P(Replay, StoredRunsCompleteAlongTheirTrajectory) {
             r.speed != GetParam().speed)
             continue;
         SCOPED_TRACE(r.file.filename().string());
+        // By its bare name, found through the search paths as the game finds it (and its
+        // tile set next to it, in ../Tiled).
         PlaySettings s;
-        s.levelFile = (fs::path(ROLLVEX_ASSETS) / "Levels" / r.level).string();
+        s.levelFile = r.level;
         s.speed = static_cast<float>(r.speed);
         s.gameType = gameTypeNamed(r.gameType);
         const SolveResult got = replayRun(player, s, r.readyTap, r.presses);

@@ -32,7 +32,7 @@ std::string tmxText(const LevelGrid& grid, const std::string& tilesetSource) {
     const std::string w = std::to_string(grid.width), h = std::to_string(grid.height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out +=
-        "<map version=\"1.10\" tiledversion=\"1.10.1\" orientation=\"orthogonal\" "
+        "<map version=\"1.10\" orientation=\"orthogonal\" "
         "renderorder=\"right-down\" width=\"" +
         w + "\" height=\"" + h +
         "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"2\" "
