@@ -1,4 +1,3 @@
-// links: rv_game rv_host ZLIB::ZLIB
 // The game scene: one tick of play on a 2,000-column level (motion, probes, effects, the
 // layer's sprite window, the block-animation window), and a crash's level reload.
 

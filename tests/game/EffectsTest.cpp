@@ -6,8 +6,8 @@
 
 #include "GameTestSupport.h"
 #include "engine/Label.h"
-#include "engine/RecordingAudioEngine.h"
 #include "game/BallSprite.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace gtest_game {
 namespace {

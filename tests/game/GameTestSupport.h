@@ -29,7 +29,6 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -37,10 +36,12 @@
 #include "engine/UserDefault.h"
 #include "game/GameScene.h"
 #include "host/MainThread.h"
-#include "host/RecordingHost.h"
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "support/Hooks.h"
+#include "support/RecordingAudioEngine.h"
+#include "support/RecordingHost.h"
 
 namespace gtest_game {
 
@@ -129,8 +130,8 @@ class GameTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         ::setenv("ROLLVEX_DATA_DIR", (dir_ / "save").c_str(), 1);
-        eng::UserDefault::getInstance().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         host::setBackend(&host_);
         host::bindMainThread();
         eng::Director* d = eng::Director::getInstance();
@@ -165,8 +166,8 @@ class GameTest : public ::testing::Test {
         files.setSearchPaths({});
         files.setResourceRoot(savedRoot_);
         files.setSearchPaths(savedPaths_);
-        GameState::ResetForTests();
-        eng::UserDefault::getInstance().reloadForTests();
+        GameStateTesting::reset();
+        eng::UserDefaultTesting::restart();
         ::unsetenv("ROLLVEX_DATA_DIR");
         std::error_code ec;
         fs::remove_all(dir_, ec);
