@@ -149,8 +149,18 @@ TEST_F(Runner, CompletingTheLevelEndsTheRunAndReportsIt) {
     const auto at = json.find("\"ticks\": ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_LT(std::stoi(json.substr(at + 9)), 400);
-    // One event a line.
-    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 7 + 3) << json;
+    // The level's bookkeeping, as level 1 of Novice: its result stored, no token, the
+    // pack's total sent to its leaderboard.
+    EXPECT_NE(json.find("\"completion\": {\"level\": 1, \"stored_score\": "), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"stored_stars\": 1, \"token_earned\": false, \"tokens\": 1, "
+                        "\"achievements\": [], \"leaderboard\": {\"id\": \"CgkI"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"name\": \"Levels: Novice\", \"score\": "), std::string::npos) << json;
+    EXPECT_NE(json.find("\"next_level\": 2, \"ending\": false}"), std::string::npos) << json;
+    // One event a line, and one line for the bookkeeping.
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 7 + 4) << json;
     // The player's progress was not touched.
     EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
 }
