@@ -198,5 +198,28 @@ TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
     }
 }
 
+TEST_F(Runner, ThePauseMenuAnswersFromTheKeyboard) {
+    const std::string level = writeLevel(shortLevel());
+    // Start, then the back key: the pause menu; Escape is its negative button ("Exit Game"),
+    // Return the confirmation's positive one ("Yes").
+    const std::string script = writeFile("in.txt",
+                                         "1.0 down 100 100\n1.05 up 100 100\n"
+                                         "1.3 key Escape down\n1.32 key Escape up\n"
+                                         "1.5 key Escape down\n1.52 key Escape up\n"
+                                         "1.7 key Return down\n1.72 key Return up\n");
+    const std::string report = (dir_ / "report.json").string();
+    const RunResult r = run({"--level", level, "--headless", "--input", script, "--frames", "2000",
+                             "--report", report});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string json = slurp(report);
+    EXPECT_NE(json.find("\"state\": \"idle\", \"completed\": false"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"completion\""), std::string::npos) << json;
+    // Left about a second after the answer, long before the level's end.
+    const auto at = json.find("\"ticks\": ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoi(json.substr(at + 9)), 160);
+    EXPECT_LT(std::stoi(json.substr(at + 9)), 200);
+}
+
 }  // namespace
 }  // namespace gtest_game
