@@ -1,6 +1,6 @@
 # The two shipped targets: the game library librollvex3 (shared, as the Android edition
 # loads it) holding every subsystem library whole, and the desktop program rollvex3 on top.
-set(ROLLVEX_LIBRARIES rv_engine rv_engine_sdl rv_host rv_app_bridges rv_app rv_map rv_progress rv_game rv_menu
+set(ROLLVEX_LIBRARIES rv_engine rv_engine_sdl rv_host rv_app_bridges rv_app_news rv_app rv_map rv_progress rv_game rv_menu
                       rv_background)
 set(_rv_present)
 foreach(_lib IN LISTS ROLLVEX_LIBRARIES)
