@@ -49,6 +49,8 @@ TEST(ScriptedDemo, TheButtonAnswersInTheTickItsReleaseFallsIn) {
 
         eng::HostOptions options;
         options.headless = true;
+        options.width = 1136;
+        options.height = 640;
         options.frames = c.frames;
         options.inputFile = script;
         options.assetsDir = dir.path();

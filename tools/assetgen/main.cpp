@@ -11,6 +11,7 @@
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
+#include "Launch.h"
 #include "Mask.h"
 #include "Output.h"
 #include "Texts.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeLaunchArt(out);
     writeTexts(out);
     writeTiled(out);
     writeSounds(out);
