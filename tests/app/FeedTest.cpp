@@ -222,7 +222,7 @@ TEST_F(FeedTest, PicturesThatCannotBeShownGiveTheDefaultOrTheTemplate) {
 
 TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
     FeedServer server;                       // answers 404: each update that starts ends at once
-    const std::int64_t now = 1'900'000'000;  // past 2038: times are 64-bit
+    static constexpr std::int64_t now = 2'200'000'000;  // past 2038: times are 64-bit
     const struct {
         const char* name;
         std::string rootAttrs;  // empty: no cached feed at all
@@ -252,7 +252,7 @@ TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
         if (!c.rootAttrs.empty())
             writeCachedFeed(feed(entry(R"(AppId="A" File="a.png" URL="$/a")"), c.rootAttrs));
         relaunch();
-        news().setClockForTests([now] { return now; });
+        news().setClockForTests([] { return now; });
         news().setFeedURL(c.feedUrl ? server.url("/feed") : "");
         const int before = server.hits("/feed");
         news().Start();

@@ -20,6 +20,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudioEngine.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -255,7 +256,7 @@ TEST_F(LaunchTest, EachSplashVariantHandsOverToTheMenuInItsTime) {
         SplashScene* splash = runningLayer<SplashScene>();
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->getVariant(), variant);
-        eng::Sprite* sprite = splash->getSplashSprite();
+        eng::RefPtr<eng::Sprite> sprite(splash->getSplashSprite());  // outlives the scene
         if (variant == 2) {
             EXPECT_EQ(sprite->getPosition(), eng::Vec2(-284, 160));
         } else {
