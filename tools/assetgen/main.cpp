@@ -13,6 +13,7 @@
 #include "Foreground.h"
 #include "Launch.h"
 #include "Mask.h"
+#include "MenuArt.h"
 #include "Output.h"
 #include "Texts.h"
 #include "Tiled.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
         out.text("Graphics/HD/" + name + "Collision.cdt", mask);
         writeFonts(out, t);
         writeForeground(out, t);
+        writeMenuArt(out, t);
+        if (!contactDir.empty()) contact.png(name + "Menu.png", contactMenu(t));
         if (!contactDir.empty()) {
             contact.png(name + "Tiles.png", contactTiles(t));
             {
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     }
     writeLaunchArt(out);
     writeTexts(out);
+    writeStoreDescription(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);
