@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/LevelRun.h"
-#include "menu/MenuApp.h"
 
 #ifndef ROLLVEX_ASSETS_DIR
 #define ROLLVEX_ASSETS_DIR "assets"
@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        MenuApp app;
-        status = host.run(app);
+        GameApplication* app = GameApplication::StartUp();
+        if (cl.options.seed) app->setFixedSeed(*cl.options.seed);
+        status = host.run(*app);
     }
     if (status != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());
     return status;

@@ -33,8 +33,7 @@ class AdvertScene : public eng::Layer {
 
   protected:
     AdvertScene() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     // Children of the layer, kept alive by it.

@@ -16,6 +16,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "host/MainThread.h"
+#include "menu/MenuScene.h"
 #include "progress/GameState.h"
 
 #ifndef ROLLVEX_FEED_BASE_URL
@@ -37,6 +38,19 @@ void addSearchPathOnce(const std::string& folder) {
     if (full.empty() || full.back() != '/') full += '/';
     const auto& paths = files.getSearchPaths();
     if (std::find(paths.begin(), paths.end(), full) == paths.end()) files.addSearchPath(folder);
+}
+
+// What the menu reads of the feed: the list filled at launch, and its pictures.
+MenuScene::NewsSource NewsSourceFor(QNewsManager& news) {
+    MenuScene::NewsSource source;
+    source.hasUnseenNews = [&news] { return news.hasUnseenNews(); };
+    source.itemCount = [&news] { return static_cast<int>(news.getNewsList().size()); };
+    source.item = [&news](int i) {
+        const auto& list = news.getNewsList();
+        return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[i] : NewsItem{};
+    };
+    source.picture = [&news](const std::string& file) { return news.GetImageFileSprite(file); };
+    return source;
 }
 
 }  // namespace
@@ -107,6 +121,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (!news->getFeedURL().empty()) HTTPDownloader::GlobalInit();
     news->LoadLocalData();
     news->Start();
+    MenuScene::SetNewsSource(NewsSourceFor(*news));
 
     for (const char* folder : {"Music", "Sound", "Levels"}) addSearchPathOnce(folder);
     director->setAnimationInterval(1.0 / 60.0);
@@ -128,6 +143,7 @@ void GameApplication::applicationWillEnterForeground() {
 
 void GameApplication::applicationWillTerminate() {
     QNewsManager::getInstance()->RequestStop();
+    GameState::getInstance().SaveSettings();
 }
 
 extern "C" void rollvex3_app_init(void*) {

@@ -8,10 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
-#if __has_include("menu/MenuScene.h")
 #include "menu/MenuScene.h"
-#define HAVE_MENU 1
-#endif
 #include "progress/GameState.h"
 
 using namespace eng;
@@ -80,9 +77,5 @@ bool SplashScene::init(int chosen) {
 
 void SplashScene::AnimationFinished(Node* sender) {
     if (sender) sender->setVisible(false);
-#ifdef HAVE_MENU
     if (Scene* menu = MenuScene::createScene()) Director::getInstance()->replaceScene(menu);
-#else
-    Director::getInstance()->replaceScene(Scene::create());
-#endif
 }

@@ -35,8 +35,7 @@ class SplashScene : public eng::Layer {
 
   protected:
     SplashScene() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     // Children of the layer, kept alive by it.

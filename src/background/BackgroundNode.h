@@ -88,8 +88,7 @@ class BackgroundNode : public eng::Layer {
 
   protected:
     BackgroundNode() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     void loadSheetFor(Worlds world, int backgroundNo);

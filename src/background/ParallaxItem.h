@@ -24,8 +24,7 @@ class ParallaxItem : public eng::Sprite {
 
   protected:
     ParallaxItem() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     int sliceIndex_ = 0;

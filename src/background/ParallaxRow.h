@@ -36,8 +36,7 @@ class ParallaxRow : public eng::Ref {
 
   protected:
     ParallaxRow() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     std::vector<ParallaxItem*> items_;

@@ -15,6 +15,5 @@ class BallSprite : public eng::Sprite {
 
   protected:
     BallSprite() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 };

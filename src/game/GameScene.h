@@ -233,8 +233,7 @@ class GameScene : public eng::Layer {
 
   protected:
     GameScene() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     enum class CellWork { Next, End };

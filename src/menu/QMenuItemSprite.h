@@ -24,10 +24,9 @@ class QMenuItemSprite : public eng::MenuItemSprite {
 
     void selected() override;
     void unselected() override;
+    ~QMenuItemSprite() override;
 
   protected:
     QMenuItemSprite() = default;
-    ~QMenuItemSprite() override;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 };

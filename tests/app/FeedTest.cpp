@@ -221,7 +221,7 @@ TEST_F(FeedTest, PicturesThatCannotBeShownGiveTheDefaultOrTheTemplate) {
 // --- the schedule ----------------------------------------------------------------------------
 
 TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
-    FeedServer server;                       // answers 404: each update that starts ends at once
+    FeedServer server;  // answers 404: each update that starts ends at once
     static constexpr std::int64_t now = 2'200'000'000;  // past 2038: times are 64-bit
     const struct {
         const char* name;

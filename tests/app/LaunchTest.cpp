@@ -308,8 +308,7 @@ TEST_F(LaunchTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
 }
 
 TEST_F(LaunchTest, TheLaunchPicturesComeInBothResolutions) {
-    for (const char* name :
-         {"QorvaSplash.png", "AdvertImage_Android.png", "Menu_BackgroundTemplate.png"}) {
+    for (const char* name : {"QorvaSplash.png", "AdvertImage_Android.png"}) {
         SCOPED_TRACE(name);
         eng::TextureCache& cache = eng::TextureCache::getInstance();
         eng::Texture2D* sd =

@@ -180,6 +180,8 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
     TempDir dir;
     eng::HostOptions options;
     options.frames = 30;
+    options.width = 1136;
+    options.height = 640;
     // A finger goes down and stays down until the player leaves.
     options.inputFile = dir.write("hold.txt", "0.05 down 300 300\n");
     {

@@ -157,35 +157,11 @@ Rgba renderAdvert(int scale) {
     });
 }
 
-Rgba renderNewsTemplate(int scale) {
-    // The news screen's panel before (or instead of) a news picture.
-    const double w = 360, h = 220;
-    return render(w, h, scale, [&](cairo_t* cr) {
-        roundedRect(cr, 5, 5, w - 10, h - 10, 22);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 5, 0, h - 5);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.99, 0.96, 0.86);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.93, 0.84, 0.64);
-        cairo_set_source(cr, g);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
-        setColor(cr, hex(0x1b1b2f));
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-        roundedRect(cr, 22, 22, w - 44, h - 44, 12);
-        setColor(cr, hex(0x1b1b2f, 0.12));
-        cairo_fill(cr);
-        ball(cr, w / 2, h / 2 - 14, 24, hex(0xff7a2f));
-        centredText(cr, "News", w / 2, h / 2 + 40, 30, 200);
-        inked(cr, hex(0xffffff), 1.8);
-    });
-}
-
 void writeLaunchArt(Output& out) {
     for (int scale : {1, 2}) {
         const std::string dir = scale == 1 ? "Graphics/SD/" : "Graphics/HD/";
         out.png(dir + "QorvaSplash.png", renderSplash(scale));
         out.png(dir + "AdvertImage_Android.png", renderAdvert(scale));
-        out.png(dir + "Menu_BackgroundTemplate.png", renderNewsTemplate(scale));
     }
 }
 
