@@ -25,11 +25,6 @@
 
 namespace {
 
-std::unique_ptr<GameApplication>& owner() {
-    static std::unique_ptr<GameApplication> app;
-    return app;
-}
-
 // Adds a folder of the content behind the others, once.
 void addSearchPathOnce(const std::string& folder) {
     eng::FileUtils& files = eng::FileUtils::getInstance();
@@ -55,8 +50,13 @@ MenuScene::NewsSource NewsSourceFor(QNewsManager& news) {
 
 }  // namespace
 
+std::unique_ptr<GameApplication>& GameApplication::Owner() {
+    static std::unique_ptr<GameApplication> app;
+    return app;
+}
+
 GameApplication* GameApplication::StartUp() {
-    auto& app = owner();
+    auto& app = Owner();
     if (!app) {
         eng::warn("main: native start-up");
         app.reset(new GameApplication());
@@ -65,11 +65,7 @@ GameApplication* GameApplication::StartUp() {
 }
 
 GameApplication* GameApplication::getInstance() {
-    return owner().get();
-}
-
-void GameApplication::ResetForTests() {
-    owner().reset();
+    return Owner().get();
 }
 
 GameApplication::Screen GameApplication::ScreenFor(int frameWidth, int frameHeight) {

@@ -9,6 +9,7 @@
 // but empty also means no feed). The screen class adds the feed's path.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,10 +50,10 @@ class GameApplication : public eng::Application {
     // A running feed update is told to stop; the launch never waits on the network.
     void applicationWillTerminate() override;
 
-    // Forgets the object StartUp made (tests).
-    static void ResetForTests();
-
   private:
+    // tests/app: forgets the object StartUp made.
+    friend class GameApplicationTesting;
+    static std::unique_ptr<GameApplication>& Owner();
     GameApplication() = default;
     std::optional<std::uint64_t> fixedSeed_;
 };

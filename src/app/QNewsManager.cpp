@@ -299,31 +299,14 @@ eng::Sprite* QNewsManager::GetImageFileSprite(const std::string& fileName) {
 
 void QNewsManager::RequestStop(double maxSeconds) {
     stop_.store(true);
-    WaitUntilIdleForTests(maxSeconds);
+    waitUntilIdle(maxSeconds);
 }
 
-bool QNewsManager::WaitUntilIdleForTests(double seconds) const {
+bool QNewsManager::waitUntilIdle(double seconds) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (busy.load()) {
         if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
-}
-
-void QNewsManager::ResetForTests() {
-    QNewsManager* m = getInstance();
-    m->stop_.store(true);
-    m->WaitUntilIdleForTests(30.0);
-    m->updateInterval = kDefaultUpdateInterval;
-    m->document.Clear();
-    m->otherAppCount = 0;
-    m->cacheFolder.clear();
-    m->feedURL.clear();
-    m->applicationId.clear();
-    m->unseenNews = false;
-    m->newsList.clear();
-    m->clock_ = nullptr;
-    m->limits_ = HTTPDownloader::Limits{};
-    m->stop_.store(false);
 }

@@ -87,17 +87,12 @@ class QNewsManager {
     // count; negative (the game's own image) when u was below count.
     static int AdvertIndexForDraw(int u, int count);
 
-    // --- for tests -------------------------------------------------------------------
-    // Waits for a running worker, then puts the manager back as a new process has it.
-    static void ResetForTests();
-    // Seconds since the epoch; the system clock when empty.
-    void setClockForTests(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
-    void setTransferLimitsForTests(const HTTPDownloader::Limits& limits) { limits_ = limits; }
-    // True when no worker runs (any more) within the time.
-    bool WaitUntilIdleForTests(double seconds) const;
-
   private:
+    // tests/app: a fresh manager, a fake clock, quick time-outs, waiting for the worker.
+    friend class QNewsManagerTesting;
     QNewsManager() = default;
+    // True when no worker runs (any more) within the time.
+    bool waitUntilIdle(double seconds) const;
     std::int64_t now() const;
     bool isOwn(const tinyxml2::XMLElement* entry) const;
     // Skipped everywhere: its own app, a bad file name, or past kMaxEntries.
@@ -118,6 +113,7 @@ class QNewsManager {
     std::vector<NewsItem> newsList;
 
     std::atomic<bool> stop_{false};
+    // Seconds since the epoch; the system clock when empty.
     std::function<std::int64_t()> clock_;
     HTTPDownloader::Limits limits_;
 };

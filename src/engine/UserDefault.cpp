@@ -10,11 +10,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -26,7 +28,7 @@ constexpr std::string_view kFileName = "settings.txt";
 constexpr std::string_view kMagic = "rollvex3-settings 1";
 constexpr std::string_view kEnd = "end";
 // Far more than any real settings file; anything bigger is not ours.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
 // ---- numbers ----------------------------------------------------------------------------
 
@@ -194,32 +196,6 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-enum class ReadResult { Absent, Read, Unreadable };
-
-ReadResult readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Absent : ReadResult::Unreadable;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || out.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
-            ::close(fd);
-            return ReadResult::Unreadable;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
 bool pathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
@@ -237,15 +213,6 @@ UserDefault& UserDefault::getInstance() {
 std::string UserDefault::getFilePath() {
     if (path_.empty()) path_ = FileUtils::getInstance().getWritablePath() + std::string(kFileName);
     return path_;
-}
-
-void UserDefault::reloadForTests() {
-    values_.clear();
-    path_.clear();
-    loaded_ = false;
-    dirty_ = false;
-    writeBlocked_ = false;
-    fault_ = FlushFault::None;
 }
 
 void UserDefault::ensureLoaded() {
@@ -333,25 +300,27 @@ bool parseFile(std::string_view text, Map& out) {
 void UserDefault::load() {
     values_.clear();
     dirty_ = false;
-    std::string text;
-    switch (readWholeFile(getFilePath(), text)) {
-        case ReadResult::Absent:
+    FileRead file = FileUtils::readFile(getFilePath(), kMaxFileSize);
+    switch (file.status) {
+        case ReadStatus::Absent:
             return;
-        case ReadResult::Unreadable:
-            setAside();
+        case ReadStatus::NotAFile:
+        case ReadStatus::TooLarge:
+        case ReadStatus::Unreadable:
+            setAside("could not be read");
             return;
-        case ReadResult::Read:
+        case ReadStatus::Read:
             break;
     }
     decltype(values_) parsed;
-    if (parseFile(text, parsed)) {
+    if (parseFile(file.bytes, parsed)) {
         values_ = std::move(parsed);
     } else {
-        setAside();
+        setAside("is not a settings file");
     }
 }
 
-void UserDefault::setAside() {
+void UserDefault::setAside(const char* why) {
     const std::string& path = getFilePath();
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -361,9 +330,15 @@ void UserDefault::setAside() {
     for (int i = 0; i < 1000; ++i) {
         std::string aside = i == 0 ? base : base + "-" + std::to_string(i);
         if (pathExists(aside)) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return;
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+            warn("settings: %s %s; renamed to %s, starting with no settings", path.c_str(), why,
+                 aside.c_str());
+            return;
+        }
         break;
     }
+    warn("settings: %s %s and could not be renamed aside (%s); nothing is saved this run",
+         path.c_str(), why, std::strerror(errno));
     // The file could not be moved out of the way: writing over it would destroy what a
     // player might still recover, so this run keeps its settings in memory only.
     writeBlocked_ = true;
@@ -526,25 +501,29 @@ void UserDefault::flush() {
     const std::string tmp = path + ".tmp";
     if (!dir.empty()) FileUtils::getInstance().createDirectory(dir);
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
+    auto failed = [&](const char* step) {
+        warn("settings: could not save %s (%s: %s); the changes stay pending", path.c_str(), step,
+             std::strerror(errno));
+    };
+    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd) {
+        failed("creating the temporary file");
+        return;
+    }
+    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
+        failed("writing the temporary file");
         ::unlink(tmp.c_str());
         return;
     }
-    if (fault_ == FlushFault::StopBeforeRename) return;
+    if (stopBeforeRename_) return;
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        failed("renaming the temporary file");
         ::unlink(tmp.c_str());
         return;
     }
     // The rename is only durable once the folder's entry is on disk too.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    UniqueFd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.get());
     dirty_ = false;
 }
 

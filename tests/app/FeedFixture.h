@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "AppTesting.h"
 #include "FeedServer.h"
 #include "app/QNewsManager.h"
 #include "engine/Director.h"
@@ -19,6 +20,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "support/Hooks.h"
 
 namespace feed_test {
 
@@ -69,7 +71,7 @@ class FeedTest : public ::testing::Test {
         writeFile(content_ / QNewsManager::kDefaultAdvertImage, png(12, 8));
         writeFile(content_ / QNewsManager::kPanelTemplate, png(10, 10, 50));
         ::setenv("ROLLVEX_DATA_DIR", data_.c_str(), 1);
-        eng::UserDefault::getInstance().reloadForTests();
+        eng::UserDefaultTesting::restart();
         eng::FileUtils::getInstance().setSearchPaths({content_.string()});
         freshManager();
     }
@@ -77,23 +79,23 @@ class FeedTest : public ::testing::Test {
     // The manager as a new process has it, with time-outs quick enough for tests and slow
     // enough for a loaded machine.
     static void freshManager() {
-        QNewsManager::ResetForTests();
+        QNewsManagerTesting::reset();
         news().setApplicationId("RV3_ANDROID");
         HTTPDownloader::Limits limits;
         limits.connectTimeoutSeconds = 5;
         limits.lowSpeedBytesPerSecond = 2000;
         limits.lowSpeedSeconds = 1;
         limits.totalTimeoutSeconds = 20;
-        news().setTransferLimitsForTests(limits);
+        QNewsManagerTesting::setLimits(limits);
     }
 
     void TearDown() override {
-        QNewsManager::ResetForTests();
+        QNewsManagerTesting::reset();
         eng::Director::getInstance()->reset();
         eng::TextureCache::getInstance().removeAllTextures();
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
         eng::FileUtils::getInstance().setSearchPaths({});
-        eng::UserDefault::getInstance().reloadForTests();
+        eng::UserDefaultTesting::restart();
         ::unsetenv("ROLLVEX_DATA_DIR");
         fs::remove_all(root_);
     }
@@ -106,7 +108,7 @@ class FeedTest : public ::testing::Test {
     // A launch: a new process's manager reads the cache folder.
     void relaunch() {
         freshManager();
-        eng::UserDefault::getInstance().reloadForTests();
+        eng::UserDefaultTesting::restart();
         news().LoadLocalData();
     }
 
@@ -116,7 +118,7 @@ class FeedTest : public ::testing::Test {
         news().LoadLocalData();
         news().Start();
         EXPECT_TRUE(news().isBusy()) << "no update started";
-        return news().WaitUntilIdleForTests(30.0);
+        return QNewsManagerTesting::waitUntilIdle(30.0);
     }
 
     fs::path root_, data_, content_;

@@ -79,7 +79,7 @@ TEST_F(FeedTest, UnseenNewsIsToldOneEntryPerLaunch) {
     for (const auto& launch : launches) {
         relaunch();
         EXPECT_EQ(news().hasUnseenNews(), launch.unseen);
-        eng::UserDefault::getInstance().reloadForTests();  // what reached the disk
+        eng::UserDefaultTesting::restart();  // what reached the disk
         EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("MaxNewsId"), launch.stored);
     }
 }
@@ -252,12 +252,12 @@ TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
         if (!c.rootAttrs.empty())
             writeCachedFeed(feed(entry(R"(AppId="A" File="a.png" URL="$/a")"), c.rootAttrs));
         relaunch();
-        news().setClockForTests([] { return now; });
+        QNewsManagerTesting::setClock([] { return now; });
         news().setFeedURL(c.feedUrl ? server.url("/feed") : "");
         const int before = server.hits("/feed");
         news().Start();
         EXPECT_EQ(news().isBusy(), c.starts);
-        ASSERT_TRUE(news().WaitUntilIdleForTests(20.0));
+        ASSERT_TRUE(QNewsManagerTesting::waitUntilIdle(20.0));
         EXPECT_EQ(server.hits("/feed") - before, c.starts ? 1 : 0);
     }
 }
@@ -313,7 +313,7 @@ TEST_F(FeedTest, AnUpdateFetchesTheFeedAndTheMissingPicturesAndReplacesTheCopy) 
         server.set(p, Reply::ok(png(20, 10)));
     writeCachedFeed(feed("", R"(LastUpdateTime="5")"));
     writeFile(cache() / "b.png", png(4, 4));  // already there: kept as it is
-    news().setClockForTests([] { return std::int64_t{1'800'000'123}; });
+    QNewsManagerTesting::setClock([] { return std::int64_t{1'800'000'123}; });
 
     ASSERT_TRUE(update(server.url("/feed")));
     EXPECT_EQ(server.hits("/own.png"), 0);
@@ -335,7 +335,7 @@ TEST_F(FeedTest, AnUpdateFetchesTheFeedAndTheMissingPicturesAndReplacesTheCopy) 
     EXPECT_EQ(news().getNewsList().size(), 2u);
     EXPECT_EQ(news().getUpdateInterval(), 12);
     news().setFeedURL(server.url("/feed"));
-    news().setClockForTests([] { return std::int64_t{1'800'000'123 + 11 * 3600}; });
+    QNewsManagerTesting::setClock([] { return std::int64_t{1'800'000'123 + 11 * 3600}; });
     news().Start();
     EXPECT_FALSE(news().isBusy());
 }

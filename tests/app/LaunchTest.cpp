@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "AppTesting.h"
 #include "app/AdvertScene.h"
 #include "app/GameApplication.h"
 #include "app/QNewsManager.h"
@@ -19,7 +20,6 @@
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
 #include "engine/Random.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -28,8 +28,10 @@
 #include "engine/UserDefault.h"
 #include "host/HostBackend.h"
 #include "host/MainThread.h"
-#include "host/RecordingHost.h"
 #include "progress/GameState.h"
+#include "support/Hooks.h"
+#include "support/RecordingAudioEngine.h"
+#include "support/RecordingHost.h"
 
 namespace {
 
@@ -53,10 +55,10 @@ class LaunchTest : public ::testing::Test {
         root_ = pattern;
         ::setenv("ROLLVEX_DATA_DIR", root_.c_str(), 1);
         ::unsetenv("ROLLVEX_FEED_URL");
-        eng::UserDefault::getInstance().reloadForTests();
-        GameState::ResetForTests();
-        QNewsManager::ResetForTests();
-        GameApplication::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
+        QNewsManagerTesting::reset();
+        GameApplicationTesting::reset();
         Director::getInstance()->reset();
         eng::FileUtils::getInstance().setSearchPaths({});
         eng::FileUtils::getInstance().setResourceRoot(ROLLVEX_ASSETS_DIR);
@@ -67,9 +69,9 @@ class LaunchTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        QNewsManager::ResetForTests();
+        QNewsManagerTesting::reset();
         Director::getInstance()->reset();
-        GameApplication::ResetForTests();
+        GameApplicationTesting::reset();
         host::unbindMainThread();
         host::setBackend(nullptr);
         eng::Audio::install(nullptr);
@@ -77,8 +79,8 @@ class LaunchTest : public ::testing::Test {
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
         eng::FileUtils::getInstance().setSearchPaths({});
         eng::FileUtils::getInstance().setResourceRoot("");
-        eng::UserDefault::getInstance().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         ::unsetenv("ROLLVEX_DATA_DIR");
         ::unsetenv("ROLLVEX_FEED_URL");
         fs::remove_all(root_);
@@ -143,7 +145,7 @@ TEST_F(LaunchTest, TheFrameChoosesTheLayoutTheGraphicsAndTheFeed) {
 TEST_F(LaunchTest, LaunchSetsUpTheScreenTheFeedAndTheHostAndRunsTheAdvert) {
     GameState::getInstance().tokenCount = 7;  // the record is loaded at launch
     GameState::getInstance().SaveSettings();
-    GameState::ResetForTests();
+    GameStateTesting::reset();
     ::setenv("ROLLVEX_FEED_URL", "http://127.0.0.1:1/", 1);  // nothing listens there
     // What the desktop host has already added stays once.
     eng::FileUtils::getInstance().addSearchPath("Graphics/HD");
@@ -164,7 +166,7 @@ TEST_F(LaunchTest, LaunchSetsUpTheScreenTheFeedAndTheHostAndRunsTheAdvert) {
     EXPECT_EQ(news->getApplicationId(), "RV3_ANDROID");
     EXPECT_EQ(news->getFeedURL(), "http://127.0.0.1:1/AdManager/AD_ANDROID_960x640.xml");
     EXPECT_TRUE(fs::is_directory(root_ / "Ads"));
-    EXPECT_TRUE(news->WaitUntilIdleForTests(30.0));  // refused at once: nothing changes
+    EXPECT_TRUE(QNewsManagerTesting::waitUntilIdle(30.0));  // refused at once: nothing changes
     EXPECT_FALSE(fs::exists(root_ / "Ads" / "Ads.xml"));
 
     std::vector<std::string> methods;
@@ -225,7 +227,7 @@ TEST_F(LaunchTest, ATapEndsTheAdvertOnceFromWhereverTheCoverIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Director::getInstance()->reset();
-        GameApplication::ResetForTests();
+        GameApplicationTesting::reset();
         launch();
         AdvertScene* advert = runningLayer<AdvertScene>();
         ASSERT_NE(advert, nullptr);

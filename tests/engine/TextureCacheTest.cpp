@@ -30,7 +30,7 @@ class TextureCacheTest : public ::testing::Test {
         eng::FileUtils::getInstance().setSearchPaths({});
         eng::AutoreleasePool::getInstance().clear();
     }
-    rtest::ScratchDir dir_;
+    support::TempDir dir_;
 };
 
 // A PNG in another layout than RGBA8, written with libpng directly.
@@ -89,8 +89,8 @@ TEST(PngCodec, DecodesEveryLayoutToStraightRgbaAndRefusesDamage) {
 }
 
 TEST_F(TextureCacheTest, LoadsOnceByFullPathWithSizeInPointsOfTheScaleAtLoad) {
-    rtest::writeFile(dir_.file("a.png"), eng::encodePng(rtest::patternImage(64, 32)));
-    rtest::writeFile(dir_.file("b.png"), eng::encodePng(rtest::patternImage(10, 6)));
+    support::writeFile(dir_.file("a.png"), eng::encodePng(rtest::patternImage(64, 32)));
+    support::writeFile(dir_.file("b.png"), eng::encodePng(rtest::patternImage(10, 6)));
     eng::FileUtils::getInstance().addSearchPath(dir_.path());
     auto& cache = eng::TextureCache::getInstance();
 
@@ -115,8 +115,8 @@ TEST_F(TextureCacheTest, LoadsOnceByFullPathWithSizeInPointsOfTheScaleAtLoad) {
 }
 
 TEST_F(TextureCacheTest, MissingOrUndecodableFilesGiveNull) {
-    rtest::writeFile(dir_.file("text.png"), {'n', 'o', 't', ' ', 'p', 'n', 'g'});
-    rtest::writeFile(dir_.file("empty.png"), {});
+    support::writeFile(dir_.file("text.png"), std::string("not png"));
+    support::writeFile(dir_.file("empty.png"), std::string());
     auto& cache = eng::TextureCache::getInstance();
     for (const std::string& name :
          {std::string(), dir_.file("missing.png"), dir_.file("text.png"), dir_.file("empty.png")}) {
@@ -184,8 +184,8 @@ TEST_F(TextureCacheTest, AnInstalledDecoderReplacesPngUntilReset) {
             return img;
         }
     };
-    rtest::writeFile(dir_.file("x.bmp"), {1, 2, 3});
-    rtest::writeFile(dir_.file("y.png"), eng::encodePng(rtest::patternImage(2, 2)));
+    support::writeFile(dir_.file("x.bmp"), std::vector<std::uint8_t>{1, 2, 3});
+    support::writeFile(dir_.file("y.png"), eng::encodePng(rtest::patternImage(2, 2)));
     std::vector<std::string> seen;
     auto& cache = eng::TextureCache::getInstance();
     cache.setImageDecoder(std::make_unique<SolidDecoder>(&seen));

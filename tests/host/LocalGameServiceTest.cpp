@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/LocalGameService.h"
+#include "support/TempDir.h"
 
 namespace host {
 void PrintTo(const LocalGameService::Score& s, std::ostream* os) {
@@ -25,18 +26,16 @@ using Achievement = host::LocalGameService::Achievement;
 class LocalGameServiceFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("rollvex-service-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
         file = (dir / "GameService.txt").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     std::string read() {
         std::stringstream s;
         s << std::ifstream(file, std::ios::binary).rdbuf();
         return s.str();
     }
+    support::TempDir scratch;
     fs::path dir;
     std::string file;
 };

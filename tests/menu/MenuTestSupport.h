@@ -19,16 +19,17 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "host/HostBackend.h"
 #include "host/MainThread.h"
-#include "host/RecordingHost.h"
 #include "menu/MenuScene.h"
 #include "progress/GameState.h"
+#include "support/Hooks.h"
+#include "support/RecordingAudioEngine.h"
+#include "support/RecordingHost.h"
 
 namespace menu_test {
 
@@ -47,8 +48,8 @@ class MenuTest : public ::testing::Test {
         dir_ = pattern;
         ::setenv("ROLLVEX_DATA_DIR", dir_.c_str(), 1);
         ::setenv("ROLLVEX_LEGACY_SAVE", (dir_ / "no-legacy.plist").c_str(), 1);
-        eng::UserDefault::getInstance().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         eng::Director::getInstance()->reset();
         host::setBackend(&host_);
         auto audio = std::make_unique<eng::RecordingAudioEngine>();
@@ -68,8 +69,8 @@ class MenuTest : public ::testing::Test {
         eng::Audio::install(nullptr);
         MenuScene::SetNewsSource({});
         eng::FileUtils::getInstance().setSearchPaths({});
-        eng::UserDefault::getInstance().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         ::unsetenv("ROLLVEX_DATA_DIR");
         ::unsetenv("ROLLVEX_LEGACY_SAVE");
         std::error_code ec;

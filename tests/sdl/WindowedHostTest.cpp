@@ -12,9 +12,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlHost.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace {
 
@@ -139,25 +139,8 @@ class HeldKeysWhileLeaving : public eng::Application {
     eng::SdlHost& host_;
 };
 
-// A real window on SDL's off-screen video driver; the software renderer on a plain window
-// surface keeps EGL out, whose drivers leak at exit under the sanitizers.
-class OffscreenDrivers {
-  public:
-    OffscreenDrivers() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    ~OffscreenDrivers() {
-        for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
-                                 "SDL_FRAMEBUFFER_ACCELERATION", "SDL_AUDIODRIVER"})
-            unsetenv(name);
-    }
-};
-
 TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
-    OffscreenDrivers drivers;
+    support::OffscreenDrivers drivers;
     eng::HostOptions options;
     options.frames = 20;
     eng::SdlHost host(options);
@@ -171,12 +154,7 @@ TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
 TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
     // A real window on SDL's off-screen video driver: no display is needed, the window,
     // its events and the frame loop are the ones a desktop gets.
-    // The software renderer on a plain window surface keeps EGL out, whose drivers leak at
-    // exit under the sanitizers.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    support::OffscreenDrivers drivers;
     TempDir dir;
     eng::HostOptions options;
     options.frames = 30;
@@ -216,9 +194,6 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         EXPECT_EQ(host.getLastFrame().width, 800);
         EXPECT_EQ(host.getLastFrame().height, 600);
     }
-    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
-                             "SDL_AUDIODRIVER"})
-        unsetenv(name);
 }
 
 }  // namespace
