@@ -187,7 +187,8 @@ void QNewsManager::LoadLocalData() {
     const int seenUpTo = store.getIntegerForKey(kMaxNewsIdKey, 0);
     forEachEntry(root, [&](const XMLElement* e) {
         if (isAdvert(e)) ++otherAppCount;
-        if (!present(e, "DownloadURL")) return true;
+        // An empty link is still news: there is just nothing to open.
+        if (!attr(e, "DownloadURL")) return true;
         const char* picture = attr(e, "NewsFile");
         newsList.push_back({attr(e, "DownloadURL"), picture ? picture : ""});
         // Only the first newer entry is told; the next launch tells the next one.

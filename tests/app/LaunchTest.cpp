@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
+#include "engine/Menu.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -28,6 +30,7 @@
 #include "engine/UserDefault.h"
 #include "host/HostBackend.h"
 #include "host/MainThread.h"
+#include "menu/MenuScene.h"
 #include "progress/GameState.h"
 #include "support/Hooks.h"
 #include "support/RecordingAudioEngine.h"
@@ -250,6 +253,7 @@ TEST_F(LaunchTest, ATapEndsTheAdvertOnceFromWhereverTheCoverIs) {
 
 TEST_F(LaunchTest, EachSplashVariantHandsOverToTheMenuInItsTime) {
     const double lengths[] = {3.0, 2.1, 3.0};
+    eng::FileUtils::getInstance().setSearchPaths({"Graphics/SD", "Music", "Sound"});
     for (int variant = 0; variant < 3; ++variant) {
         SCOPED_TRACE(variant);
         Director::getInstance()->reset();
@@ -266,6 +270,7 @@ TEST_F(LaunchTest, EachSplashVariantHandsOverToTheMenuInItsTime) {
         }
         EXPECT_NEAR(ticksUntilGone<SplashScene>(ticksOf(5.0)), ticksOf(lengths[variant]), 2);
         EXPECT_FALSE(sprite->isVisible());
+        EXPECT_NE(runningLayer<MenuScene>(), nullptr);
     }
 }
 
@@ -298,6 +303,38 @@ TEST_F(LaunchTest, TheSplashStartsTheMenuMusicOnlyWhenMusicIsOn) {
             EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.8f);
         }
     }
+}
+
+TEST_F(LaunchTest, FromLaunchThroughAdvertAndSplashToTheMenusNewsFromTheCache) {
+    // A feed cached by an earlier launch: one advert, two news items, one of them new.
+    const fs::path ads = root_ / "Ads";
+    fs::create_directories(ads);
+    std::ofstream(ads / "Ads.xml") << R"(<Ads UpdateInterval="24" LastUpdateTime="4102444800">
+  <Ad AppId="Other" Id="1" File="ad.png" URL="http://x/ad.png" DownloadURL="http://x/1" NewsFile="n1.png"/>
+  <Ad AppId="Third" Id="2" DownloadURL="" NewsFile="n2.png"/>
+</Ads>)";
+    for (const char* picture : {"ad.png", "n1.png"})
+        fs::copy_file(std::string(ROLLVEX_ASSETS_DIR) + "/Graphics/SD/QorvaSplash.png",
+                      ads / picture);
+    launch(960, 640, 5);
+    EXPECT_FALSE(QNewsManager::getInstance()->isBusy()) << "not due: nothing to fetch";
+    ASSERT_NE(runningLayer<AdvertScene>(), nullptr);
+    tap();
+    ASSERT_GT(ticksUntilGone<AdvertScene>(ticksOf(1.0)), 0);
+    ASSERT_GT(ticksUntilGone<SplashScene>(ticksOf(3.5)), 0);
+    MenuScene* menu = runningLayer<MenuScene>();
+    ASSERT_NE(menu, nullptr);
+    // The first tap: the intro gives way to the news screen, as there is unseen news.
+    tap();
+    Director::getInstance()->tick(ticksOf(1.5));
+    ASSERT_NE(menu->getNewsPicture(), nullptr);
+    ASSERT_NE(menu->getNewsPicture()->getTexture(), nullptr);
+    EXPECT_EQ(menu->getNewsPicture()->getTexture()->getPath(), (ads / "n1.png").string());
+    EXPECT_TRUE(menu->getNewsDownloadMenu()->isVisible());
+    menu->NewsNextTapped(nullptr);
+    EXPECT_FALSE(menu->getNewsDownloadMenu()->isVisible()) << "the second item has no link";
+    eng::UserDefaultTesting::restart();
+    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("MaxNewsId"), 1);
 }
 
 TEST_F(LaunchTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
