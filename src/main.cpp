@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "background/BackdropView.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/LevelRun.h"
@@ -18,6 +19,12 @@
 int main(int argc, char** argv) {
     const std::string program = argc > 0 && argv[0] ? argv[0] : "rollvex3";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    BackdropChoice backdrop;
+    std::string backdropError;
+    if (!TakeBackdropOption(args, backdrop, backdropError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), backdropError.c_str());
+        return 2;
+    }
     LevelRunOptions level;
     std::string levelError;
     if (!takeLevelRunOptions(args, level, levelError)) {
@@ -28,6 +35,7 @@ int main(int argc, char** argv) {
         eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), ROLLVEX_ASSETS_DIR);
     if (cl.status == eng::CommandLine::Status::Help) {
         std::fputs(eng::usageText(program).c_str(), stdout);
+        std::fputs(BackdropOptionHelp(), stdout);
         std::fputc('\n', stdout);
         std::fputs(levelRunUsage().c_str(), stdout);
         return 0;
@@ -55,6 +63,9 @@ int main(int argc, char** argv) {
                          level.reportFile.c_str());
             return 1;
         }
+    } else if (backdrop.requested) {
+        BackdropApp app(backdrop);
+        status = host.run(app);
     } else {
         GameApplication* app = GameApplication::StartUp();
         if (cl.options.seed) app->setFixedSeed(*cl.options.seed);

@@ -139,7 +139,6 @@ void GameApplication::applicationWillEnterForeground() {
 
 void GameApplication::applicationWillTerminate() {
     QNewsManager::getInstance()->RequestStop();
-    GameState::getInstance().SaveSettings();
 }
 
 extern "C" void rollvex3_app_init(void*) {

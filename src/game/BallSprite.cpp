@@ -2,7 +2,6 @@
 
 BallSprite* BallSprite::createWithSpriteFrame(eng::SpriteFrame* frame) {
     if (frame == nullptr) return nullptr;
-    auto* sprite = eng::createAutoreleased<BallSprite>();
-    if (sprite != nullptr && !sprite->initWithSpriteFrame(frame)) return nullptr;
-    return sprite;
+    return eng::createAutoreleased<BallSprite>(
+        eng::initBy, [frame](BallSprite& s) { return s.initWithSpriteFrame(frame); });
 }

@@ -388,11 +388,11 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     layer_ = map->getLayer("Level");
     tw_ = map->getTileWidth();
     th_ = map->getTileHeight();
-    mapW_ = map->getWidth();
-    mapH_ = map->getHeight();
+    // The layer, not the map element, says how many cells there are to look at.
+    mapW_ = layer_->getWidth();
+    mapH_ = layer_->getHeight();
     const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
-    // The layer, not the map, says how many cells there are to look at.
-    const int W = layer_->getWidth(), H = layer_->getHeight();
+    const int W = mapW_, H = mapH_;
 
     // 6.
     int ballNo = gs.ballNo;

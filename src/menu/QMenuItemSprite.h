@@ -19,12 +19,13 @@ class QMenuItemSprite : public eng::MenuItemSprite {
     // No handler of its own: a sub-item of a toggle item, which carries the handler.
     static QMenuItemSprite* create(eng::Node* normalPicture);
 
+    ~QMenuItemSprite() override;
+
     using eng::MenuItemSprite::init;
     bool init(eng::Node* normalPicture, eng::Node* selectedPicture, eng::MenuCallback handler);
 
     void selected() override;
     void unselected() override;
-    ~QMenuItemSprite() override;
 
   protected:
     QMenuItemSprite() = default;

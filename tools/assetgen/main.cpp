@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Audio.h"
+#include "Backgrounds.h"
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         }
     }
     writeLaunchArt(out);
+    writeBackdrops(out, contact);
     writeTexts(out);
     writeStoreDescription(out);
     writeTiled(out);
