@@ -190,6 +190,7 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         eng::SdlHost host(options);
         ASSERT_TRUE(host.open()) << host.getError();
         ASSERT_NE(host.getWindow(), nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(host.getWindow()), "Rollvex 3");
         auto recording = std::make_unique<eng::RecordingAudioEngine>();
         eng::RecordingAudioEngine* audio = recording.get();
         eng::Audio::install(std::move(recording));
