@@ -112,12 +112,13 @@ class FeedTest : public ::testing::Test {
         news().LoadLocalData();
     }
 
-    // Runs one update against the feed at url to its end; false when it does not end.
+    // Runs one update against the feed at url to its end; false when it does not end. (The
+    // callers tell from the server and the files that it ran: a quick worker may be done
+    // before Start returns.)
     bool update(const std::string& url) {
         news().setFeedURL(url);
         news().LoadLocalData();
         news().Start();
-        EXPECT_TRUE(news().isBusy()) << "no update started";
         return QNewsManagerTesting::waitUntilIdle(30.0);
     }
 
