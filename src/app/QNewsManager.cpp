@@ -203,7 +203,8 @@ void QNewsManager::LoadLocalData() {
 }
 
 void QNewsManager::Start() {
-    if (busy.load() || feedURL.empty()) return;
+    // Without LoadLocalData there is no cache folder to write into.
+    if (busy.load() || feedURL.empty() || cacheFolder.empty()) return;
     const XMLElement* root = document.RootElement();
     const std::int64_t last = root ? root->Int64Attribute("LastUpdateTime", 0) : 0;
     const std::int64_t t = now();
