@@ -161,8 +161,9 @@ TEST_F(Runner, CompletingTheLevelEndsTheRunAndReportsIt) {
     EXPECT_NE(json.find("\"next_level\": 2, \"ending\": false}"), std::string::npos) << json;
     // One event a line, and one line for the bookkeeping.
     EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 7 + 4) << json;
-    // The player's progress was not touched.
+    // The player's progress and game service were not touched.
     EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "save" / "GameService.txt"));
 }
 
 TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
