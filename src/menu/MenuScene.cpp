@@ -534,6 +534,7 @@ void MenuScene::MenuTapped(Node*) {
         default:
             break;
     }
+    if (leaving) DisableButtons();
 }
 
 // --- dialogs and the back key ------------------------------------------------------------------
@@ -588,9 +589,18 @@ void MenuScene::onKeyReleased(int keyCode) {
 
 // --- leaving ---------------------------------------------------------------------------------
 
+// Once the curtain falls no button reacts at all, not even with its press feedback, whatever
+// its handler checks; a screen that a pending change builds under the curtain is disabled
+// as well (MenuTapped).
+void MenuScene::DisableButtons() {
+    for (Node* child : menuLayer->getChildren())
+        if (auto* holder = dynamic_cast<Menu*>(child)) holder->setEnabled(false);
+}
+
 void MenuScene::LeaveScene(int target) {
     leaving = true;
     targetScene = target;
+    DisableButtons();
     reorderChild(curtain, 1000);
     curtain->setVisible(true);
     curtain->runAction(Sequence::create(FadeIn::create(0.5f), DelayTime::create(0.5f),

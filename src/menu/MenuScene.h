@@ -243,6 +243,7 @@ class MenuScene : public eng::Layer {
                     const std::string& neutral = {});
     // The curtain fade that ends the scene (0: to the game, 1: the menu again).
     void LeaveScene(int target);
+    void DisableButtons();
     void RemoveListeners();
     // Every holder pointer of every screen: MenuTapped has just removed them all.
     void ForgetScreens();

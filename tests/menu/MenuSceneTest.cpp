@@ -457,6 +457,41 @@ TEST_F(MenuTest, TheCurtainStartsTheGameSceneOnceAndTheMusicDiesAway) {
     EXPECT_NE(again->getTapLabel(), nullptr);
 }
 
+// The start of a level with a change still pending: no button reacts any more, not even
+// with its press feedback, and the screen the change builds under the curtain is dead too.
+TEST_F(MenuTest, UnderTheFallingCurtainNoButtonReactsNotEvenOnAScreenBuiltMeanwhile) {
+    state().highestLevel = 2;
+    MenuScene* m = toMainMenu();
+    ASSERT_TRUE(tap("Play"));
+    run(1.2f);
+    ASSERT_TRUE(tap("Levels"));
+    run(1.2f);
+    ASSERT_TRUE(showing("Start"));
+    ASSERT_TRUE(tap("Back"));   // back to the game type in 0.45 s
+    ASSERT_TRUE(tap("Start"));  // still on screen: the curtain starts to fall
+    ASSERT_TRUE(m->isLeaving());
+    const std::size_t clicksThen = clicks();
+
+    eng::Menu* back = button("Back");
+    ASSERT_NE(back, nullptr);
+    auto* item = static_cast<eng::MenuItemSprite*>(back->getChildren().front());
+    eng::Director* d = eng::Director::getInstance();
+    const Vec2 px(back->getPositionX(), d->getWinSize().height - back->getPositionY());
+    d->handleTouches(eng::TouchPhase::Began, {{1, px}});
+    EXPECT_EQ(item->getNormalImage()->getOpacity(), 255);
+    d->handleTouches(eng::TouchPhase::Ended, {{1, px}});
+
+    run(0.5f);  // the game-type screen is built behind the black curtain
+    ASSERT_TRUE(showing("Levels"));
+    for (const char* label : {"Originals", "Marathon", "Levels", "Back"}) {
+        SCOPED_TRACE(label);
+        ASSERT_NE(button(label), nullptr);
+        EXPECT_FALSE(button(label)->isEnabled());
+    }
+    EXPECT_EQ(clicks(), clicksThen);
+    EXPECT_EQ(m->getTargetScene(), 0);
+}
+
 TEST_F(MenuTest, LeavingTheStoreAfterAThemeChangeRebuildsTheMenuInTheNewTheme) {
     MenuScene* m = toMainMenu();
     const std::size_t musicStarts = audio_->count(eng::RecordingAudioEngine::Op::PlayMusic);
