@@ -15,6 +15,7 @@
 #include "Mask.h"
 #include "MenuArt.h"
 #include "Output.h"
+#include "StoreArt.h"
 #include "Texts.h"
 #include "Tiled.h"
 #include "Tiles.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     }
     writeBackdrops(out, contact);
     writeTexts(out);
-    writeStoreDescription(out);
+    writeStore(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);
