@@ -19,25 +19,25 @@
 int main(int argc, char** argv) {
     const std::string program = argc > 0 && argv[0] ? argv[0] : "rollvex3";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    LevelRunOptions level;
-    std::string levelError;
-    if (!takeLevelRunOptions(args, level, levelError)) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), levelError.c_str());
-        return 2;
-    }
     BackdropChoice backdrop;
     std::string backdropError;
     if (!TakeBackdropOption(args, backdrop, backdropError)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), backdropError.c_str());
         return 2;
     }
+    LevelRunOptions level;
+    std::string levelError;
+    if (!takeLevelRunOptions(args, level, levelError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), levelError.c_str());
+        return 2;
+    }
     eng::CommandLine cl =
         eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), ROLLVEX_ASSETS_DIR);
     if (cl.status == eng::CommandLine::Status::Help) {
         std::fputs(eng::usageText(program).c_str(), stdout);
+        std::fputs(BackdropOptionHelp(), stdout);
         std::fputc('\n', stdout);
         std::fputs(levelRunUsage().c_str(), stdout);
-        std::fputs(BackdropOptionHelp(), stdout);
         return 0;
     }
     if (cl.status == eng::CommandLine::Status::Error) {

@@ -242,7 +242,7 @@ void BackgroundNode::CreateParallaxWithFrameName(const std::string& frameName, i
 // than a tile needs several, and a step that carries every tile past the edge continues
 // the picture from where the old leftmost tile went.
 void BackgroundNode::scrollRight(ParallaxRow& row, float step) {
-    const std::vector<ParallaxItem*> items = row.getItems();
+    const std::vector<RefPtr<ParallaxItem>> items = row.getItems();
     if (items.empty()) return;
     const float W = screenRect_.size.width;
     const double oldLeftX = static_cast<double>(items.front()->getPositionX()) + step;
@@ -286,7 +286,7 @@ void BackgroundNode::scrollRight(ParallaxRow& row, float step) {
 // Moving left, the mirror image: tiles whose right edge passes x = 0 go, and tiles are
 // appended until the rightmost one ends at or beyond the right edge.
 void BackgroundNode::scrollLeft(ParallaxRow& row, float step) {
-    const std::vector<ParallaxItem*> items = row.getItems();
+    const std::vector<RefPtr<ParallaxItem>> items = row.getItems();
     if (items.empty()) return;
     const float W = screenRect_.size.width;
     const double oldRightEdge =

@@ -21,26 +21,21 @@ ParallaxRow::~ParallaxRow() {
 }
 
 void ParallaxRow::appendItem(ParallaxItem* item) {
-    if (!item) return;
-    item->retain();
-    items_.push_back(item);
+    if (item) items_.emplace_back(item);
 }
 
 void ParallaxRow::insertItemAtFront(ParallaxItem* item) {
-    if (!item) return;
-    item->retain();
-    items_.insert(items_.begin(), item);
+    if (item) items_.insert(items_.begin(), eng::RefPtr<ParallaxItem>(item));
 }
 
 void ParallaxRow::removeItem(ParallaxItem* item) {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    if (it == items_.end()) return;
-    items_.erase(it);
-    item->release();
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [item](const eng::RefPtr<ParallaxItem>& p) { return p.get() == item; });
+    if (it != items_.end()) items_.erase(it);
 }
 
 void ParallaxRow::removeAllItems() {
-    std::vector<ParallaxItem*> items;
+    // Released after the list is empty, in case a tile's destruction looks at the row.
+    std::vector<eng::RefPtr<ParallaxItem>> items;
     items.swap(items_);
-    for (ParallaxItem* item : items) item->release();
 }

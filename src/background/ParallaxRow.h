@@ -20,8 +20,8 @@ class ParallaxRow : public eng::Ref {
     bool init(eng::SpriteFrame* frame, float speed, float scale, float y, int z);
     ~ParallaxRow() override;
 
-    // Left to right; each item is retained by the row.
-    const std::vector<ParallaxItem*>& getItems() const { return items_; }
+    // Left to right; the row keeps its items.
+    const std::vector<eng::RefPtr<ParallaxItem>>& getItems() const { return items_; }
     void appendItem(ParallaxItem* item);
     void insertItemAtFront(ParallaxItem* item);
     // Drops the row's reference (the batch may still hold the tile).
@@ -39,7 +39,7 @@ class ParallaxRow : public eng::Ref {
     friend struct eng::Creation;
 
   private:
-    std::vector<ParallaxItem*> items_;
+    std::vector<eng::RefPtr<ParallaxItem>> items_;
     float speed_ = 1.f;
     eng::RefPtr<eng::SpriteFrame> frame_;
     float scale_ = 1.f;

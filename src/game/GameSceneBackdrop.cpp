@@ -1,21 +1,20 @@
-// Where the game scene's backdrop lives: created with the scene, prepared for every new
-// level, scrolled with the camera. Until the themed backdrop is built it is an empty node
-// at the bottom of the scene.
+// Where the game scene's backdrop lives: the theme's BackgroundNode, created with the
+// scene at the bottom of its tree, prepared for every new level (in the variant drawn for
+// it, passing the ball's direction along) and scrolled with the camera.
 
-#include "engine/Node.h"
+#include "background/BackgroundNode.h"
 #include "game/GameScene.h"
 
 void GameScene::CreateBackground() {
-    background_ = eng::Node::create();
+    background_ = BackgroundNode::create();
     addChild(background_, 0);
 }
 
 void GameScene::PrepareBackground(int world, int variant, int direction) {
-    (void)world;
-    (void)variant;
-    (void)direction;
+    if (auto* bg = static_cast<BackgroundNode*>(background_))
+        bg->PrepareBackground(static_cast<Worlds>(world), variant, direction);
 }
 
 void GameScene::UpdateBackground(float delta) {
-    (void)delta;
+    if (auto* bg = static_cast<BackgroundNode*>(background_)) bg->UpdateBackground(delta);
 }

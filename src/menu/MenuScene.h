@@ -183,6 +183,8 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     int getPendingTransition() const { return pendingTransition; }
     // What MenuTapped acts on next (as a screen-changing button would set it).
     void setPendingTransition(int code) { pendingTransition = code; }
+    // As the store's theme selection sets it.
+    void setThemeChanged(bool changed) { themeChanged = changed; }
     int getPendingAlert() const { return pendingAlert; }
     int getTargetScene() const { return targetScene; }
     float getLabelLift() const { return labelLift; }

@@ -199,7 +199,7 @@ TEST_F(AmbientTest, ABeamWithNoTravelTimeFinishesAtOnceAndRestartsNextFrame) {
     EXPECT_EQ(ticksUntilRestart(1), -1);
 }
 
-TEST_F(AmbientTest, BeamsStartOnTheGridLinesTheirDrawCalls) {
+TEST_F(AmbientTest, BeamsStartOnTheGridLinesTheirRandomRowNames) {
     BackgroundNode* bg = prepared(Futuristic, 1);
     eng::Sprite* beam = spriteShowing(bg, "Beam4.png");
     ASSERT_NE(beam, nullptr);

@@ -1,16 +1,14 @@
 // Building the worlds: which sheet is held, what the batch holds and how it is drawn, the
 // large-screen and narrow-screen rules, and what happens with bad input.
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "BackdropTestSupport.h"
 #include "engine/ImageCodec.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
+#include "support/TempDir.h"
 
 namespace bgtest {
 namespace {
@@ -237,14 +235,12 @@ TEST_F(BackgroundNodeTest, RemovalStopsTheUpdatesAndDropsRowsAndAnimatedObjects)
 // A sheet that lacks most frames: the elements whose frame is missing are left out, the
 // rest is built, and nothing breaks afterwards.
 TEST_F(BackgroundNodeTest, AnElementWhoseFrameIsMissingIsLeftOut) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("rv_backdrop_missing_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const support::TempDir dir;
     eng::Image img;
     img.width = img.height = 64;
     img.rgba.assign(64 * 64 * 4, 200);
     const auto png = eng::encodePng(img);
-    const char* plistHead =
+    const std::string plistHead =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
         "<key>frames</key>\n<dict>\n";
     auto frame = [](const char* name, int w, int h) {
@@ -259,16 +255,15 @@ TEST_F(BackgroundNodeTest, AnElementWhoseFrameIsMissingIsLeftOut) {
         "<key>textureFileName</key><string>%s</string></dict>\n</dict>\n</plist>\n";
     for (const char* sheet :
          {"CartoonBackground", "DoodleBackground_2", "RetroBackground", "FuturisticBackground"}) {
-        std::ofstream(dir / (std::string(sheet) + ".png"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        dir.write(std::string(sheet) + ".png", png);
         char tail[512];
         std::snprintf(tail, sizeof tail, plistTail, (std::string(sheet) + ".png").c_str());
-        std::ofstream(dir / (std::string(sheet) + ".plist"))
-            << plistHead << frame("SkyDay.png", 64, 64) << frame("Cabin1.png", 8, 8)
-            << frame("Ufo2.png", 8, 8) << frame("Beam3.png", 4, 16) << tail;
+        dir.write(std::string(sheet) + ".plist",
+                  plistHead + frame("SkyDay.png", 64, 64) + frame("Cabin1.png", 8, 8) +
+                      frame("Ufo2.png", 8, 8) + frame("Beam3.png", 4, 16) + tail);
     }
     for (const WorldCase& c : kWorlds) {
-        setScreen(480.f, 1.f, dir.string() + "/");
+        setScreen(480.f, 1.f, dir.path() + "/");
         BackgroundNode* bg = prepared(c.world, c.variant);
         ASSERT_NE(bg->getBatch(), nullptr);
         for (eng::Node* n : bg->getBatch()->getChildren())
@@ -282,7 +277,6 @@ TEST_F(BackgroundNodeTest, AnElementWhoseFrameIsMissingIsLeftOut) {
     BackgroundNode* bg = prepared(Retro, 2);
     EXPECT_EQ(bg->getBatch()->getChildrenCount(), 0u);
     tick(10);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -457,6 +457,32 @@ TEST_F(MenuTest, TheCurtainStartsTheGameSceneOnceAndTheMusicDiesAway) {
     EXPECT_NE(again->getTapLabel(), nullptr);
 }
 
+TEST_F(MenuTest, LeavingTheStoreAfterAThemeChangeRebuildsTheMenuInTheNewTheme) {
+    MenuScene* m = toMainMenu();
+    const std::size_t musicStarts = audio_->count(eng::RecordingAudioEngine::Op::PlayMusic);
+    m->setPendingTransition(7);  // a store category, as the categories screen opens it
+    m->MenuTapped(m->getMenuLayer());
+    run(0.5f);
+    state().themeName = "Futuristic";
+    m->setThemeChanged(true);
+    ASSERT_TRUE(tap("Back"));
+    EXPECT_TRUE(m->isLeaving());
+    EXPECT_EQ(m->getTargetScene(), 1);
+    EXPECT_EQ(m->getCurtain()->getLocalZOrder(), 1000);
+    run(1.05f);
+    MenuScene* again = menu();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, m);
+    EXPECT_EQ(again->getIntroState(), 0);
+    EXPECT_EQ(again->getLabelInset(), 16.f);
+    // The menu music plays on, and one scene listens for answers.
+    EXPECT_TRUE(eng::Audio::get().isBackgroundMusicPlaying());
+    EXPECT_EQ(audio_->count(eng::RecordingAudioEngine::Op::PlayMusic), musicStarts);
+    auto& events = eng::EventDispatcher::getInstance();
+    EXPECT_EQ(events.customListenerCount(host::kAlertViewNotification), 1u);
+    EXPECT_EQ(events.customListenerCount(host::kRewardNotification), 1u);
+}
+
 TEST_F(MenuTest, WithoutMusicStartingTheGameLeavesTheMusicAlone) {
     state().playMusic = false;
     MenuScene* m = toMainMenu();

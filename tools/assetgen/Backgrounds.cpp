@@ -144,17 +144,25 @@ void cartoonSkyNight(cairo_t* cr, double w, double h) {
         fillPath(
             cr, [=](cairo_t* c) { star(c, x, y, 4.5, 1.1, 4, 0); }, hex(0xFFF7C0));
     }
-    // The moon, a cartoon crescent with an outline.
+    // The moon, a cartoon crescent: a full disc with a second disc cut out of it, outlined
+    // along what is left.
+    cairo_push_group(cr);
     Painter p(cr, Theme::Cartoon, false, 23);
     p.setCustom(hex(0xFFF3B0));
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    p.body(
-        [](cairo_t* c) {
-            circle(c, 470, 44, 22);
-            circle(c, 480, 36, 19);
-        },
-        Ink::Custom);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    p.body([](cairo_t* c) { circle(c, 470, 44, 22); }, Ink::Custom);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    fillPath(
+        cr, [](cairo_t* c) { circle(c, 481, 36, 20); }, hex(0));
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    circle(cr, 470, 44, 23);
+    cairo_clip(cr);
+    strokePath(
+        cr, [](cairo_t* c) { circle(c, 481, 36, 19); }, p.outline(Ink::Custom), 2.0);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 // Cloud banks: a bumpy top edge over a solid base that fills the band to its bottom.
@@ -563,7 +571,9 @@ void pencilHatch(cairo_t* cr, Rng& rng, const PathFn& region, Color c, double sp
             const double k = fade((ay + by) / 2);
             if (k <= 0.02 || rng.uniform() > k + 0.15) continue;
             cairo_move_to(cr, ax, ay);
-            cairo_line_to(cr, bx + rng.range(-0.3, 0.3), by + rng.range(-0.3, 0.3));
+            const double jx = rng.range(-0.3, 0.3);
+            const double jy = rng.range(-0.3, 0.3);
+            cairo_line_to(cr, bx + jx, by + jy);
             setRgba(cr, c.withAlpha(std::min(1.0, k) * rng.range(0.45, 0.8)));
             cairo_stroke(cr);
         }
@@ -635,7 +645,9 @@ void doodleBackground2(cairo_t* cr, double w, double h) {
                 },
                 Ink::Dark, 1.0);
         } else {
-            p.body([=](cairo_t* c) { circle(c, x, ground - 20 * s, 14 * s); }, Ink::Grass);
+            p.body([=](cairo_t* c) { rect(c, x - 2.5 * s, ground - 12 * s, 5 * s, 12 * s); },
+                   Ink::Wood);
+            p.body([=](cairo_t* c) { circle(c, x, ground - 22 * s, 13 * s); }, Ink::Grass);
         }
     }
 }
@@ -763,9 +775,11 @@ void doodleForeground1(cairo_t* cr, double w, double h) {
         Ink::Wood, 1.4);
     Rng rng(641);
     const unsigned petals[4] = {0xEC407A, 0xFFCA28, 0xAB47BC, 0xFFFFFF};
-    for (int i = 0; i < 14; ++i)
-        doodleFlower(p, 20 + i * 40 + rng.range(-8, 8), h - 10 - rng.range(0, 30),
-                     hex(petals[i % 4]));
+    for (int i = 0; i < 14; ++i) {
+        const double x = 20 + i * 40 + rng.range(-8, 8);
+        const double y = h - 10 - rng.range(0, 30);
+        doodleFlower(p, x, y, hex(petals[i % 4]));
+    }
 }
 
 void doodleForeground2(cairo_t* cr, double w, double h) {
@@ -842,9 +856,11 @@ void doodleForeground2(cairo_t* cr, double w, double h) {
     p.body([=](cairo_t* c) { rect(c, 510, g - 32, 24, 14); }, Ink::Glass);
     Rng rng(651);
     const unsigned petals[3] = {0xEC407A, 0xFFCA28, 0xFFFFFF};
-    for (int i = 0; i < 10; ++i)
-        doodleFlower(p, 150 + i * 32 + rng.range(-6, 6), h - 62 + rng.range(-2, 2),
-                     hex(petals[i % 3]));
+    for (int i = 0; i < 10; ++i) {
+        const double x = 150 + i * 32 + rng.range(-6, 6);
+        const double y = h - 62 + rng.range(-2, 2);
+        doodleFlower(p, x, y, hex(petals[i % 3]));
+    }
 }
 
 void doodleWheel(cairo_t* cr, double w) {
@@ -933,9 +949,10 @@ void doodlePaper(cairo_t* cr, double w, double h) {
     Rng rng(690);
     for (int i = 0; i < int(w * h / 14); ++i) {
         const double x = rng.range(0, w), y = rng.range(0, h);
+        const unsigned rgb = rng.uniform() < 0.5 ? 0x7A6A50 : 0xFFFFFF;
+        const double a = rng.range(0.04, 0.12);
         fillPath(
-            cr, [=](cairo_t* c) { rect(c, x, y, 0.7, 0.7); },
-            hex(rng.uniform() < 0.5 ? 0x7A6A50 : 0xFFFFFF, rng.range(0.04, 0.12)));
+            cr, [=](cairo_t* c) { rect(c, x, y, 0.7, 0.7); }, hex(rgb, a));
     }
     cairo_set_line_width(cr, 0.5);
     for (int i = 0; i < 220; ++i) {
@@ -948,15 +965,6 @@ void doodlePaper(cairo_t* cr, double w, double h) {
         setRgba(cr, hex(0x6D5D45, rng.range(0.06, 0.14)));
         cairo_stroke(cr);
     }
-    // Darker towards the edges, as a sheet under a lamp.
-    cairo_pattern_t* g =
-        cairo_pattern_create_radial(w / 2, h / 2, h * 0.45, w / 2, h / 2, w * 0.62);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.3, 0.25, 0.15, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.3, 0.25, 0.15, 0.16);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 // --- Retro --------------------------------------------------------------------------------

@@ -21,8 +21,7 @@ namespace assetgen {
 std::vector<Frame> menuFrames();
 Rgba renderMenuSheet(Theme theme, int scale, std::vector<Frame>& frames, int& pageW, int& pageH);
 void writeMenuArt(Output& out, Theme theme);
-// The menu page enlarged over the theme's backdrop stand-in, with a mock main menu of the
-// 480-wide layout beside it.
+// The menu page at HD over the theme's backdrop stand-in, every frame outlined and named.
 Rgba contactMenu(Theme theme);
 
 }  // namespace assetgen
