@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NewsItem.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
@@ -81,6 +82,10 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     struct NewsSource {
         std::function<bool()> hasUnseenNews;
         std::function<int()> itemCount;
+        // Item i (0 .. itemCount() - 1) of the news list, and the sprite showing the picture
+        // of that file name (never null).
+        std::function<NewsItem(int)> item;
+        std::function<eng::Sprite*(const std::string&)> picture;
     };
     static void SetNewsSource(NewsSource source);
 
@@ -204,6 +209,11 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     // The store and level screens (progress/), built on this scene.
     StoreScreens& getStoreScreens();
     LevelScreens& getLevelScreens();
+    int getNewsIndex() const { return newsIndex; }
+    // The news screen's picture and Download holder; the credits' clipper (null when none).
+    eng::Sprite* getNewsPicture() const { return newsPicture; }
+    eng::Menu* getNewsDownloadMenu() const { return newsDownloadMenu; }
+    eng::ClippingRectangleNode* getCreditsClipper() const { return creditsClipper; }
 
   protected:
     MenuScene();
@@ -288,6 +298,12 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     std::unique_ptr<tinyxml2::XMLDocument> storeDocument;
     tinyxml2::XMLElement* storeItem = nullptr;
     std::vector<eng::RefPtr<eng::Menu>> categoryMenus;
+    // News.
+    eng::Menu* newsBackMenu = nullptr;
+    eng::Menu* newsPreviousMenu = nullptr;
+    eng::Menu* newsNextMenu = nullptr;
+    eng::Menu* newsDownloadMenu = nullptr;
+    eng::Sprite* newsPicture = nullptr;
     // Game type.
     eng::Menu* gameTypeBackMenu = nullptr;
     eng::Menu* marathonMenu = nullptr;
