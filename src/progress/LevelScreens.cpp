@@ -248,7 +248,7 @@ void LevelScreens::UpdateLevelSelection() {
 
 void LevelScreens::StepLevel(int step) {
     const progress::Pack* p = playedPack();
-    if (!p || host_.SceneLeaving()) return;
+    if (!p || host_.ScreenLocked()) return;
     host_.ScreenClick();
     GameState::getInstance().*p->current += step;
     UpdateLevelSelection();
