@@ -101,6 +101,7 @@ TEST_F(StoreWalk, BuyAThemeWithEarnedStarsThenPickAndStartLevels) {
 
     // Free stars: the video pays 350.
     go("Store");
+    screenshot("2-cartoon-store");
     ASSERT_TRUE(tap("Free"));
     answer(host::kAlertPositive);  // "Watch Video Ad"
     host::drainMainThread();
@@ -112,6 +113,8 @@ TEST_F(StoreWalk, BuyAThemeWithEarnedStarsThenPickAndStartLevels) {
     go("Themes");
     tapNext();
     ASSERT_EQ(store().getFirstText()->getString(), "Futuristic theme");
+    run(0.3f);
+    screenshot("2-cartoon-store-theme");
     tapSelectBuy();
     answer(host::kAlertPositive);
     ASSERT_EQ(selectBuy(), "Select");
@@ -124,7 +127,7 @@ TEST_F(StoreWalk, BuyAThemeWithEarnedStarsThenPickAndStartLevels) {
     touch(eng::Vec2(240, 160));
     run(1.f + 0.6f + 1.05f);
     ASSERT_TRUE(showing("Store"));
-    const eng::Image futuristic = screenshot("2-futuristic-main-menu");
+    const eng::Image futuristic = screenshot("3-futuristic-main-menu");
     EXPECT_GT(changedPixels(cartoon, futuristic), futuristic.rgba.size() / 4 / 10)
         << "the menu looks the same in the new theme";
 
@@ -143,7 +146,7 @@ TEST_F(StoreWalk, BuyAThemeWithEarnedStarsThenPickAndStartLevels) {
     answer(host::kAlertPositive);
     EXPECT_EQ(state().tokenCount, 2);
     run(0.3f);  // the picture fades in again
-    screenshot("3-futuristic-store-tokens");
+    screenshot("4-futuristic-store-tokens");
     go("Back");
     go("Back");
 
@@ -152,7 +155,7 @@ TEST_F(StoreWalk, BuyAThemeWithEarnedStarsThenPickAndStartLevels) {
     go("Marathon");
     EXPECT_EQ(levels().getLevelLabel()->getString(), "01");
     tapLevelArrow(true);
-    screenshot("4-futuristic-level-selection");
+    screenshot("5-futuristic-level-selection");
     MenuScene* last = menu();
     ASSERT_TRUE(tap("Start"));
     EXPECT_TRUE(last->isLeaving());
