@@ -560,7 +560,9 @@ void MenuScene::AlertViewCallback(EventCustom* event) {
             if (answer == host::kAlertPositive) QAdManager::getInstance()->showPrivacyPolicy();
             break;
         case kAlertBuy:
-            if (answer == host::kAlertPositive) BuyStoreItem();
+            // Every answer ends the confirmation; only "Yes" buys.
+            pendingAlert = kAlertNone;
+            getStoreScreens().AnswerPurchase(answer);
             break;
         case kAlertScores:
             if (answer == host::kAlertPositive)
@@ -610,6 +612,8 @@ void MenuScene::LeaveScene(int target) {
 void MenuScene::LevelsStartTapped(Ref*) {
     if (leaving || curtain->getNumberOfRunningActions() > 0) return;
     PlayClick();
+    // The level played is one the player has reached, within the pack.
+    GameState::getInstance().ClampCurrentLevel();
     if (GameState::getInstance().playMusic)
         schedule([this](float dt) { FadeInMusic(dt); }, "FadeInMusic");
     LeaveScene(0);

@@ -245,10 +245,11 @@ TEST_F(MenuTest, EveryTransitionCodeBuildsItsScreen) {
         int code;
         const char* shows;  // nullptr: nothing
     };
-    const Case cases[] = {
-        {1, "Levels"},  {2, nullptr},  {3, "Sound On"}, {4, "Play"},  {5, "Back"},   {6, "Play"},
-        {7, "Back"},    {8, "Back"},   {9, "Back"},     {10, "Play"}, {11, "Play"},  {12, "Start"},
-        {13, "Levels"}, {14, "Start"}, {15, "Start"},   {0, nullptr}, {16, nullptr}, {-1, nullptr}};
+    const Case cases[] = {{1, "Levels"},  {2, nullptr},   {3, "Sound On"},   {4, "Play"},
+                          {5, "Back"},    {6, "Play"},    {7, "Back"},       {8, "Back"},
+                          {9, "Back"},    {10, "Play"},   {11, "Play"},      {12, "Start"},
+                          {13, "Levels"}, {14, "Novice"}, {15, "Beginning"}, {0, nullptr},
+                          {16, nullptr},  {-1, nullptr}};
     MenuScene* m = toMainMenu();
     for (Case c : cases) {
         SCOPED_TRACE(c.code);
@@ -281,12 +282,12 @@ TEST_F(MenuTest, EachButtonLeadsToItsScreenAfterItsDelay) {
         {{"Store"}, "Back", 6, 0.65f, "Play"},
         {{"Settings"}, "Back", 4, 0.65f, "Play"},
         {{"Play"}, "Back", 11, 0.55f, "Play"},
-        {{"Play"}, "Levels", 14, 0.45f, "Start"},
+        {{"Play"}, "Levels", 14, 0.45f, "Novice"},
         {{"Play"}, "Marathon", 12, 0.45f, "Start"},
-        {{"Play"}, "Originals", 15, 0.45f, "Start"},
+        {{"Play"}, "Originals", 15, 0.45f, "Beginning"},
         {{"Play", "Levels"}, "Back", 1, 0.45f, "Levels"},
         {{"Play", "Originals"}, "Back", 1, 0.45f, "Levels"},
-        {{"Play", "Levels"}, "Start", 0, 0.f, nullptr},
+        {{"Play", "Levels", "Novice"}, "Start", 0, 0.f, nullptr},
         {{"Play", "Marathon"}, "Back", 13, 0.65f, "Levels"},
     };
     for (const Case& c : cases) {
