@@ -12,9 +12,11 @@
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
+#include "Launch.h"
 #include "Mask.h"
 #include "MenuArt.h"
 #include "Output.h"
+#include "StoreArt.h"
 #include "Texts.h"
 #include "Tiled.h"
 #include "Tiles.h"
@@ -55,9 +57,10 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeLaunchArt(out);
     writeBackdrops(out, contact);
     writeTexts(out);
-    writeStoreDescription(out);
+    writeStore(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);
