@@ -178,7 +178,9 @@ struct ReplayCase {
     int speed;
 };
 
-void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.prefix << " at " << c.speed; }
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << c.prefix << " at " << c.speed;
+}
 
 class Replay : public ::testing::TestWithParam<ReplayCase> {};
 
@@ -278,8 +280,10 @@ TEST(ShippedLevels, TheProgramReplaysAStoredRunOfEachPack) {
         const std::string json = slurp(report);
         EXPECT_NE(json.find("\"completed\": true, \"crashes\": 0"), std::string::npos) << json;
         // The report numbers the completing tick from 0; the stored run counts ticks played.
-        EXPECT_NE(json.find("\"ticks\": " + std::to_string(r.tick - 1) + "}"), std::string::npos)
-            << "the program ends in another tick";
+        EXPECT_NE(
+            json.find("{\"tick\": " + std::to_string(r.tick - 1) + ", \"event\": \"completed\""),
+            std::string::npos)
+            << "the program completes the level in another tick";
     }
     EXPECT_EQ(done.size(), 4u);
     std::error_code ec;
