@@ -97,6 +97,29 @@ TEST_F(Solver, JumpsEveryBlockAndReplaysAtEverySpeed) {
     }
 }
 
+// Branches that complete the level one after the other, from one saved moment: each
+// completes, and none of the completions' bookkeeping runs behind the next.
+TEST_F(Solver, EveryBranchFromASavedMomentCanComplete) {
+    const PlaySettings s = level(gridOf(kTwoBlocks));
+    const SolveResult r = solveLevel(player_, s);
+    ASSERT_EQ(r.verdict, SolveResult::Verdict::Completed);
+    ASSERT_TRUE(player_.start(s));
+    const LevelPlayer::Saved start = player_.save();
+    for (int branch = 0; branch < 3; ++branch) {
+        player_.restore(start);
+        std::size_t next = 0;
+        while (player_.playing() && player_.tick() < r.ticks + 600) {
+            const bool press = next < r.presses.size() && r.presses[next] == player_.tick();
+            next += press;
+            player_.step(press);
+        }
+        EXPECT_TRUE(player_.completed()) << "branch " << branch;
+        EXPECT_EQ(player_.tick(), r.ticks);
+        // Well past the completion: its notice and bookkeeping run on this branch only.
+        for (int i = 0; i < 30; ++i) player_.step(false);
+    }
+}
+
 TEST_F(Solver, VerdictsForLevelsThatCannotBeFinished) {
     std::vector<std::string> wall = kTwoBlocks;
     for (int r = 4; r <= 8; ++r) wall[static_cast<std::size_t>(r)][20] = '=';
@@ -130,6 +153,9 @@ TEST_F(Solver, MostStarsJumpsForStarsTheFirstRunLeaves) {
     ASSERT_EQ(most.verdict, SolveResult::Verdict::Completed);
     EXPECT_EQ(most.yellowStars, 3);
     EXPECT_EQ(most.blueStars, 1);
+    // Every branch ends by completing or crashing: a completion on one branch must not
+    // stop the others from completing (they would roll on past the map to the tick limit).
+    EXPECT_LT(most.states, 100000);
     EXPECT_EQ(replayRun(player_, s, most.readyTap, most.presses).yellowStars, 3);
 }
 

@@ -1,5 +1,7 @@
 #include "levelsolve/LevelPlayer.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -109,6 +111,13 @@ std::uint64_t hashTrajectory(std::uint64_t h, const GameScene::PlayState& p) {
 }
 
 LevelPlayer::LevelPlayer(std::string assetsRoot) : assets_(std::move(assetsRoot)) {
+    // Whatever a completed level saves goes to a folder of our own, never the player's.
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "levelsolve-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data()) != nullptr) {
+        dataDir_ = pattern;
+        ::setenv("ROLLVEX_DATA_DIR", dataDir_.c_str(), 1);
+    }
     host::setBackend(&quietHost());
     host::bindMainThread();
     eng::Audio::install(std::make_unique<eng::SilentAudioEngine>());
@@ -119,6 +128,10 @@ LevelPlayer::~LevelPlayer() {
     host::drainMainThread();
     host::unbindMainThread();
     host::setBackend(nullptr);
+    if (!dataDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
 }
 
 void LevelPlayer::teardown() {

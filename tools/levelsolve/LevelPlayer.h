@@ -80,6 +80,7 @@ class LevelPlayer {
   private:
     void teardown();
     std::string assets_;
+    std::string dataDir_;  // the settings folder of the runs, removed at the end
     std::string why_;
     GameScene* scene_ = nullptr;  // kept by the running scene
     int tick_ = 0;
