@@ -49,6 +49,8 @@ TEST(ScriptedDemo, TheButtonAnswersInTheTickItsReleaseFallsIn) {
 
         eng::HostOptions options;
         options.headless = true;
+        options.width = 1136;
+        options.height = 640;
         options.frames = c.frames;
         options.inputFile = script;
         options.assetsDir = dir.path();
@@ -95,11 +97,13 @@ RunResult runProgram(const std::vector<std::string>& args, const std::vector<std
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        for (const char* drop :
-             {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ROLLVEX_ASSETS="})
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_FEED_URL="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
+    // The game keeps its saves and its feed cache here, never in the home folder.
+    env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
