@@ -9,6 +9,7 @@
 #include "DemoScene.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
+#include "host/DesktopSaves.h"
 
 #ifndef ROLLVEX_ASSETS_DIR
 #define ROLLVEX_ASSETS_DIR "assets"
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
     if (cl.status == eng::CommandLine::Status::Error) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), cl.error.c_str());
         return 2;
+    }
+
+    // One copy of the game per save folder, held until the program ends.
+    host::DataFolderLock dataLock;
+    if (std::string why; !host::claimDesktopDataFolder(dataLock, why)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+        return 1;
     }
 
     DemoApp app;

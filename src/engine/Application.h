@@ -20,6 +20,12 @@ class Application {
     virtual void applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
     virtual void applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
     virtual void applicationWillTerminate() {}
+
+    // True while a timed attempt (a level being played) has neither crashed nor been
+    // completed. A headless run whose input script is used up keeps running until this is
+    // false, so a replayed winning input still reaches the end; the app ends the run at the
+    // level's completion itself (Director::end()).
+    virtual bool isAttemptUnderWay() const { return false; }
 };
 
 }  // namespace eng

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,9 +15,11 @@
 
 #include "DemoScene.h"
 #include "SdlTestSupport.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/ImageCodec.h"
 #include "engine/sdl/SdlHost.h"
+#include "host/DataFolderLock.h"
 
 extern char** environ;
 
@@ -77,6 +82,50 @@ TEST(ScriptedDemo, QuitInTheScriptEndsTheRun) {
     EXPECT_EQ(host.getTicksRun(), 15);
 }
 
+// The demo with an attempt under way until `seconds` of game time have passed since launch.
+class AttemptApp : public DemoApp {
+  public:
+    explicit AttemptApp(double seconds) : seconds_(seconds) {}
+    bool applicationDidFinishLaunching() override {
+        start_ = eng::Director::getInstance()->getTime();
+        return DemoApp::applicationDidFinishLaunching();
+    }
+    bool isAttemptUnderWay() const override {
+        return eng::Director::getInstance()->getTime() - start_ < seconds_ - 1e-9;
+    }
+
+  private:
+    double seconds_;
+    double start_ = 0;
+};
+
+TEST(ScriptedDemo, AHeadlessRunEndsOnceTheScriptIsUsedUpAndNoAttemptIsUnderWay) {
+    TempDir dir;
+    struct Case {
+        const char* script;
+        double attemptSeconds;  // 0: no attempt
+        long long ticks;
+    };
+    const Case cases[] = {
+        {"", 0, 1},  // nothing to play: one tick, then the end
+        {"# only a comment\n", 0, 1},
+        {"0.5 down 568 564\n", 0, 31},     // 0.5 s falls in tick 30 (from 0)
+        {"0.5 down 568 564\n", 1.0, 60},   // the attempt lasts longer than the script
+        {"0.5 down 568 564\n", 0.25, 31},  // ... or ends before the script does
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " / " + std::to_string(c.attemptSeconds));
+        eng::HostOptions options;
+        options.headless = true;
+        options.inputFile = dir.write("script.txt", c.script);
+        eng::SdlHost host(options);
+        ASSERT_TRUE(host.open()) << host.getError();
+        AttemptApp app(c.attemptSeconds);
+        EXPECT_EQ(host.run(app), 0);
+        EXPECT_EQ(host.getTicksRun(), c.ticks);
+    }
+}
+
 // --- the program itself -----------------------------------------------------------------------
 
 struct RunResult {
@@ -89,17 +138,22 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the program with `args` and an environment without any display (and with `extraEnv`).
-RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                     const TempDir& dir) {
+// Starts the program with `args` and an environment without any display, with its own
+// data folder `dir`/data unless `extraEnv` names one (and with `extraEnv`). stdout and
+// stderr go to files in `dir`.
+pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const TempDir& dir) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        for (const char* drop :
-             {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ROLLVEX_ASSETS="})
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
+    if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                     [](const std::string& v) { return v.rfind("ROLLVEX_DATA_DIR=", 0) == 0; }))
+        env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -114,17 +168,27 @@ RunResult runProgram(const std::vector<std::string>& args, const std::vector<std
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    RunResult run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+RunResult waitForProgram(pid_t pid, const TempDir& dir) {
+    RunResult run;
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&files);
-    run.out = slurp(out);
-    run.err = slurp(err);
+    run.out = slurp(dir.path() + "/stdout");
+    run.err = slurp(dir.path() + "/stderr");
     return run;
+}
+
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                     const TempDir& dir) {
+    return waitForProgram(startProgram(args, extraEnv, dir), dir);
 }
 
 TEST(Program, ExitStatusAndMessages) {
@@ -174,6 +238,59 @@ TEST(Program, HeadlessScreenshotAtTheFrameSize) {
         // The demo's sky fills the middle of the frame; nothing there is the border's black.
         Rgb middle = pixelAt(image, c.w / 2, c.h / 2);
         EXPECT_FALSE(near(middle, {0, 0, 0}, 8)) << describe(middle);
+    }
+}
+
+TEST(Program, OneCopyPerDataFolder) {
+    TempDir dir;
+    const std::string data = dir.path() + "/data";
+    std::filesystem::create_directories(data);
+    // What interrupted saves left behind goes at start; other files stay.
+    for (const char* name : {"settings.txt.tmp", "settings.txt.tmp.123.4",
+                             "GameService.txt.tmp.9.0", "notes.tmp", "settings.txt.tmp.x"})
+        std::ofstream(data + "/" + name) << "x";
+    {
+        host::DataFolderLock other;  // another copy of the game, holding the folder
+        ASSERT_EQ(other.acquire(data), host::DataFolderLock::Result::Locked);
+        RunResult r = runProgram({"--headless", "--frames", "1"}, {}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("already running with the data folder " + data), std::string::npos)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(data + "/settings.txt.tmp")) << "not ours to clear";
+    }
+    RunResult r = runProgram({"--headless", "--frames", "1"}, {}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp", "settings.txt.tmp.x"}));
+}
+
+TEST(Program, AnUnusableDataFolderIsToldAtStart) {
+    TempDir dir;
+    const std::string file = dir.write("not-a-folder", "x");
+    RunResult r = runProgram({"--headless", "--frames", "1"}, {"ROLLVEX_DATA_DIR=" + file}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot use the data folder " + file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ROLLVEX_DATA_DIR"), std::string::npos) << r.err;
+}
+
+TEST(Program, AHeadlessRunEndsCleanlyOnSigintAndSigterm) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        // Left alone, this run would last for days of game time.
+        const std::string script = dir.write("long.txt", "100000 quit\n");
+        const std::string shot = dir.path() + "/shot.png";
+        pid_t pid = startProgram({"--headless", "--input", script, "--screenshot", shot}, {}, dir);
+        ASSERT_GT(pid, 0);
+        ::usleep(300 * 1000);
+        ::kill(pid, sig);
+        RunResult r = waitForProgram(pid, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(shot)) << "the run ended as a run ends";
     }
 }
 

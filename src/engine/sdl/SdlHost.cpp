@@ -1,8 +1,10 @@
 #include "engine/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -278,11 +280,60 @@ bool SdlHost::runTick() {
     return true;
 }
 
+namespace {
+
+// Set by SIGINT or SIGTERM during a headless run: the run ends as if the script quit.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) {
+    stopSignal = sig;
+}
+
+// Catches SIGINT and SIGTERM for as long as it lives. SA_RESETHAND: a second signal, should
+// a tick never return, ends the process the usual way.
+class StopSignals {
+  public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sa.sa_flags = SA_RESETHAND;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+}  // namespace
+
+bool SdlHost::scriptUsedUp() const {
+    return scriptNext_ >= script_.size();
+}
+
 void SdlHost::runHeadless() {
     Director& director = *Director::getInstance();
-    while (!quit_ && !director.shouldEnd()) {
-        if (options_.frames && frames_ >= *options_.frames) break;
-        // A frame of a stopped director passes without a tick, as a real one would.
+    StopSignals signals;
+    while (!quit_ && !director.shouldEnd() && stopSignal == 0) {
+        if (options_.frames) {
+            if (frames_ >= *options_.frames) break;
+        } else if (frames_ > 0 && scriptUsedUp() && !(app_ && app_->isAttemptUnderWay())) {
+            // Nothing more will happen: the run ends once the last event has had its tick
+            // and the attempt it played (if any) has ended.
+            break;
+        }
+        // A frame of a stopped director passes without a tick, as a real one would. With
+        // no ticks nothing can start it again, so only a counted run waits it out.
+        if (!director.isAnimating() && !options_.frames) break;
         if (director.isAnimating() && !runTick()) break;
         ++frames_;
     }

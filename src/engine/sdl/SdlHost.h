@@ -17,7 +17,10 @@
 // director stamped with the tick it happened in. While the director is not animating (the
 // app went to the background) no ticks run and nothing is drawn. Headless, every frame is
 // exactly one tick and only the last frame is drawn. The run ends when the window is closed,
-// the input script quits, the director is asked to end, or --frames ticks have run; the last
+// the input script quits, the director is asked to end, or --frames ticks have run.
+// A headless run always ends: without --frames it also ends once the input script's events
+// are used up (after the tick the last one falls in) and the application reports no
+// attempt under way (Application::isAttemptUnderWay), and on SIGINT or SIGTERM. The last
 // frame is then drawn once more, kept (getLastFrame) and written to --screenshot.
 
 #include <cstdint>
@@ -83,6 +86,8 @@ class SdlHost {
     bool openWindow();
     double hostNow() const;
     void runHeadless();
+    // Every event of the input script has been fed (true without a script).
+    bool scriptUsedUp() const;
     void runWindowed();
     // Feeds the script and the queued input due before the tick's end, then ticks. False
     // (nothing ticked) when the run ends first.
