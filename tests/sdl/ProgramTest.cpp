@@ -294,4 +294,17 @@ TEST(Program, AHeadlessRunEndsCleanlyOnSigintAndSigterm) {
     }
 }
 
+TEST(Program, AKilledRunLeavesNothingInTheTemporaryFolder) {
+    TempDir dir;
+    const std::string tmp = dir.path() + "/tmp";
+    std::filesystem::create_directories(tmp);
+    const std::string script = dir.write("long.txt", "100000 quit\n");
+    pid_t pid = startProgram({"--headless", "--input", script}, {"TMPDIR=" + tmp}, dir);
+    ASSERT_GT(pid, 0);
+    ::usleep(300 * 1000);
+    ::kill(pid, SIGKILL);
+    waitForProgram(pid, dir);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
 }  // namespace
