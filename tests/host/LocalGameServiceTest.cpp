@@ -90,21 +90,22 @@ TEST_F(LocalGameServiceFile, DamagedLinesAreSkippedAndTheRestKept) {
         "score 9 L4\n"            // not tab-separated
         "\n"
         "achievement\t12.5\tA1\n"
+        "score\t3\tL7\r\r\n"        // line ends from another system
         "score\t60\tL1\n"           // a later, better line wins
         "score\t99999999999\tL5");  // out of range, no final newline
     const std::string original = read();
     host::LocalGameService service(file);
-    EXPECT_EQ(service.scores(), (std::vector<Score>{{"L1", 60}}));
+    EXPECT_EQ(service.scores(), (std::vector<Score>{{"L1", 60}, {"L7", 3}}));
     EXPECT_EQ(service.achievements(), (std::vector<Achievement>{{"A1", 12.5f}}));
     // The damaged file is kept whole aside, and the good entries are written back at once.
     const auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readFile(aside[0]), original);
-    EXPECT_EQ(read(), "score\t60\tL1\nachievement\t12.5\tA1\n");
+    EXPECT_EQ(read(), "score\t60\tL1\nscore\t3\tL7\nachievement\t12.5\tA1\n");
     service.reportScore(61, "L1");
-    EXPECT_EQ(read(), "score\t61\tL1\nachievement\t12.5\tA1\n");
+    EXPECT_EQ(read(), "score\t61\tL1\nscore\t3\tL7\nachievement\t12.5\tA1\n");
     host::LocalGameService again(file);
-    EXPECT_EQ(again.scores(), (std::vector<Score>{{"L1", 61}}));
+    EXPECT_EQ(again.scores(), (std::vector<Score>{{"L1", 61}, {"L7", 3}}));
     EXPECT_EQ(asideFiles().size(), 1u) << "a clean file is not set aside again";
 }
 
