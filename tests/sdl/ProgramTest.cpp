@@ -82,20 +82,29 @@ TEST(ScriptedDemo, QuitInTheScriptEndsTheRun) {
     EXPECT_EQ(host.getTicksRun(), 15);
 }
 
-// The demo with an attempt under way until `seconds` of game time have passed since launch.
+// The demo playing attempts of `seconds` of game time from launch (none when 0): one, or
+// with `retry` one after another, the next starting in the tick the last one ended, as a
+// crash retries the level.
 class AttemptApp : public DemoApp {
   public:
-    explicit AttemptApp(double seconds) : seconds_(seconds) {}
+    AttemptApp(double seconds, bool retry) : seconds_(seconds), retry_(retry) {}
     bool applicationDidFinishLaunching() override {
         start_ = eng::Director::getInstance()->getTime();
         return DemoApp::applicationDidFinishLaunching();
     }
-    bool isAttemptUnderWay() const override {
-        return eng::Director::getInstance()->getTime() - start_ < seconds_ - 1e-9;
+    bool isAttemptUnderWay() const override { return seconds_ > 0 && (retry_ || attempts() < 1); }
+    long long getAttemptsEnded() const override {
+        if (seconds_ <= 0) return 0;
+        return retry_ ? static_cast<long long>(attempts()) : attempts() >= 1;
     }
 
   private:
+    // Attempts' worth of time since launch, with some slack for the clock's rounding.
+    double attempts() const {
+        return (eng::Director::getInstance()->getTime() - start_ + 1e-9) / seconds_;
+    }
     double seconds_;
+    bool retry_;
     double start_ = 0;
 };
 
@@ -103,15 +112,22 @@ TEST(ScriptedDemo, AHeadlessRunEndsOnceTheScriptIsUsedUpAndNoAttemptIsUnderWay) 
     TempDir dir;
     struct Case {
         const char* script;
-        double attemptSeconds;  // 0: no attempt
+        double attemptSeconds;
+        bool retry;
         long long ticks;
     };
     const Case cases[] = {
-        {"", 0, 1},  // nothing to play: one tick, then the end
-        {"# only a comment\n", 0, 1},
-        {"0.5 down 568 564\n", 0, 31},     // 0.5 s falls in tick 30 (from 0)
-        {"0.5 down 568 564\n", 1.0, 60},   // the attempt lasts longer than the script
-        {"0.5 down 568 564\n", 0.25, 31},  // ... or ends before the script does
+        // Nothing to play: one tick, then the end.
+        {"", 0, false, 1},
+        {"# only a comment\n", 0, false, 1},
+        // The event at 0.5 s falls in tick 30 (counting from 0).
+        {"0.5 down 568 564\n", 0, false, 31},
+        // The attempt goes on after the script: the run waits for its end ...
+        {"0.5 down 568 564\n", 1.0, false, 60},
+        // ... but not for one that ended before.
+        {"0.5 down 568 564\n", 0.25, false, 31},
+        // Retried at once: the attempt under way when the script ran out ends at 0.8 s.
+        {"0.5 down 568 564\n", 0.4, true, 48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " / " + std::to_string(c.attemptSeconds));
@@ -120,7 +136,7 @@ TEST(ScriptedDemo, AHeadlessRunEndsOnceTheScriptIsUsedUpAndNoAttemptIsUnderWay) 
         options.inputFile = dir.write("script.txt", c.script);
         eng::SdlHost host(options);
         ASSERT_TRUE(host.open()) << host.getError();
-        AttemptApp app(c.attemptSeconds);
+        AttemptApp app(c.attemptSeconds, c.retry);
         EXPECT_EQ(host.run(app), 0);
         EXPECT_EQ(host.getTicksRun(), c.ticks);
     }

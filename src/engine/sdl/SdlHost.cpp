@@ -216,6 +216,7 @@ int SdlHost::run(Application& app) {
     Director& director = *Director::getInstance();
     scriptBase_ = director.getTime();
     scriptNext_ = 0;
+    attemptsEndedAtUseUp_ = -1;
 
     if (options_.headless) {
         runHeadless();
@@ -326,10 +327,12 @@ void SdlHost::runHeadless() {
     while (!quit_ && !director.shouldEnd() && stopSignal == 0) {
         if (options_.frames) {
             if (frames_ >= *options_.frames) break;
-        } else if (frames_ > 0 && scriptUsedUp() && !(app_ && app_->isAttemptUnderWay())) {
+        } else if (frames_ > 0 && scriptUsedUp()) {
             // Nothing more will happen: the run ends once the last event has had its tick
             // and the attempt it played (if any) has ended.
-            break;
+            if (attemptsEndedAtUseUp_ < 0) attemptsEndedAtUseUp_ = app_->getAttemptsEnded();
+            if (!app_->isAttemptUnderWay() || app_->getAttemptsEnded() > attemptsEndedAtUseUp_)
+                break;
         }
         // A frame of a stopped director passes without a tick, as a real one would. With
         // no ticks nothing can start it again, so only a counted run waits it out.

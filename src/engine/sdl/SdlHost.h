@@ -20,7 +20,8 @@
 // the input script quits, the director is asked to end, or --frames ticks have run.
 // A headless run always ends: without --frames it also ends once the input script's events
 // are used up (after the tick the last one falls in) and the application reports no
-// attempt under way (Application::isAttemptUnderWay), and on SIGINT or SIGTERM. The last
+// attempt under way, or the one that was has ended (Application::isAttemptUnderWay), and
+// on SIGINT or SIGTERM. The last
 // frame is then drawn once more, kept (getLastFrame) and written to --screenshot.
 
 #include <cstdint>
@@ -128,6 +129,8 @@ class SdlHost {
     FrameClock clock_;
     std::vector<ScriptEvent> script_;
     std::size_t scriptNext_ = 0;
+    // The app's ended attempts when the script was found used up; -1 before.
+    long long attemptsEndedAtUseUp_ = -1;
     double scriptBase_ = 0.0;
     long long ticks_ = 0;
     long long frames_ = 0;
