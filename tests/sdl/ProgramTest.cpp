@@ -202,6 +202,23 @@ RunResult waitForProgram(pid_t pid, const TempDir& dir) {
     return run;
 }
 
+// Returns once the program `pid` holds the lock on its data folder (as /proc/locks shows,
+// without touching the lock), and a moment more for it to get into its run.
+void waitUntilRunning(pid_t pid) {
+    const std::string mark = " " + std::to_string(pid) + " ";
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream locks("/proc/locks");
+        if (!locks) break;
+        bool held = false;
+        for (std::string line; std::getline(locks, line);)
+            held = held || (line.find("FLOCK") != std::string::npos &&
+                            line.find(mark) != std::string::npos);
+        if (held) break;
+        ::usleep(10 * 1000);
+    }
+    ::usleep(300 * 1000);
+}
+
 RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                      const TempDir& dir) {
     return waitForProgram(startProgram(args, extraEnv, dir), dir);
@@ -302,7 +319,7 @@ TEST(Program, AHeadlessRunEndsCleanlyOnSigintAndSigterm) {
         const std::string shot = dir.path() + "/shot.png";
         pid_t pid = startProgram({"--headless", "--input", script, "--screenshot", shot}, {}, dir);
         ASSERT_GT(pid, 0);
-        ::usleep(300 * 1000);
+        waitUntilRunning(pid);
         ::kill(pid, sig);
         RunResult r = waitForProgram(pid, dir);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -317,7 +334,7 @@ TEST(Program, AKilledRunLeavesNothingInTheTemporaryFolder) {
     const std::string script = dir.write("long.txt", "100000 quit\n");
     pid_t pid = startProgram({"--headless", "--input", script}, {"TMPDIR=" + tmp}, dir);
     ASSERT_GT(pid, 0);
-    ::usleep(300 * 1000);
+    waitUntilRunning(pid);
     ::kill(pid, SIGKILL);
     waitForProgram(pid, dir);
     EXPECT_TRUE(std::filesystem::is_empty(tmp));

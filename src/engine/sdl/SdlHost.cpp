@@ -30,6 +30,38 @@ constexpr int kMinWindowHeight = 160;
 
 }  // namespace
 
+namespace {
+
+// Set by SIGINT or SIGTERM during a headless run: the run ends as if the script quit.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) {
+    stopSignal = sig;
+}
+
+}  // namespace
+
+// Catches SIGINT and SIGTERM for as long as it lives. SA_RESETHAND: a second signal, should
+// a tick never return, ends the process the usual way. Installed before SDL starts, which
+// then leaves them alone.
+struct SdlHost::StopSignals {
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sa.sa_flags = SA_RESETHAND;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt);
+        sigaction(SIGTERM, &sa, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+    struct sigaction oldInt {};
+    struct sigaction oldTerm {};
+};
+
 SdlHost::SdlHost(HostOptions options)
     : options_(std::move(options)), clock_(Director::kTickSeconds) {}
 
@@ -62,6 +94,7 @@ bool SdlHost::open() {
     }
 
     if (options_.headless) {
+        stopSignals_ = std::make_unique<StopSignals>();
         // Sound goes to SDL's dummy device: the engine runs for real, nothing is heard and
         // no sound hardware is needed.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -198,6 +231,7 @@ void SdlHost::close() {
     window_ = nullptr;
     if (sdlStarted_) SDL_Quit();
     sdlStarted_ = false;
+    stopSignals_.reset();
 }
 
 // --- running -------------------------------------------------------------------------------
@@ -281,49 +315,12 @@ bool SdlHost::runTick() {
     return true;
 }
 
-namespace {
-
-// Set by SIGINT or SIGTERM during a headless run: the run ends as if the script quit.
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void onStopSignal(int sig) {
-    stopSignal = sig;
-}
-
-// Catches SIGINT and SIGTERM for as long as it lives. SA_RESETHAND: a second signal, should
-// a tick never return, ends the process the usual way.
-class StopSignals {
-  public:
-    StopSignals() {
-        stopSignal = 0;
-        struct sigaction sa {};
-        sa.sa_handler = onStopSignal;
-        sa.sa_flags = SA_RESETHAND;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &oldInt_);
-        sigaction(SIGTERM, &sa, &oldTerm_);
-    }
-    ~StopSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-  private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
-
-}  // namespace
-
 bool SdlHost::scriptUsedUp() const {
     return scriptNext_ >= script_.size();
 }
 
 void SdlHost::runHeadless() {
     Director& director = *Director::getInstance();
-    StopSignals signals;
     while (!quit_ && !director.shouldEnd() && stopSignal == 0) {
         if (options_.frames) {
             if (frames_ >= *options_.frames) break;

@@ -103,8 +103,11 @@ class SdlHost {
     bool writeScreenshot();
     void close();
 
+    struct StopSignals;
+
     HostOptions options_;
     std::string error_;
+    std::unique_ptr<StopSignals> stopSignals_;  // headless, from open() to close()
     Application* app_ = nullptr;
 
     SDL_Window* window_ = nullptr;
