@@ -110,7 +110,7 @@ BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
 // frame; arg = window width.
 void BM_ScrollEndToEnd(benchmark::State& state) {
     eng::Director::getInstance()->setDesignResolutionSize(float(state.range(0)), 320.f);
-    eng::RefPtr<QTMXMap> map = QTMXMap::createWithTMXFile(levelFile(), "");
+    eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(levelFile(), ""));
     eng::AutoreleasePool::getInstance().clear();
     QTMXLayer* layer = map->getLayer("Level");
     const float end = float(state.range(0)) - float(kWidth * kTile);
@@ -136,7 +136,7 @@ BENCHMARK(BM_ScrollEndToEnd)->Arg(480)->Arg(568)->Unit(benchmark::kMillisecond);
 // The map moves within a cell: the window stays, and the step should cost next to nothing.
 void BM_UnchangedWindowStep(benchmark::State& state) {
     eng::Director::getInstance()->setDesignResolutionSize(480.f, 320.f);
-    eng::RefPtr<QTMXMap> map = QTMXMap::createWithTMXFile(levelFile(), "");
+    eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(levelFile(), ""));
     eng::AutoreleasePool::getInstance().clear();
     QTMXLayer* layer = map->getLayer("Level");
     map->setPositionX(-32000.f);

@@ -20,8 +20,8 @@ void BM_VisitBatchedSprites(benchmark::State& state) {
     image.width = 256;
     image.height = 256;
     image.rgba.assign(256 * 256 * 4, 255);
-    eng::RefPtr<eng::Texture2D> texture = eng::Texture2D::createWithImage(std::move(image));
-    eng::RefPtr<eng::Node> root = eng::Node::create();
+    eng::RefPtr<eng::Texture2D> texture(eng::Texture2D::createWithImage(std::move(image)));
+    eng::RefPtr<eng::Node> root(eng::Node::create());
     for (int b = 0; b < batches; ++b) {
         eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(texture, 29);
         batch->setPosition(-3.f * b, 0.f);

@@ -46,8 +46,7 @@ class DemoScene : public eng::Layer {
 
   protected:
     DemoScene() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     void jump();

@@ -33,13 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     eng::Value copy = root;
     if (!(copy == root)) __builtin_trap();
 
-    static eng::Texture2D* sheet = [] {
+    static const eng::RefPtr<eng::Texture2D> sheet = [] {
         eng::Image img;
         img.width = img.height = 4;
         img.rgba.assign(64, 255);
-        eng::Texture2D* t = eng::Texture2D::createWithImage(img, 2.f, "fuzz.png");
-        t->retain();
-        return t;
+        return eng::RefPtr<eng::Texture2D>(eng::Texture2D::createWithImage(img, 2.f, "fuzz.png"));
     }();
     auto& frames = eng::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithDictionary(root, sheet, "fuzz.plist");

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
-    eng::RefPtr<QTMXMap> map = QTMXMap::createWithTMXFile(path, "");
+    eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(path, ""));
     std::uint32_t seed = static_cast<std::uint32_t>(size) * 2654435761u;
     const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (const auto& [name, layer] : map->getLayers()) {

@@ -17,14 +17,8 @@ E* makeEase(ActionInterval* inner) {
 
 bool ActionEase::init(ActionInterval* inner) {
     if (!inner) return false;
-    inner->retain();
-    if (inner_) inner_->release();
-    inner_ = inner;
+    inner_ = RefPtr<ActionInterval>(inner);
     return initWithDuration(inner->getDuration());
-}
-
-ActionEase::~ActionEase() {
-    if (inner_) inner_->release();
 }
 
 void ActionEase::startWithTarget(Node* target) {

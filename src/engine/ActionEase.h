@@ -9,18 +9,17 @@ namespace eng {
 class ActionEase : public ActionInterval {
   public:
     bool init(ActionInterval* inner);
-    ~ActionEase() override;
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    ActionInterval* getInnerAction() const { return inner_; }
+    ActionInterval* getInnerAction() const { return inner_.get(); }
 
     // The curve itself, for t in [0, 1].
     virtual float ease(float t) const = 0;
 
   protected:
-    ActionInterval* inner_ = nullptr;  // retained
+    RefPtr<ActionInterval> inner_;
 };
 
 class EaseSineIn : public ActionEase {

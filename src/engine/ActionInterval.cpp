@@ -13,16 +13,10 @@ float lerp(float from, float to, float t) {
     return from + (to - from) * t;
 }
 
-template <class T>
-void releaseAll(std::vector<T*>& v) {
-    for (T* p : v) p->release();
-    v.clear();
-}
-
-std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& parts) {
+std::vector<FiniteTimeAction*> clones(const std::vector<RefPtr<FiniteTimeAction>>& parts) {
     std::vector<FiniteTimeAction*> out;
     out.reserve(parts.size());
-    for (const FiniteTimeAction* p : parts) out.push_back(p->clone());
+    for (const auto& p : parts) out.push_back(p->clone());
     return out;
 }
 
@@ -279,70 +273,73 @@ DelayTime* DelayTime::clone() const {
     return DelayTime::create(duration_);
 }
 
+// --- parts in order ---------------------------------------------------------------------
+
+void PartsInOrder::run(Node* const& target, float t, double now, std::size_t count,
+                       const std::function<Part(std::size_t)>& partAt) {
+    while (target && current < count) {
+        const Part part = partAt(current);
+        if (!started) {
+            started = true;
+            part.action->startWithTarget(target);
+        }
+        const double length = part.action->getDuration();
+        // A part without length is done once reached, even when an easing curve takes
+        // the time below its start (a back-in ease does at first).
+        if (t >= 1.f || length <= 0.0 ||
+            now + ActionInterval::kTimeEpsilon >= part.start + length) {
+            part.action->update(1.f);
+            // A part may stop the whole (a call-back that stops the target's actions, a
+            // removal with cleanup): then nothing more runs.
+            if (!target) return;
+            part.action->stop();
+            ++current;
+            started = false;
+            continue;
+        }
+        part.action->update(float((now - part.start) / length));
+        return;
+    }
+}
+
+void PartsInOrder::stop(const std::function<Part(std::size_t)>& partAt, std::size_t count) {
+    if (started && current < count) partAt(current).action->stop();
+    started = false;
+}
+
 // --- Sequence ---------------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> parts) {
-    return createAutoreleased<Sequence>(std::vector<FiniteTimeAction*>(parts));
-}
-
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
-    return createAutoreleased<Sequence>(parts);
-}
-
 bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
-    releaseAll(parts_);
+    parts_.clear();
     starts_.clear();
     double total = 0.0;
     for (FiniteTimeAction* p : parts) {
         if (!p) continue;
-        p->retain();
-        parts_.push_back(p);
+        parts_.emplace_back(p);
         starts_.push_back(total);
         total += p->getDuration();
     }
     return initWithDuration(float(total));
 }
 
-Sequence::~Sequence() {
-    releaseAll(parts_);
-}
-
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    current_ = 0;
-    currentStarted_ = false;
+    run_.restart();
 }
 
 void Sequence::update(float t) {
     const double now = t >= 1.f ? double(duration_) : double(t) * duration_;
-    while (target_ && current_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[current_];
-        if (!currentStarted_) {
-            currentStarted_ = true;
-            part->startWithTarget(target_);
-        }
-        const double start = starts_[current_];
-        const double length = part->getDuration();
-        // A part without length is done once reached, even when an easing curve takes
-        // the time below its start (a back-in ease does at first).
-        if (t >= 1.f || length <= 0.0 || now + kTimeEpsilon >= start + length) {
-            part->update(1.f);
-            // A part may stop the whole sequence (a call-back that stops the target's
-            // actions, a removal with cleanup): then nothing more runs.
-            if (!target_) return;
-            part->stop();
-            ++current_;
-            currentStarted_ = false;
-            continue;
-        }
-        part->update(float((now - start) / length));
-        return;
-    }
+    run_.run(target_, t, now, parts_.size(), [this](std::size_t i) {
+        return PartsInOrder::Part{parts_[i].get(), starts_[i]};
+    });
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < parts_.size()) parts_[current_]->stop();
-    currentStarted_ = false;
+    run_.stop(
+        [this](std::size_t i) {
+            return PartsInOrder::Part{parts_[i].get(), starts_[i]};
+        },
+        parts_.size());
     ActionInterval::stop();
 }
 
@@ -358,42 +355,29 @@ Sequence* Sequence::reverse() const {
 
 // --- Spawn ------------------------------------------------------------------------------
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> parts) {
-    return createAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(parts));
-}
-
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
-    return createAutoreleased<Spawn>(parts);
-}
-
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
-    releaseAll(parts_);
+    parts_.clear();
     float longest = 0.f;
     for (FiniteTimeAction* p : parts) {
         if (!p) continue;
-        p->retain();
-        parts_.push_back(p);
+        parts_.emplace_back(p);
         longest = std::max(longest, p->getDuration());
     }
     finished_.assign(parts_.size(), false);
     return initWithDuration(longest);
 }
 
-Spawn::~Spawn() {
-    releaseAll(parts_);
-}
-
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(parts_.size(), false);
-    for (FiniteTimeAction* p : parts_) p->startWithTarget(target);
+    for (const auto& p : parts_) p->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
     const double now = t >= 1.f ? double(duration_) : double(t) * duration_;
     for (std::size_t i = 0; i < parts_.size() && target_; ++i) {
         if (finished_[i]) continue;
-        FiniteTimeAction* part = parts_[i];
+        FiniteTimeAction* part = parts_[i].get();
         const double length = part->getDuration();
         if (t >= 1.f || length <= 0.0 || now + kTimeEpsilon >= length) {
             finished_[i] = true;
@@ -418,7 +402,7 @@ Spawn* Spawn::clone() const {
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (const FiniteTimeAction* p : parts_) reversed.push_back(p->reverse());
+    for (const auto& p : parts_) reversed.push_back(p->reverse());
     return Spawn::create(reversed);
 }
 
@@ -430,48 +414,26 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) return false;
-    action->retain();
-    if (inner_) inner_->release();
-    inner_ = action;
+    inner_ = RefPtr<FiniteTimeAction>(action);
     times_ = times;
     return initWithDuration(float(double(action->getDuration()) * times));
 }
 
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
-}
-
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    completed_ = 0;
-    innerStarted_ = false;
+    run_.restart();
 }
 
 void Repeat::update(float t) {
     const double length = inner_->getDuration();
     const double now = t >= 1.f ? double(duration_) : double(t) * duration_;
-    while (target_ && completed_ < times_) {
-        if (!innerStarted_) {
-            innerStarted_ = true;
-            inner_->startWithTarget(target_);
-        }
-        const double runStart = completed_ * length;
-        if (t >= 1.f || length <= 0.0 || now + kTimeEpsilon >= runStart + length) {
-            inner_->update(1.f);
-            if (!target_) return;
-            inner_->stop();
-            ++completed_;
-            innerStarted_ = false;
-            continue;
-        }
-        inner_->update(float((now - runStart) / length));
-        return;
-    }
+    run_.run(target_, t, now, times_, [this, length](std::size_t k) {
+        return PartsInOrder::Part{inner_.get(), double(k) * length};
+    });
 }
 
 void Repeat::stop() {
-    if (innerStarted_) inner_->stop();
-    innerStarted_ = false;
+    run_.stop([this](std::size_t) { return PartsInOrder::Part{inner_.get(), 0.0}; }, times_);
     ActionInterval::stop();
 }
 
@@ -490,14 +452,8 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;
-    action->retain();
-    if (inner_) inner_->release();
-    inner_ = action;
+    inner_ = RefPtr<FiniteTimeAction>(action);
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -510,7 +466,7 @@ void RepeatForever::step(float dt) {
     inner_->step(dt);
     while (target_ && inner_->isDone()) {
         double overshoot = 0.0;
-        if (auto* timed = dynamic_cast<ActionInterval*>(inner_))
+        if (auto* timed = dynamic_cast<ActionInterval*>(inner_.get()))
             overshoot = timed->getElapsed() - timed->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);

@@ -5,6 +5,7 @@
 // the "To" actions end on the given value exactly.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -156,22 +157,53 @@ class DelayTime : public ActionInterval {
     DelayTime* clone() const override;
 };
 
-// Runs its parts one after another; its duration is their sum. Parts that take no time
-// run within the same update as the part before them, in order, so a sequence of
-// zero-length parts finishes on its first step. Null parts are skipped.
-class Sequence : public ActionInterval {
+// The ways to create an action made of parts: create({a, b}), create(vector), create(a, b,
+// c) and the traditional create(a, b, c, nullptr). Null parts are skipped by init.
+template <class Derived>
+class CreatedFromParts {
   public:
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> parts);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& parts);
-    // Sequence::create(a, b, c) and the traditional Sequence::create(a, b, c, nullptr).
+    static Derived* create(const std::vector<FiniteTimeAction*>& parts) {
+        return createAutoreleased<Derived>(parts);
+    }
+    static Derived* create(std::initializer_list<FiniteTimeAction*> parts) {
+        return create(std::vector<FiniteTimeAction*>(parts));
+    }
     template <class... Rest>
-    requires(std::is_convertible_v<Rest, FiniteTimeAction*>&&...) static Sequence* create(
+    requires(std::is_convertible_v<Rest, FiniteTimeAction*>&&...) static Derived* create(
         FiniteTimeAction* first, Rest... rest) {
         return create(
             std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
     }
+};
+
+// Where a run of parts one after another stands (Sequence's parts, Repeat's runs).
+struct PartsInOrder {
+    struct Part {
+        FiniteTimeAction* action;
+        double start;  // seconds from the start of the whole
+    };
+    std::size_t current = 0;  // first part not yet finished
+    bool started = false;     // whether `current` has been started on the target
+
+    void restart() {
+        current = 0;
+        started = false;
+    }
+    // Brings the parts up to `now` (seconds; t >= 1 finishes them all): a part is started
+    // when reached; a finished one gets update(1) and stop() and the next runs within the
+    // same update. Stops early once `target` is cleared (a part stopped the whole).
+    void run(Node* const& target, float t, double now, std::size_t count,
+             const std::function<Part(std::size_t)>& partAt);
+    // Stops the part that is running, if any.
+    void stop(const std::function<Part(std::size_t)>& partAt, std::size_t count);
+};
+
+// Runs its parts one after another; its duration is their sum. Parts that take no time
+// run within the same update as the part before them, in order, so a sequence of
+// zero-length parts finishes on its first step. Null parts are skipped.
+class Sequence : public ActionInterval, public CreatedFromParts<Sequence> {
+  public:
     bool init(const std::vector<FiniteTimeAction*>& parts);
-    ~Sequence() override;
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -180,25 +212,15 @@ class Sequence : public ActionInterval {
     Sequence* reverse() const override;
 
   private:
-    std::vector<FiniteTimeAction*> parts_;  // retained
-    std::vector<double> starts_;            // start time of each part
-    std::size_t current_ = 0;               // first part not yet finished
-    bool currentStarted_ = false;
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
+    std::vector<double> starts_;  // start time of each part
+    PartsInOrder run_;
 };
 
 // Runs its parts together; its duration is the longest part's. Null parts are skipped.
-class Spawn : public ActionInterval {
+class Spawn : public ActionInterval, public CreatedFromParts<Spawn> {
   public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> parts);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& parts);
-    template <class... Rest>
-    requires(std::is_convertible_v<Rest, FiniteTimeAction*>&&...) static Spawn* create(
-        FiniteTimeAction* first, Rest... rest) {
-        return create(
-            std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
-    }
     bool init(const std::vector<FiniteTimeAction*>& parts);
-    ~Spawn() override;
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -207,7 +229,7 @@ class Spawn : public ActionInterval {
     Spawn* reverse() const override;
 
   private:
-    std::vector<FiniteTimeAction*> parts_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> parts_;
     std::vector<bool> finished_;
 };
 
@@ -216,20 +238,18 @@ class Repeat : public ActionInterval {
   public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
-    ~Repeat() override;
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
-    FiniteTimeAction* getInnerAction() const { return inner_; }
+    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
   private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 0;
-    unsigned completed_ = 0;
-    bool innerStarted_ = false;
+    PartsInOrder run_;  // one part per run
 };
 
 // Runs the inner action again and again until stopped. Time left over when a run ends is
@@ -238,17 +258,16 @@ class RepeatForever : public Action {
   public:
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
-    ~RepeatForever() override;
 
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
-    FiniteTimeAction* getInnerAction() const { return inner_; }
+    FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
   private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
+    RefPtr<FiniteTimeAction> inner_;
 };
 
 }  // namespace eng

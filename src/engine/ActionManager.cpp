@@ -10,6 +10,8 @@
 namespace eng {
 
 struct ActionManager::Impl {
+    // Counted by hand rather than with RefPtrs: slots are emptied in place during an update
+    // and targets are released only once the tables are consistent again (compact()).
     struct Entry {
         Node* target;                  // retained while it has actions
         std::vector<Action*> actions;  // retained; nullptr once removed
@@ -177,10 +179,9 @@ void ActionManager::update(float dt) {
             if (!action) continue;
             // Held through the step: an action may remove itself (or its target's
             // actions) from inside, e.g. through a call-back.
-            action->retain();
+            const RefPtr<Action> hold(action);
             action->step(dt);
             if (e->actions[j] == action && action->isDone()) m.removeAt(*e, j);
-            action->release();
             if (e->paused) break;
         }
     }

@@ -9,17 +9,15 @@
 namespace eng {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
-    auto* f = new AnimationFrame();
-    f->frame_ = frame;
-    f->delayUnits_ = delayUnits > 0.f ? delayUnits : 0.f;
-    f->autorelease();
-    return f;
+    return createAutoreleased<AnimationFrame>(initBy, [&](AnimationFrame& f) {
+        f.frame_ = RefPtr<SpriteFrame>(frame);
+        f.delayUnits_ = delayUnits > 0.f ? delayUnits : 0.f;
+        return true;
+    });
 }
 
 Animation* Animation::create() {
-    auto* animation = new Animation();
-    animation->autorelease();
-    return animation;
+    return createAutoreleased<Animation>(initBy, [](Animation&) { return true; });
 }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
@@ -53,10 +51,11 @@ Animation* Animation::clone() const {
 }
 
 Animate* Animate::create(Animation* animation) {
-    auto* action = new Animate();
-    action->init(animation);
-    action->autorelease();
-    return action;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<Animate>(initBy, [&](Animate& action) {
+        action.init(animation);
+        return true;
+    });
 }
 
 bool Animate::init(Animation* animation) {

@@ -25,6 +25,7 @@ class AnimationFrame : public Ref {
 
   private:
     AnimationFrame() = default;
+    friend struct Creation;
     RefPtr<SpriteFrame> frame_;
     float delayUnits_ = 1.f;
 };
@@ -55,6 +56,7 @@ class Animation : public Ref {
 
   private:
     Animation() = default;
+    friend struct Creation;
     std::vector<RefPtr<AnimationFrame>> frames_;
     float delayPerUnit_ = 0.f;
     float totalDelayUnits_ = 0.f;
@@ -79,6 +81,7 @@ class Animate : public ActionInterval {
 
   private:
     Animate() = default;
+    friend struct Creation;
     RefPtr<Animation> animation_;
     std::vector<double> splitTimes_;  // start of each frame within a loop, 0..1
     int shownIndex_ = -1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -216,14 +217,20 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
     const FileUtils& files = FileUtils::getInstance();
     const std::string fullPath = files.fullPathForFilename(fntFile);
     const std::string text = files.getStringFromFile(fullPath);
-    if (text.empty()) return nullptr;
+    if (text.empty()) {
+        warn("missing font: %s", fntFile.c_str());
+        return nullptr;
+    }
     BMFontData data = parseBMFont(text);
-    if (!data.isValid()) return nullptr;
-    auto* config = new BMFontConfiguration();
-    config->atlasPath_ = resolvePage(fullPath, data.pages[0]);
-    config->data_ = std::move(data);
-    config->autorelease();
-    return config;
+    if (!data.isValid()) {
+        warn("unreadable font: %s", fullPath.c_str());
+        return nullptr;
+    }
+    return createAutoreleased<BMFontConfiguration>(initBy, [&](BMFontConfiguration& config) {
+        config.atlasPath_ = resolvePage(fullPath, data.pages[0]);
+        config.data_ = std::move(data);
+        return true;
+    });
 }
 
 BMFontCache& BMFontCache::getInstance() {

@@ -63,6 +63,7 @@ class BMFontConfiguration : public Ref {
 
   private:
     BMFontConfiguration() = default;
+    friend struct Creation;
     BMFontData data_;
     std::string atlasPath_;
 };

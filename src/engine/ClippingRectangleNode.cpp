@@ -11,10 +11,11 @@ ClippingRectangleNode* ClippingRectangleNode::create() {
 }
 
 ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion) {
-    auto* node = new ClippingRectangleNode();
-    node->init(clippingRegion);
-    node->autorelease();
-    return node;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<ClippingRectangleNode>(initBy, [&](ClippingRectangleNode& node) {
+        node.init(clippingRegion);
+        return true;
+    });
 }
 
 bool ClippingRectangleNode::init() {

@@ -29,6 +29,7 @@ class ClippingRectangleNode : public Node {
 
   protected:
     ClippingRectangleNode();
+    friend struct Creation;
 
     Rect region_;
     bool clippingEnabled_ = true;

@@ -32,14 +32,11 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()),
-      actionManager_(new ActionManager()),
+    : scheduler_(makeRef<Scheduler>()),
+      actionManager_(makeRef<ActionManager>()),
       input_(std::make_unique<InputState>()) {}
 
-Director::~Director() {
-    scheduler_->release();
-    actionManager_->release();
-}
+Director::~Director() = default;
 
 EventDispatcher* Director::getEventDispatcher() const {
     return &EventDispatcher::getInstance();
@@ -53,8 +50,7 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    scene->retain();
-    runningScene_ = scene;
+    runningScene_ = RefPtr<Scene>(scene);
     scene->onEnter();
 }
 
@@ -64,38 +60,30 @@ void Director::replaceScene(Scene* scene) {
         runWithScene(scene);
         return;
     }
-    scene->retain();
-    if (nextScene_) nextScene_->release();
-    nextScene_ = scene;
+    nextScene_ = RefPtr<Scene>(scene);
 }
 
 void Director::swapScenes() {
     if (!nextScene_) return;
-    Scene* next = nextScene_;
-    nextScene_ = nullptr;
-    Scene* old = runningScene_;
-    if (old == next) {
-        next->release();
-        return;
-    }
-    if (old) {
-        old->onExit();
-        old->cleanup();
+    RefPtr<Scene> next = std::move(nextScene_);
+    if (next == runningScene_) return;
+    if (runningScene_) {
+        runningScene_->onExit();
+        runningScene_->cleanup();
     }
     runningScene_ = next;
-    if (old) old->release();
     next->onEnter();
 }
 
 void Director::setOverlayNode(Node* node) {
-    if (node == overlay_) return;
-    if (node) node->retain();
-    Node* old = overlay_;
-    overlay_ = node;
+    if (node == overlay_.get()) return;
+    RefPtr<Node> old = std::move(overlay_);
+    overlay_ = RefPtr<Node>(node);
     if (old) {
         if (old->isRunning()) old->onExit();
         old->cleanup();
         // Not released at once: the old overlay may be the one whose handler is running.
+        old->retain();  // handed to the pool below, which drops it at the next drain
         old->autorelease();
     }
     if (node && !node->isRunning()) node->onEnter();
@@ -104,38 +92,39 @@ void Director::setOverlayNode(Node* node) {
 // --- running ----------------------------------------------------------------------------
 
 void Director::pause() {
-    paused_ = true;
+    state_.paused = true;
 }
 void Director::resume() {
-    paused_ = false;
+    state_.paused = false;
 }
 void Director::stopAnimation() {
-    animating_ = false;
+    state_.animating = false;
 }
 void Director::startAnimation() {
-    animating_ = true;
+    state_.animating = true;
 }
 
 void Director::setAnimationInterval(double seconds) {
-    if (seconds > 0.0) animationInterval_ = seconds;
+    if (seconds > 0.0) state_.animationInterval = seconds;
 }
 
 int Director::mainLoop(double elapsedSeconds) {
     if (!(elapsedSeconds > 0.0)) elapsedSeconds = 0.0;  // also NaN
-    now_ += elapsedSeconds;
+    state_.now += elapsedSeconds;
     int ran = 0;
-    if (!animating_) {
+    if (!state_.animating) {
         // Time passes unused; queued input waits for the next tick.
-        nextTickTime_ = std::max(nextTickTime_, now_);
+        state_.nextTickTime = std::max(state_.nextTickTime, state_.now);
     } else {
-        while (ran < maxTicksPerFrame_ && nextTickTime_ + kTickSeconds <= now_ + kClockSlack) {
+        while (ran < state_.maxTicksPerFrame &&
+               state_.nextTickTime + kTickSeconds <= state_.now + kClockSlack) {
             runTick();
             ++ran;
         }
-        const double behind = now_ - nextTickTime_;
+        const double behind = state_.now - state_.nextTickTime;
         if (behind + kClockSlack >= kTickSeconds) {
             // Over the cap: drop the whole ticks still owed, keep the fraction.
-            nextTickTime_ += std::floor((behind + kClockSlack) / kTickSeconds) * kTickSeconds;
+            state_.nextTickTime += std::floor((behind + kClockSlack) / kTickSeconds) * kTickSeconds;
         }
     }
     AutoreleasePool::getInstance().clear();
@@ -144,21 +133,21 @@ int Director::mainLoop(double elapsedSeconds) {
 
 void Director::tick(int count) {
     for (int i = 0; i < count; ++i) runTick();
-    now_ = std::max(now_, nextTickTime_);
+    state_.now = std::max(state_.now, state_.nextTickTime);
 }
 
 void Director::runTick() {
     swapScenes();
-    const double end = nextTickTime_ + kTickSeconds;
+    const double end = state_.nextTickTime + kTickSeconds;
     applyQueuedInput(end);
     if (tickHook_) tickHook_();
-    if (!paused_) {
+    if (!state_.paused) {
         const float dt = float(kTickSeconds);
         actionManager_->update(dt);
         scheduler_->update(dt);
     }
-    nextTickTime_ = end;
-    ++tickCount_;
+    state_.nextTickTime = end;
+    ++state_.tickCount;
     AutoreleasePool::getInstance().clear();
 }
 
@@ -172,37 +161,38 @@ void Director::drawScene(Renderer& renderer) {
 
 void Director::setDesignResolutionSize(float width, float height) {
     if (!(width > 0.f) || !(height > 0.f)) return;
-    designSize_ = Size(width, height);
+    state_.designSize = Size(width, height);
     updateViewport();
 }
 
 void Director::setFrameSize(float width, float height) {
     if (!(width > 0.f) || !(height > 0.f)) return;
-    frameSize_ = Size(width, height);
+    state_.frameSize = Size(width, height);
     updateViewport();
 }
 
 void Director::updateViewport() {
-    viewScale_ =
-        std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
-    const float w = designSize_.width * viewScale_;
-    const float h = designSize_.height * viewScale_;
-    viewport_ = Rect((frameSize_.width - w) * 0.5f, (frameSize_.height - h) * 0.5f, w, h);
+    state_.viewScale = std::min(state_.frameSize.width / state_.designSize.width,
+                                state_.frameSize.height / state_.designSize.height);
+    const float w = state_.designSize.width * state_.viewScale;
+    const float h = state_.designSize.height * state_.viewScale;
+    state_.viewport =
+        Rect((state_.frameSize.width - w) * 0.5f, (state_.frameSize.height - h) * 0.5f, w, h);
 }
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {
-    return {(viewPoint.x - viewport_.origin.x) / viewScale_,
-            designSize_.height - (viewPoint.y - viewport_.origin.y) / viewScale_};
+    return {(viewPoint.x - state_.viewport.origin.x) / state_.viewScale,
+            state_.designSize.height - (viewPoint.y - state_.viewport.origin.y) / state_.viewScale};
 }
 
 Vec2 Director::convertToUI(const Vec2& glPoint) const {
-    return {glPoint.x * viewScale_ + viewport_.origin.x,
-            (designSize_.height - glPoint.y) * viewScale_ + viewport_.origin.y};
+    return {glPoint.x * state_.viewScale + state_.viewport.origin.x,
+            (state_.designSize.height - glPoint.y) * state_.viewScale + state_.viewport.origin.y};
 }
 
 void Director::setContentScaleFactor(float factor) {
     if (!(factor > 0.f)) return;
-    contentScaleFactor_ = factor;
+    state_.contentScaleFactor = factor;
     // Textures loaded from now on report their size in points of this screen class.
     TextureCache::getInstance().setContentScale(factor);
 }
@@ -222,16 +212,16 @@ void insertByTime(std::vector<Q>& queue, Q item) {
 }  // namespace
 
 void Director::queueTouches(TouchPhase phase, const std::vector<ViewTouch>& touches, double time) {
-    insertByTime(queue_, QueuedInput{QueuedInput::Kind::Touches, time, phase, touches, 0});
+    insertByTime(state_.queue, QueuedInput{QueuedInput::Kind::Touches, time, phase, touches, 0});
 }
 
 void Director::queueKeyPressed(int keyCode, double time) {
-    insertByTime(queue_,
+    insertByTime(state_.queue,
                  QueuedInput{QueuedInput::Kind::KeyPressed, time, TouchPhase::Began, {}, keyCode});
 }
 
 void Director::queueKeyReleased(int keyCode, double time) {
-    insertByTime(queue_,
+    insertByTime(state_.queue,
                  QueuedInput{QueuedInput::Kind::KeyReleased, time, TouchPhase::Began, {}, keyCode});
 }
 
@@ -252,14 +242,14 @@ std::size_t Director::activeTouchCount() const {
 
 void Director::applyQueuedInput(double tickEnd) {
     // Input stamped on a tick boundary belongs to the tick that starts there.
-    auto due = std::find_if(queue_.begin(), queue_.end(), [tickEnd](const QueuedInput& q) {
-        return !(q.time + kClockSlack < tickEnd);
-    });
-    if (due == queue_.begin()) return;
+    auto due =
+        std::find_if(state_.queue.begin(), state_.queue.end(),
+                     [tickEnd](const QueuedInput& q) { return !(q.time + kClockSlack < tickEnd); });
+    if (due == state_.queue.begin()) return;
     // Taken out first: handlers may queue more input.
-    std::vector<QueuedInput> now(std::make_move_iterator(queue_.begin()),
+    std::vector<QueuedInput> now(std::make_move_iterator(state_.queue.begin()),
                                  std::make_move_iterator(due));
-    queue_.erase(queue_.begin(), due);
+    state_.queue.erase(state_.queue.begin(), due);
     for (const QueuedInput& q : now) {
         switch (q.kind) {
             case QueuedInput::Kind::Touches:
@@ -318,7 +308,7 @@ bool visibleUpToRoot(const std::vector<const Node*>& path) {
 }  // namespace
 
 std::vector<Layer*> Director::inputLayers(bool touch) const {
-    const bool sceneTakesInput = !(overlay_ && overlayModal_);
+    const bool sceneTakesInput = !(overlay_ && state_.overlayModal);
     struct Candidate {
         Layer* layer;
         std::vector<const Node*> path;
@@ -329,9 +319,9 @@ std::vector<Layer*> Director::inputLayers(bool touch) const {
         if (!layer->isRunning()) continue;
         std::vector<const Node*> path = pathFromRoot(layer);
         if (!visibleUpToRoot(path)) continue;
-        if (overlay_ && path.front() == overlay_)
+        if (overlay_ && path.front() == overlay_.get())
             overlay.push_back({layer, std::move(path)});
-        else if (sceneTakesInput && runningScene_ && path.front() == runningScene_)
+        else if (sceneTakesInput && runningScene_ && path.front() == runningScene_.get())
             scene.push_back({layer, std::move(path)});
     }
     auto topmostFirst = [](const Candidate& x, const Candidate& y) {
@@ -353,12 +343,11 @@ void Director::deliverTouches(TouchPhase phase, const std::vector<ViewTouch>& vi
     for (const ViewTouch& v : views) {
         const Vec2 location = convertToGL(v.point);
         if (phase == TouchPhase::Began) {
-            Touch* touch = new Touch();
+            RefPtr<Touch> touch = makeRef<Touch>();
             touch->setTouchInfo(v.id, location);
             in.touches[v.id] = touch;
-            touch->release();  // the table keeps it
             in.claims.erase(v.id);
-            batch.emplace_back(touch);
+            batch.push_back(std::move(touch));
         } else {
             // Moves and ends of touches that never began are not delivered.
             auto it = in.touches.find(v.id);
@@ -438,38 +427,18 @@ void Director::deliverKey(bool pressed, int keyCode) {
 // --- tests ------------------------------------------------------------------------------
 
 void Director::reset() {
-    if (nextScene_) {
-        nextScene_->release();
-        nextScene_ = nullptr;
-    }
+    nextScene_.reset();
     if (runningScene_) {
-        Scene* old = runningScene_;
-        old->onExit();
-        old->cleanup();
-        runningScene_ = nullptr;
-        old->release();
+        runningScene_->onExit();
+        runningScene_->cleanup();
+        runningScene_.reset();
     }
     setOverlayNode(nullptr);
-    overlayModal_ = false;
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
-    queue_.clear();
-    input_->touches.clear();
-    input_->claims.clear();
+    *input_ = InputState();
     EventDispatcher::getInstance().removeAllCustomEventListeners();
-
-    paused_ = false;
-    animating_ = true;
-    shouldEnd_ = false;
-    animationInterval_ = 1.0 / 60.0;
-    maxTicksPerFrame_ = kDefaultMaxTicksPerFrame;
-    now_ = 0.0;
-    nextTickTime_ = 0.0;
-    tickCount_ = 0;
-    designSize_ = Size(480.f, 320.f);
-    frameSize_ = Size(480.f, 320.f);
-    contentScaleFactor_ = 1.f;
-    updateViewport();
+    state_ = State();
     AutoreleasePool::getInstance().clear();
 }
 

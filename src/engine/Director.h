@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
@@ -43,8 +44,8 @@ class Director {
 
     static Director* getInstance();
 
-    Scheduler* getScheduler() const { return scheduler_; }
-    ActionManager* getActionManager() const { return actionManager_; }
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const;
 
     // --- scenes -----------------------------------------------------------------------
@@ -53,64 +54,64 @@ class Director {
     // Takes effect at the start of the next tick (or the next drawScene): the old scene
     // exits, is cleaned up and released, then the new one enters. No transition.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getRunningScene() const { return runningScene_.get(); }
 
     // A tree drawn above every scene and kept across replaceScene; it is running on its
     // own while set. Its layers get input before the scene's; when modal, the scene's
     // layers get none. Setting another one (or nullptr) makes the old one exit.
     void setOverlayNode(Node* node);
-    Node* getOverlayNode() const { return overlay_; }
-    void setOverlayModal(bool modal) { overlayModal_ = modal; }
-    bool isOverlayModal() const { return overlayModal_; }
+    Node* getOverlayNode() const { return overlay_.get(); }
+    void setOverlayModal(bool modal) { state_.overlayModal = modal; }
+    bool isOverlayModal() const { return state_.overlayModal; }
 
     // --- running ----------------------------------------------------------------------
     // Paused: ticks go on (input is delivered, scenes are replaced) but no action or
     // scheduled work advances.
     void pause();
     void resume();
-    bool isPaused() const { return paused_; }
+    bool isPaused() const { return state_.paused; }
     // The frame loop. While stopped, mainLoop() runs no ticks and the time passes unused.
     void stopAnimation();
     void startAnimation();
-    bool isAnimating() const { return animating_; }
+    bool isAnimating() const { return state_.animating; }
     // Asks the host to quit.
-    void end() { shouldEnd_ = true; }
-    bool shouldEnd() const { return shouldEnd_; }
+    void end() { state_.shouldEnd = true; }
+    bool shouldEnd() const { return state_.shouldEnd; }
 
     // The host's frame rate hint (seconds per displayed frame); the tick stays fixed.
     void setAnimationInterval(double seconds);
-    double getAnimationInterval() const { return animationInterval_; }
+    double getAnimationInterval() const { return state_.animationInterval; }
 
     // Returns the number of ticks run.
     int mainLoop(double elapsedSeconds);
     void tick(int count = 1);
-    void setMaxTicksPerFrame(int count) { maxTicksPerFrame_ = count > 0 ? count : 1; }
-    int getMaxTicksPerFrame() const { return maxTicksPerFrame_; }
-    double getTime() const { return nextTickTime_; }
-    std::uint64_t getTickCount() const { return tickCount_; }
+    void setMaxTicksPerFrame(int count) { state_.maxTicksPerFrame = count > 0 ? count : 1; }
+    int getMaxTicksPerFrame() const { return state_.maxTicksPerFrame; }
+    double getTime() const { return state_.nextTickTime; }
+    std::uint64_t getTickCount() const { return state_.tickCount; }
 
     // Visits the running scene, then the overlay, into the renderer (design units).
     void drawScene(Renderer& renderer);
 
     // --- geometry ---------------------------------------------------------------------
     void setDesignResolutionSize(float width, float height);
-    const Size& getWinSize() const { return designSize_; }
+    const Size& getWinSize() const { return state_.designSize; }
     // With show-all the whole design area is visible.
-    Size getVisibleSize() const { return designSize_; }
+    Size getVisibleSize() const { return state_.designSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     void setFrameSize(float width, float height);
-    const Size& getFrameSize() const { return frameSize_; }
+    const Size& getFrameSize() const { return state_.frameSize; }
     // Window pixels per design unit, and where the design area lies in the window (pixels,
     // origin top-left).
-    float getViewScale() const { return viewScale_; }
-    Rect getViewportRect() const { return viewport_; }
+    float getViewScale() const { return state_.viewScale; }
+    Rect getViewportRect() const { return state_.viewport; }
     // Window pixels (origin top-left, y down) to design units (origin bottom-left, y up),
     // and back.
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& glPoint) const;
     // 1 for SD assets, 2 for HD: texture pixels per point. Also the texture cache's scale.
     void setContentScaleFactor(float factor);
-    float getContentScaleFactor() const { return contentScaleFactor_; }
+    float getContentScaleFactor() const { return state_.contentScaleFactor; }
 
     // --- input ------------------------------------------------------------------------
     // Points are in window pixels. Queued input is delivered in the tick its time falls
@@ -121,7 +122,7 @@ class Director {
     void handleTouches(TouchPhase phase, const std::vector<ViewTouch>& touches);
     void handleKeyPressed(int keyCode);
     void handleKeyReleased(int keyCode);
-    std::size_t queuedInputCount() const { return queue_.size(); }
+    std::size_t queuedInputCount() const { return state_.queue.size(); }
     // Touches down at the moment.
     std::size_t activeTouchCount() const;
 
@@ -163,31 +164,36 @@ class Director {
     void deliverTouches(TouchPhase phase, const std::vector<ViewTouch>& touches);
     void deliverKey(bool pressed, int keyCode);
 
-    Scheduler* scheduler_ = nullptr;
-    ActionManager* actionManager_ = nullptr;
+    // Everything reset() puts back; the defaults here are the constructor's too.
+    struct State {
+        bool overlayModal = false;
+        bool paused = false;
+        bool animating = true;
+        bool shouldEnd = false;
+        double animationInterval = 1.0 / 60.0;
+        int maxTicksPerFrame = kDefaultMaxTicksPerFrame;
+        double now = 0.0;           // host time handed in so far
+        double nextTickTime = 0.0;  // start of the next tick
+        std::uint64_t tickCount = 0;
+
+        Size designSize{480.f, 320.f};
+        Size frameSize{480.f, 320.f};
+        float viewScale = 1.f;
+        Rect viewport{0.f, 0.f, 480.f, 320.f};
+        float contentScaleFactor = 1.f;
+
+        std::vector<QueuedInput> queue;
+    };
+
+    RefPtr<Scheduler> scheduler_;
+    RefPtr<ActionManager> actionManager_;
     std::function<void()> tickHook_;
 
-    Scene* runningScene_ = nullptr;  // retained
-    Scene* nextScene_ = nullptr;     // retained
-    Node* overlay_ = nullptr;        // retained
-    bool overlayModal_ = false;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    RefPtr<Node> overlay_;
+    State state_;
 
-    bool paused_ = false;
-    bool animating_ = true;
-    bool shouldEnd_ = false;
-    double animationInterval_ = 1.0 / 60.0;
-    int maxTicksPerFrame_ = kDefaultMaxTicksPerFrame;
-    double now_ = 0.0;           // host time handed in so far
-    double nextTickTime_ = 0.0;  // start of the next tick
-    std::uint64_t tickCount_ = 0;
-
-    Size designSize_{480.f, 320.f};
-    Size frameSize_{480.f, 320.f};
-    float viewScale_ = 1.f;
-    Rect viewport_{0.f, 0.f, 480.f, 320.f};
-    float contentScaleFactor_ = 1.f;
-
-    std::vector<QueuedInput> queue_;
     std::vector<Layer*> inputLayers_;  // registered, not retained
     std::unique_ptr<InputState> input_;
 };

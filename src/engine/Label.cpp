@@ -115,19 +115,17 @@ void wrapParagraph(const BMFontData& font, const Line& paragraph, float maxWidth
 Label::Label() = default;
 
 Label* Label::create() {
-    auto* label = new Label();
-    label->init();
-    label->autorelease();
-    return label;
+    return createAutoreleased<Label>();
 }
 
 Label* Label::createWithBMFont(const std::string& bmfontFilePath, const std::string& text,
                                TextHAlignment hAlignment, int maxLineWidth,
                                const Vec2& imageOffset) {
-    auto* label = new Label();
-    label->initWithBMFont(bmfontFilePath, text, hAlignment, maxLineWidth, imageOffset);
-    label->autorelease();
-    return label;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<Label>(initBy, [&](Label& label) {
+        label.initWithBMFont(bmfontFilePath, text, hAlignment, maxLineWidth, imageOffset);
+        return true;
+    });
 }
 
 bool Label::init() {

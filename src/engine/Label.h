@@ -70,6 +70,7 @@ class Label : public Node {
 
   protected:
     Label();
+    friend struct Creation;
     void relayout();
 
     struct GlyphQuad {

@@ -41,8 +41,7 @@ class Layer : public Node {
 
   protected:
     Layer() = default;
-    template <class T, class... Args>
-    friend T* createAutoreleased(Args&&...);
+    friend struct Creation;
 
   private:
     void updateInputRegistration();

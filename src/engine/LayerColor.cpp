@@ -12,17 +12,19 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* layer = new LayerColor();
-    layer->initWithColor(color);
-    layer->autorelease();
-    return layer;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<LayerColor>(initBy, [&](LayerColor& layer) {
+        layer.initWithColor(color);
+        return true;
+    });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new LayerColor();
-    layer->initWithColor(color, width, height);
-    layer->autorelease();
-    return layer;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<LayerColor>(initBy, [&](LayerColor& layer) {
+        layer.initWithColor(color, width, height);
+        return true;
+    });
 }
 
 bool LayerColor::init() {

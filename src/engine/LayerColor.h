@@ -33,6 +33,7 @@ class LayerColor : public Layer {
 
   protected:
     LayerColor();
+    friend struct Creation;
 };
 
 }  // namespace eng

@@ -11,10 +11,11 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    menu->initWithArray(items);
-    menu->autorelease();
-    return menu;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<Menu>(initBy, [&](Menu& menu) {
+        menu.initWithArray(items);
+        return true;
+    });
 }
 
 Menu* Menu::createWithItem(MenuItem* item) {

@@ -53,6 +53,7 @@ class Menu : public Layer {
 
   protected:
     Menu();
+    friend struct Creation;
     // The topmost enabled, visible item under the world point, or nullptr.
     MenuItem* itemAt(const Vec2& worldPoint) const;
     const Touch* findTracked(const std::vector<Touch*>& touches) const;

@@ -10,10 +10,11 @@ namespace eng {
 MenuItem::MenuItem() = default;
 
 MenuItem* MenuItem::create(MenuCallback callback) {
-    auto* item = new MenuItem();
-    item->initWithCallback(std::move(callback));
-    item->autorelease();
-    return item;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<MenuItem>(initBy, [&](MenuItem& item) {
+        item.initWithCallback(std::move(callback));
+        return true;
+    });
 }
 
 bool MenuItem::init() {
@@ -58,21 +59,11 @@ bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
 
 MenuItemSprite::MenuItemSprite() = default;
 
-MenuItemSprite::~MenuItemSprite() {
-    for (Node* image : {normal_, selectedImage_, disabled_}) {
-        if (image) image->release();
-    }
-}
-
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
                                        MenuCallback callback) {
-    auto* item = new MenuItemSprite();
-    if (!item->initWithNormalSprite(normal, selected, disabled, std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleased<MenuItemSprite>(initBy, [&](MenuItemSprite& item) {
+        return item.initWithNormalSprite(normal, selected, disabled, std::move(callback));
+    });
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, MenuCallback callback) {
@@ -89,15 +80,11 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
     return true;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* image, int zOrder) {
+void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image, int zOrder) {
     if (slot == image) return;
-    if (slot) {
-        removeChild(slot, true);
-        slot->release();
-    }
-    slot = image;
+    if (slot) removeChild(slot, true);
+    slot = RefPtr<Node>(image);
     if (image) {
-        image->retain();
         image->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         addChild(image, zOrder);
     }
@@ -161,10 +148,11 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, MenuCallback callback) {
-    auto* item = new MenuItemImage();
-    item->initWithFiles(normalFile, selectedFile, disabledFile, std::move(callback));
-    item->autorelease();
-    return item;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<MenuItemImage>(initBy, [&](MenuItemImage& item) {
+        item.initWithFiles(normalFile, selectedFile, disabledFile, std::move(callback));
+        return true;
+    });
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
@@ -180,16 +168,13 @@ bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::stri
 
 MenuItemToggle::MenuItemToggle() = default;
 
-MenuItemToggle::~MenuItemToggle() {
-    for (MenuItem* item : subItems_) item->release();
-}
-
 MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback,
                                                    const std::vector<MenuItem*>& items) {
-    auto* toggle = new MenuItemToggle();
-    toggle->initWithCallback(std::move(callback), items);
-    toggle->autorelease();
-    return toggle;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<MenuItemToggle>(initBy, [&](MenuItemToggle& toggle) {
+        toggle.initWithCallback(std::move(callback), items);
+        return true;
+    });
 }
 
 MenuItemToggle* MenuItemToggle::create(MenuItem* item) {
@@ -204,8 +189,7 @@ bool MenuItemToggle::initWithCallback(MenuCallback callback, const std::vector<M
 
 void MenuItemToggle::addSubItem(MenuItem* item) {
     if (!item) return;
-    item->retain();
-    subItems_.push_back(item);
+    subItems_.emplace_back(item);
     if (subItems_.size() == 1) {
         selectedIndex_ = 0;
         showSelected();

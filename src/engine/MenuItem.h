@@ -46,6 +46,7 @@ class MenuItem : public Node {
 
   protected:
     MenuItem();
+    friend struct Creation;
 
     MenuCallback callback_;
     bool enabled_ = true;
@@ -65,9 +66,9 @@ class MenuItemSprite : public MenuItem {
     virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
                                       MenuCallback callback);
 
-    Node* getNormalImage() const { return normal_; }
-    Node* getSelectedImage() const { return selectedImage_; }
-    Node* getDisabledImage() const { return disabled_; }
+    Node* getNormalImage() const { return normal_.get(); }
+    Node* getSelectedImage() const { return selectedImage_.get(); }
+    Node* getDisabledImage() const { return disabled_.get(); }
     // Replace a picture (null removes the selected or disabled one; the normal one stays).
     virtual void setNormalImage(Node* image);
     virtual void setSelectedImage(Node* image);
@@ -79,13 +80,13 @@ class MenuItemSprite : public MenuItem {
 
   protected:
     MenuItemSprite();
-    ~MenuItemSprite() override;
-    void replaceImage(Node*& slot, Node* image, int zOrder);
+    friend struct Creation;
+    void replaceImage(RefPtr<Node>& slot, Node* image, int zOrder);
     void updateImagesVisibility();
 
-    Node* normal_ = nullptr;  // children of the item
-    Node* selectedImage_ = nullptr;
-    Node* disabled_ = nullptr;
+    RefPtr<Node> normal_;  // children of the item
+    RefPtr<Node> selectedImage_;
+    RefPtr<Node> disabled_;
 };
 
 // A MenuItemSprite whose pictures are sprites made from image files (empty names, or
@@ -102,6 +103,7 @@ class MenuItemImage : public MenuItemSprite {
 
   protected:
     MenuItemImage() = default;
+    friend struct Creation;
 };
 
 // Holds sub-items and shows only the one at the selected index. A tap first advances the
@@ -123,7 +125,9 @@ class MenuItemToggle : public MenuItem {
     virtual bool initWithCallback(MenuCallback callback, const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);
-    const std::vector<MenuItem*>& getSubItems() const { return subItems_; }
+    std::vector<MenuItem*> getSubItems() const {
+        return std::vector<MenuItem*>(subItems_.begin(), subItems_.end());
+    }
     // Out-of-range indices are ignored.
     void setSelectedIndex(std::size_t index);
     std::size_t getSelectedIndex() const { return selectedIndex_; }
@@ -137,10 +141,10 @@ class MenuItemToggle : public MenuItem {
 
   protected:
     MenuItemToggle();
-    ~MenuItemToggle() override;
+    friend struct Creation;
     void showSelected();
 
-    std::vector<MenuItem*> subItems_;  // each retained
+    std::vector<RefPtr<MenuItem>> subItems_;
     std::size_t selectedIndex_ = 0;
     MenuItem* shown_ = nullptr;  // the child on show
 };

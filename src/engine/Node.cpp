@@ -19,24 +19,19 @@ std::uint64_t g_orderOfArrival = 0;
 
 Node::Node() {
     Director* director = Director::getInstance();
-    scheduler_ = director->getScheduler();
-    scheduler_->retain();
-    actionManager_ = director->getActionManager();
-    actionManager_->retain();
+    scheduler_ = RefPtr<Scheduler>(director->getScheduler());
+    actionManager_ = RefPtr<ActionManager>(director->getActionManager());
 }
 
 Node::~Node() {
     for (Node* child : children_) {
         child->parent_ = nullptr;
-        child->release();
+        child->release();  // the one children_ held
     }
     children_.clear();
     // The scheduler does not keep its targets alive; nothing may call us after this.
     scheduler_->unscheduleAllForTarget(this);
     actionManager_->removeAllActionsFromTarget(this);
-    if (userObject_) userObject_->release();
-    scheduler_->release();
-    actionManager_->release();
 }
 
 Node* Node::create() {
@@ -98,9 +93,7 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = object;
+    userObject_ = RefPtr<Ref>(object);
 }
 
 // --- tree -------------------------------------------------------------------------------
@@ -116,7 +109,7 @@ void Node::addChild(Node* child, int localZOrder) {
 void Node::addChild(Node* child, int localZOrder, int tag) {
     // A child has one parent; adding it twice, or a node to itself, is ignored.
     if (!child || child->parent_ || child == this) return;
-    child->retain();
+    child->retain();  // the reference children_ holds
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->tag_ = tag;
@@ -134,7 +127,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     // Keep the child alive through its exit, even if a handler drops other references.
-    child->retain();
+    const RefPtr<Node> keep(child);
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     // onExit may have rearranged the children; find the child again.
@@ -145,9 +138,8 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     if (index < children_.size()) {
         children_.erase(children_.begin() + std::ptrdiff_t(index));
         child->parent_ = nullptr;
-        child->release();
+        child->release();  // the one children_ held
     }
-    child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -162,7 +154,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (child->running_) child->onExit();
         if (cleanup) child->cleanup();
         child->parent_ = nullptr;
-        child->release();
+        child->release();  // the one children_ held
     }
 }
 

@@ -171,8 +171,7 @@ class Node : public Ref {
 
   protected:
     Node();
-    template <class T, class... Args>
-    friend T* createAutoreleased(Args&&...);
+    friend struct Creation;
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
@@ -189,9 +188,11 @@ class Node : public Ref {
     int tag_ = kInvalidTag;
     std::string name_;
     void* userData_ = nullptr;
-    Ref* userObject_ = nullptr;
+    RefPtr<Ref> userObject_;
 
     Node* parent_ = nullptr;
+    // Each child retained by hand (addChild / detachChild): the draw order sorts this
+    // vector in place and getChildren() hands it out as plain pointers.
     mutable std::vector<Node*> children_;
     mutable bool childrenDirty_ = false;
     int localZOrder_ = 0;
@@ -201,8 +202,9 @@ class Node : public Ref {
     // and by pause(), cleared by resume() and onEnter().
     bool paused_ = true;
 
-    Scheduler* scheduler_ = nullptr;          // retained, from the director at creation
-    ActionManager* actionManager_ = nullptr;  // retained, from the director at creation
+    // The director's, taken at creation.
+    RefPtr<Scheduler> scheduler_;
+    RefPtr<ActionManager> actionManager_;
 };
 
 }  // namespace eng

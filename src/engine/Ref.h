@@ -43,6 +43,12 @@ class AutoreleasePool {
     std::vector<Ref*> objects_;
 };
 
+// Tag for taking over the reference a fresh `new` object starts with.
+struct AdoptRef {
+    explicit AdoptRef() = default;
+};
+inline constexpr AdoptRef adoptRef{};
+
 // Owning handle for a field that keeps an engine object alive.
 template <class T>
 class RefPtr {
@@ -50,9 +56,11 @@ class RefPtr {
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Retains the object (the caller keeps its own reference).
-    RefPtr(T* p) : p_(p) {
+    explicit RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }
+    // Takes over the caller's reference (a fresh object's first one) without retaining.
+    RefPtr(AdoptRef, T* p) : p_(p) {}
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
@@ -91,16 +99,45 @@ class RefPtr {
     T* p_ = nullptr;
 };
 
-// Allocates, runs init(args...), and autoreleases; returns nullptr when init fails.
+// A new object owned by the handle alone (no autorelease), for fields and locals.
 template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
-    T* obj = new T();
-    if (obj->init(std::forward<Args>(args)...)) {
+RefPtr<T> makeRef(Args&&... args) {
+    return RefPtr<T>(adoptRef, new T(std::forward<Args>(args)...));
+}
+
+// A class whose constructor is not public names this a friend, so that createAutoreleased
+// can build it: `friend struct eng::Creation;`.
+struct Creation {
+    template <class T>
+    static T* make() {
+        return new T();
+    }
+};
+
+// Tag for createAutoreleased with an init of another name.
+struct InitBy {
+    explicit InitBy() = default;
+};
+inline constexpr InitBy initBy{};
+
+// Allocates, runs `init(T&)` (returning whether it succeeded), and autoreleases; returns
+// nullptr when init fails: createAutoreleased<Sprite>(initBy, [&](Sprite& s) {...}).
+template <class T, class Init>
+T* createAutoreleased(InitBy, Init&& init) {
+    T* obj = Creation::make<T>();
+    if (std::forward<Init>(init)(*obj)) {
         obj->autorelease();
         return obj;
     }
     delete obj;
     return nullptr;
+}
+
+// The same with T::init(args...).
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    return createAutoreleased<T>(initBy,
+                                 [&](T& obj) { return obj.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace eng

@@ -13,8 +13,7 @@ class Scene : public Node {
 
   protected:
     Scene() = default;
-    template <class T, class... Args>
-    friend T* createAutoreleased(Args&&...);
+    friend struct Creation;
 };
 
 }  // namespace eng

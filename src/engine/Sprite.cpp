@@ -9,11 +9,12 @@ namespace eng {
 namespace {
 
 template <class Init>
-Sprite* makeSprite(Sprite* sprite, Init&& init) {
+Sprite* makeSprite(Init&& init) {
     // A failed initialiser leaves an empty sprite, which is still handed out.
-    init(sprite);
-    sprite->autorelease();
-    return sprite;
+    return createAutoreleased<Sprite>(initBy, [&](Sprite& sprite) {
+        init(&sprite);
+        return true;
+    });
 }
 
 }  // namespace
@@ -21,33 +22,31 @@ Sprite* makeSprite(Sprite* sprite, Init&& init) {
 Sprite::Sprite() = default;
 
 Sprite* Sprite::create() {
-    return makeSprite(new Sprite(), [](Sprite* s) { return s->init(); });
+    return makeSprite([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
+    return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithFile(file, rect); });
+    return makeSprite([&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return makeSprite(new Sprite(),
-                      [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return makeSprite(new Sprite(),
-                      [&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
 bool Sprite::init() {

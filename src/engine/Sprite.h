@@ -97,6 +97,7 @@ class Sprite : public Node {
 
   protected:
     Sprite();
+    friend struct Creation;
     // Recomputes the local corners and texture coordinates after a change.
     void updateQuad();
     void resetPicture();

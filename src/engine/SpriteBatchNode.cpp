@@ -18,17 +18,19 @@ std::uint8_t childOpacity(const Node* child, std::uint8_t parentOpacity) {
 SpriteBatchNode::SpriteBatchNode() = default;
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, std::size_t capacity) {
-    auto* batch = new SpriteBatchNode();
-    batch->initWithFile(file, capacity);
-    batch->autorelease();
-    return batch;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<SpriteBatchNode>(initBy, [&](SpriteBatchNode& batch) {
+        batch.initWithFile(file, capacity);
+        return true;
+    });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, std::size_t capacity) {
-    auto* batch = new SpriteBatchNode();
-    batch->initWithTexture(texture, capacity);
-    batch->autorelease();
-    return batch;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return createAutoreleased<SpriteBatchNode>(initBy, [&](SpriteBatchNode& batch) {
+        batch.initWithTexture(texture, capacity);
+        return true;
+    });
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& file, std::size_t capacity) {

@@ -43,6 +43,7 @@ class SpriteBatchNode : public Node {
 
   protected:
     SpriteBatchNode();
+    friend struct Creation;
     // Appends the quads of `node` and its subtree, in drawing order.
     static void gatherNode(Renderer& renderer, const Node* node,
                            const AffineTransform& parentTransform, std::uint8_t parentOpacity);

@@ -4,23 +4,21 @@ namespace eng {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated,
                                  const Vec2& offset, const Size& originalSize) {
-    auto* frame = new SpriteFrame();
-    frame->texture_ = texture;
-    if (texture) texture->retain();
-    frame->rect_ = rect;
-    frame->rotated_ = rotated;
-    frame->offset_ = offset;
-    frame->originalSize_ = originalSize;
-    frame->autorelease();
-    return frame;
+    return createAutoreleased<SpriteFrame>(texture, rect, rotated, offset, originalSize);
+}
+
+bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                       const Size& originalSize) {
+    texture_ = RefPtr<Texture2D>(texture);
+    rect_ = rect;
+    rotated_ = rotated;
+    offset_ = offset;
+    originalSize_ = originalSize;
+    return true;
 }
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
     return create(texture, rect, false, Vec2::ZERO, rect.size);
-}
-
-SpriteFrame::~SpriteFrame() {
-    if (texture_) texture_->release();
 }
 
 }  // namespace eng

@@ -19,9 +19,10 @@ class SpriteFrame : public Ref {
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated,
                                const Vec2& offset, const Size& originalSize);
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
-    ~SpriteFrame() override;
+    bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+              const Size& originalSize);
 
-    Texture2D* getTexture() const { return texture_; }
+    Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }
     const Vec2& getOffset() const { return offset_; }
@@ -29,7 +30,9 @@ class SpriteFrame : public Ref {
 
   private:
     SpriteFrame() = default;
-    Texture2D* texture_ = nullptr;  // retained
+    friend struct Creation;
+
+    RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;

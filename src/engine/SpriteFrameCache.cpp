@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/TextureCache.h"
 
@@ -203,7 +204,10 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
-    return it == frames_.end() ? nullptr : it->second.frame.get();
+    if (it != frames_.end()) return it->second.frame.get();
+    // A misspelt frame name draws nothing; this says why.
+    if (!name.empty()) warn("missing sprite frame: %s", name.c_str());
+    return nullptr;
 }
 
 void SpriteFrameCache::dropName(const std::string& name) {

@@ -13,17 +13,17 @@ std::atomic<std::uint64_t> nextUid{1};
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(Image image, float contentScale, std::string path) {
-    auto* tex = new Texture2D();
     if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) *
                                                  static_cast<std::size_t>(image.height) * 4) {
         image = Image{};
     }
-    tex->image_ = std::move(image);
-    tex->contentScale_ = contentScale > 0.f ? contentScale : 1.f;
-    tex->path_ = std::move(path);
-    tex->uid_ = nextUid++;
-    tex->autorelease();
-    return tex;
+    return createAutoreleased<Texture2D>(initBy, [&](Texture2D& tex) {
+        tex.image_ = std::move(image);
+        tex.contentScale_ = contentScale > 0.f ? contentScale : 1.f;
+        tex.path_ = std::move(path);
+        tex.uid_ = nextUid++;
+        return true;
+    });
 }
 
 Texture2D::~Texture2D() {

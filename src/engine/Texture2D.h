@@ -44,6 +44,7 @@ class Texture2D : public Ref {
 
   private:
     Texture2D() = default;
+    friend struct Creation;
     Image image_;
     float contentScale_ = 1.f;
     std::string path_;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -21,11 +22,17 @@ std::string TextureCache::keyFor(const std::string& name) const {
 Texture2D* TextureCache::addImage(const std::string& filename) {
     if (filename.empty()) return nullptr;
     std::string key = keyFor(filename);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(key);
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty()) {
+        warn("missing picture: %s", filename.c_str());
+        return nullptr;
+    }
     Image image = decoder_->decode(bytes, key);
-    if (image.empty()) return nullptr;
+    if (image.empty()) {
+        warn("unreadable picture: %s", key.c_str());
+        return nullptr;
+    }
     return addImage(std::move(image), key);
 }
 
@@ -33,18 +40,13 @@ Texture2D* TextureCache::addImage(Image image, const std::string& key) {
     if (image.empty()) return nullptr;
     Texture2D* tex = Texture2D::createWithImage(std::move(image), contentScale_, key);
     if (tex->getPixelsWide() == 0) return nullptr;  // short pixel buffer
-    tex->retain();
-    auto [it, inserted] = textures_.try_emplace(key, tex);
-    if (!inserted) {
-        it->second->release();
-        it->second = tex;
-    }
+    textures_[key] = RefPtr<Texture2D>(tex);
     return tex;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    if (auto it = textures_.find(keyFor(key)); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(keyFor(key)); it != textures_.end()) return it->second.get();
     return nullptr;
 }
 
@@ -53,7 +55,6 @@ void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
             textures_.erase(it);
-            texture->release();
             return;
         }
     }
@@ -66,9 +67,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
-            Texture2D* tex = it->second;
             it = textures_.erase(it);
-            tex->release();
         } else {
             ++it;
         }
@@ -76,9 +75,9 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    // Emptied before the textures go: a texture's destroy hook may look at the cache.
     auto textures = std::move(textures_);
     textures_.clear();
-    for (auto& [key, tex] : textures) tex->release();
 }
 
 void TextureCache::setContentScale(float scale) {

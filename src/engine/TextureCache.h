@@ -45,7 +45,7 @@ class TextureCache {
     TextureCache();
     std::string keyFor(const std::string& name) const;
 
-    std::unordered_map<std::string, Texture2D*> textures_;  // each retained once
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     float contentScale_ = 1.f;
     std::unique_ptr<ImageDecoder> decoder_;
 };

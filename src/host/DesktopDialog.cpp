@@ -39,13 +39,9 @@ float shownHeight(const eng::Label* label) {
 DesktopDialog* DesktopDialog::create(const std::string& fontFile, const std::string& title,
                                      const std::string& message, std::vector<Button> buttons,
                                      AnswerHandler onAnswer) {
-    auto* d = new DesktopDialog();
-    if (!d->build(fontFile, title, message, std::move(buttons), std::move(onAnswer))) {
-        delete d;
-        return nullptr;
-    }
-    d->autorelease();
-    return d;
+    return eng::createAutoreleased<DesktopDialog>(eng::initBy, [&](DesktopDialog& d) {
+        return d.build(fontFile, title, message, std::move(buttons), std::move(onAnswer));
+    });
 }
 
 bool DesktopDialog::build(const std::string& fontFile, const std::string& title,

@@ -60,8 +60,7 @@ class DesktopDialog : public eng::Layer {
 
   protected:
     DesktopDialog() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     bool build(const std::string& fontFile, const std::string& title, const std::string& message,

@@ -28,8 +28,7 @@ class KeyForwarder : public eng::Layer {
 
   protected:
     KeyForwarder() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 
   private:
     std::function<void(int)> forward_;

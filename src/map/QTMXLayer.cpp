@@ -20,10 +20,11 @@ int truncToInt(double v) {
 }  // namespace
 
 QTMXLayer* QTMXLayer::create(const std::string& imageFile, std::size_t capacity) {
-    auto* layer = new QTMXLayer();
-    layer->initWithFile(imageFile, capacity);
-    layer->autorelease();
-    return layer;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return eng::createAutoreleased<QTMXLayer>(eng::initBy, [&](QTMXLayer& layer) {
+        layer.initWithFile(imageFile, capacity);
+        return true;
+    });
 }
 
 QTMXLayer::~QTMXLayer() {

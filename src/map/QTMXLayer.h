@@ -98,6 +98,7 @@ class QTMXLayer : public eng::SpriteBatchNode {
 
   protected:
     QTMXLayer() = default;
+    friend struct eng::Creation;
     // Index of a cell inside the layer, or -1.
     std::ptrdiff_t indexOf(const eng::Vec2& cell) const;
     void releaseAllSprites();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/TextureCache.h"
 
 namespace {
@@ -55,10 +56,11 @@ bool parseXml(tinyxml2::XMLDocument& doc, const std::string& text) {
 }  // namespace
 
 QTMXMap* QTMXMap::createWithTMXFile(const std::string& file, const std::string& imageOverride) {
-    auto* map = new QTMXMap();
-    map->initWithTMXFile(file, imageOverride);
-    map->autorelease();
-    return map;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return eng::createAutoreleased<QTMXMap>(eng::initBy, [&](QTMXMap& map) {
+        map.initWithTMXFile(file, imageOverride);
+        return true;
+    });
 }
 
 QTMXMap::~QTMXMap() {
@@ -91,9 +93,20 @@ bool QTMXMap::initWithTMXFile(const std::string& file, const std::string& imageO
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(file);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!parseXml(doc, files.getStringFromFile(path))) return true;
+    const std::string text = files.getStringFromFile(path);
+    if (text.empty()) {
+        eng::warn("missing map: %s", file.c_str());
+        return true;
+    }
+    if (!parseXml(doc, text)) {
+        eng::warn("unreadable map: %s (%s)", path.c_str(), doc.ErrorStr());
+        return true;
+    }
     const tinyxml2::XMLElement* root = doc.FirstChildElement();
-    if (root == nullptr || std::string_view(root->Name()) != "map") return true;
+    if (root == nullptr || std::string_view(root->Name()) != "map") {
+        eng::warn("not a map: %s", path.c_str());
+        return true;
+    }
 
     width_ = intAttribute(*root, "width");
     height_ = intAttribute(*root, "height");
@@ -127,7 +140,7 @@ void QTMXMap::readProperties(const tinyxml2::XMLElement& properties) {
 }
 
 void QTMXMap::readTileSet(const tinyxml2::XMLElement& tileSet, const std::string& mapFolder) {
-    eng::RefPtr<QTMXTileSet> set = QTMXTileSet::create();
+    eng::RefPtr<QTMXTileSet> set(QTMXTileSet::create());
     set->firstGid = intAttribute(tileSet, "firstgid");
 
     // An external tile set (Tiled's default) keeps everything but the first gid in its own
@@ -188,7 +201,7 @@ void QTMXMap::readLayer(const tinyxml2::XMLElement& layerElement) {
     const std::string name = textAttribute(layerElement, "name");
     layer->prepareWithData(text, name, intAttribute(layerElement, "width"),
                            intAttribute(layerElement, "height"), this, format);
-    layers_.set(name, layer);
+    layers_.set(name, eng::RefPtr<QTMXLayer>(layer));
     addChild(layer);
 }
 

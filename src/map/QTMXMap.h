@@ -55,6 +55,7 @@ class QTMXMap : public eng::Node {
 
   protected:
     QTMXMap() = default;
+    friend struct eng::Creation;
     void readProperties(const tinyxml2::XMLElement& properties);
     void readTileSet(const tinyxml2::XMLElement& tileSet, const std::string& mapFolder);
     void readLayer(const tinyxml2::XMLElement& layer);

@@ -1,7 +1,5 @@
 #include "map/QTMXTileSet.h"
 
 QTMXTileSet* QTMXTileSet::create() {
-    auto* set = new QTMXTileSet();
-    set->autorelease();
-    return set;
+    return eng::createAutoreleased<QTMXTileSet>(eng::initBy, [](QTMXTileSet&) { return true; });
 }

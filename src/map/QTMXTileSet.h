@@ -26,4 +26,5 @@ class QTMXTileSet : public eng::Ref {
 
   protected:
     QTMXTileSet() = default;
+    friend struct eng::Creation;
 };

@@ -1,8 +1,9 @@
 #include "map/QTileSprite.h"
 
 QTileSprite* QTileSprite::createWithTexture(eng::Texture2D* texture, const eng::Rect& rect) {
-    auto* sprite = new QTileSprite();
-    sprite->initWithTexture(texture, rect, false);
-    sprite->autorelease();
-    return sprite;
+    // A failed init (a missing file) still gives an object, an empty one.
+    return eng::createAutoreleased<QTileSprite>(eng::initBy, [&](QTileSprite& sprite) {
+        sprite.initWithTexture(texture, rect, false);
+        return true;
+    });
 }

@@ -13,4 +13,5 @@ class QTileSprite : public eng::Sprite {
 
   protected:
     QTileSprite() = default;
+    friend struct eng::Creation;
 };

@@ -72,7 +72,7 @@ TEST_F(Animations, FramesChangeOnTheTickTheirTimeIsReached) {
         Sprite* sprite = Sprite::createWithSpriteFrame(frames_[0]);
         Animation* animation = threeFrames(c.loops);
         animation->setRestoreOriginalFrame(c.restore);
-        eng::RefPtr<Animate> animate = Animate::create(animation);
+        eng::RefPtr<Animate> animate(Animate::create(animation));
         EXPECT_FLOAT_EQ(animate->getDuration(), 0.3f * static_cast<float>(c.loops));
         animate->startWithTarget(sprite);
         int ticks = 0;
@@ -98,7 +98,7 @@ TEST_F(Animations, ReverseClonesAndOddInputs) {
     EXPECT_EQ(animation->getFrames().size(), 4u);
     EXPECT_FLOAT_EQ(animation->getDuration(), 0.5f);
 
-    eng::RefPtr<Animate> reversed = Animate::create(animation)->reverse();
+    eng::RefPtr<Animate> reversed(Animate::create(animation)->reverse());
     reversed->startWithTarget(sprite);
     reversed->step(kTick);
     EXPECT_EQ(shown(sprite), 0);  // the long frame first
@@ -106,7 +106,7 @@ TEST_F(Animations, ReverseClonesAndOddInputs) {
     EXPECT_EQ(shown(sprite), 3);
 
     // A clone is an unstarted copy that plays the same.
-    eng::RefPtr<Animate> clone = reversed->clone();
+    eng::RefPtr<Animate> clone(reversed->clone());
     clone->startWithTarget(sprite);
     clone->step(kTick);
     EXPECT_EQ(shown(sprite), 0);

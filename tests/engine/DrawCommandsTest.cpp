@@ -192,7 +192,7 @@ TEST_F(Drawables, TextureRectAndFrameChangesKeepTheSpriteConsistent) {
     EXPECT_TRUE(sprite->isFlippedX()) << "a new rectangle keeps the orientation";
 
     // The frame a sprite reports puts it back exactly as it was.
-    eng::RefPtr<eng::SpriteFrame> before = sprite->getSpriteFrame();
+    eng::RefPtr<eng::SpriteFrame> before(sprite->getSpriteFrame());
     sprite->setSpriteFrame(
         eng::SpriteFrame::create(texture, Rect(0, 0, 4, 4), true, {1, 1}, {6, 6}));
     EXPECT_EQ(sprite->getContentSize(), Size(6, 6));
@@ -452,7 +452,7 @@ TEST_F(Drawables, CommandsKeepTheirTextureAliveUntilCleared) {
     eng::Texture2D::setDestroyHook([&](std::uint64_t) { destroyed = true; });
     Renderer r;
     {
-        eng::RefPtr<Sprite> sprite = Sprite::createWithTexture(makeTexture(4, 4));
+        eng::RefPtr<Sprite> sprite(Sprite::createWithTexture(makeTexture(4, 4)));
         eng::AutoreleasePool::getInstance().clear();
         visitTree(sprite, r);
     }

@@ -129,7 +129,7 @@ TEST_F(Labels, PageImageIsFoundNextToTheFontAndNeverOutsideIt) {
         const std::string fnt = (dir / "font.fnt").string();
         std::ofstream(fnt) << "common lineHeight=8\npage id=0 file=\"" << c.page << "\"\n";
         // Read afresh each time: the configuration cache is not involved.
-        eng::RefPtr<eng::BMFontConfiguration> config = eng::BMFontConfiguration::create(fnt);
+        eng::RefPtr<eng::BMFontConfiguration> config(eng::BMFontConfiguration::create(fnt));
         ASSERT_NE(config, nullptr);
         const std::string want = c.expected.empty() ? "" : (dir.string() + "/" + c.expected);
         EXPECT_EQ(config->getAtlasPath(), want);

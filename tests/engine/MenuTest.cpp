@@ -38,21 +38,17 @@ class DimmingItem : public eng::MenuItemSprite {
   public:
     template <class T>
     static DimmingItem* create(Node* normal, Node* selected, T* target, void (T::*handler)(Ref*)) {
-        auto* item = new DimmingItem();
-        if (!item->initWithNormalSprite(normal, selected, nullptr,
-                                        eng::menuHandler(target, handler))) {
-            item->release();
-            return nullptr;
-        }
-        item->autorelease();
-        return item;
+        return eng::createAutoreleased<DimmingItem>(eng::initBy, [&](DimmingItem& item) {
+            return item.initWithNormalSprite(normal, selected, nullptr,
+                                             eng::menuHandler(target, handler));
+        });
     }
     static DimmingItem* create(Node* normal, std::string name) {
-        auto* item = new DimmingItem();
-        item->initWithNormalSprite(normal, nullptr, nullptr, {});
-        item->name_ = std::move(name);
-        item->autorelease();
-        return item;
+        return eng::createAutoreleased<DimmingItem>(eng::initBy, [&](DimmingItem& item) {
+            item.initWithNormalSprite(normal, nullptr, nullptr, {});
+            item.name_ = std::move(name);
+            return true;
+        });
     }
     void selected() override {
         MenuItemSprite::selected();
@@ -180,8 +176,7 @@ TEST_F(Menus, PressDragAndReleaseFlows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gLog.clear();
-        eng::RefPtr<Screen> screen(new Screen());
-        screen->release();
+        eng::RefPtr<Screen> screen = eng::makeRef<Screen>();
         DimmingItem* item = DimmingItem::create(picture(), nullptr, screen.get(), &Screen::Tapped);
         screen->expectedSender = item;
         eng::Menu* menu = eng::Menu::create(item, nullptr);
@@ -253,8 +248,7 @@ TEST_F(Menus, PictureItemShowsTheImageForItsState) {
 }
 
 TEST_F(Menus, ToggleAdvancesThenCallsItsHandlerWhileSubItemsGivePressFeedback) {
-    eng::RefPtr<Screen> screen(new Screen());
-    screen->release();
+    eng::RefPtr<Screen> screen = eng::makeRef<Screen>();
     DimmingItem* subs[3] = {DimmingItem::create(picture(40, 20), "0"),
                             DimmingItem::create(picture(50, 20), "1"),
                             DimmingItem::create(picture(40, 20), "2")};
@@ -297,8 +291,7 @@ TEST_F(Menus, ToggleAdvancesThenCallsItsHandlerWhileSubItemsGivePressFeedback) {
 TEST_F(Menus, HandlerMayTearDownTheMenuItWasCalledFrom) {
     Node* root = Node::create();
     eng::RefPtr<Node> keepRoot(root);
-    eng::RefPtr<Screen> screen(new Screen());
-    screen->release();
+    eng::RefPtr<Screen> screen = eng::makeRef<Screen>();
     DimmingItem* item = DimmingItem::create(picture(), nullptr, screen.get(), &Screen::Tapped);
     screen->expectedSender = item;
     eng::Menu* menu = eng::Menu::create(item);
@@ -323,13 +316,10 @@ TEST_F(Menus, PressOnAnItemIsClaimedFromLayersBelow) {
     };
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = eng::Scene::create();
-    auto* below = new Below();
-    below->init();
-    below->autorelease();
+    Below* below = eng::createAutoreleased<Below>();
     below->setTouchEnabled(true);
     scene->addChild(below);
-    eng::RefPtr<Screen> screen(new Screen());
-    screen->release();
+    eng::RefPtr<Screen> screen = eng::makeRef<Screen>();
     DimmingItem* item = DimmingItem::create(picture(), nullptr, screen.get(), &Screen::Tapped);
     screen->expectedSender = item;
     eng::Menu* menu = eng::Menu::create(item);

@@ -13,8 +13,7 @@ constexpr float kTick = float(1.0 / 60.0);
 
 // A scheduler of its own per test: nothing else feeds it.
 struct Fixture {
-    Scheduler* s = new Scheduler();
-    ~Fixture() { s->release(); }
+    eng::RefPtr<Scheduler> s = eng::makeRef<Scheduler>();
     void run(int ticks) {
         for (int i = 0; i < ticks; ++i) s->update(kTick);
     }

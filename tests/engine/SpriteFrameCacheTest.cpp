@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ResourceTestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -223,6 +227,50 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothingAndKeepWhatIsLoaded) {
         EXPECT_EQ(f->getOriginalSize(), c.rect.size) << c.name;
     }
     EXPECT_EQ(frames.getSpriteFrameByName("notadict.png"), nullptr);
+}
+
+// Collects the developer warnings for the life of one test.
+class CapturedWarnings {
+  public:
+    CapturedWarnings()
+        : previous_(eng::setWarnSink([this](const std::string& line) { lines.push_back(line); })) {}
+    ~CapturedWarnings() { eng::setWarnSink(std::move(previous_)); }
+    std::vector<std::string> lines;
+
+  private:
+    eng::WarnSink previous_;
+};
+
+TEST_F(SpriteFrameCacheTest, AMisspeltFrameSaysWhyItDrawsNothing) {
+    SpriteFrameCache::getInstance().addSpriteFrame(
+        eng::SpriteFrame::create(sheetTexture(1.f), Rect(0, 0, 8, 8)), "ball.png");
+    CapturedWarnings warnings;
+    eng::Sprite* found = eng::Sprite::createWithSpriteFrameName("ball.png");
+    EXPECT_TRUE(warnings.lines.empty());
+    eng::Sprite* misspelt = eng::Sprite::createWithSpriteFrameName("bal.png");
+    ASSERT_NE(misspelt, nullptr);  // still a sprite, an empty one
+    EXPECT_EQ(misspelt->getTexture(), nullptr);
+    EXPECT_NE(found->getTexture(), nullptr);
+    EXPECT_EQ(warnings.lines, std::vector<std::string>{"missing sprite frame: bal.png"});
+}
+
+TEST_F(SpriteFrameCacheTest, MissingPicturesAndFontsAreWarnedOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+        std::string expected;
+    };
+    const std::string picture = dir_.file("nothing.png");
+    const std::string font = dir_.file("nothing.fnt");
+    const Case cases[] = {
+        {"picture", [&] { eng::Sprite::create(picture); }, "missing picture: " + picture},
+        {"font", [&] { eng::Label::createWithBMFont(font, "hi"); }, "missing font: " + font},
+    };
+    for (const Case& c : cases) {
+        CapturedWarnings warnings;
+        c.load();
+        EXPECT_EQ(warnings.lines, std::vector<std::string>{c.expected}) << c.what;
+    }
 }
 
 }  // namespace

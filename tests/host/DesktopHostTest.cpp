@@ -56,8 +56,7 @@ class SceneInput : public eng::Layer {
 
   protected:
     SceneInput() = default;
-    template <class T, class... Args>
-    friend T* eng::createAutoreleased(Args&&...);
+    friend struct eng::Creation;
 };
 
 class DesktopDialogs : public ::testing::Test {

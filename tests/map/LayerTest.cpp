@@ -53,7 +53,7 @@ TEST_F(Layer, SettingZeroRemovesTheSpriteFromViewAndFromTheLayer) {
     QTMXLayer* level = load(fixture("flips_csv.tmx"))->getLayer("Level");
     level->update(0.f);  // the whole 8 x 3 map lies in the window
     const eng::Vec2 cell(3, 1);
-    eng::RefPtr<QTileSprite> sprite = level->GetTileSpriteAt(cell);
+    eng::RefPtr<QTileSprite> sprite(level->GetTileSpriteAt(cell));
     ASSERT_NE(sprite, nullptr);
     ASSERT_EQ(sprite->getParent(), level);
     eng::AutoreleasePool::getInstance().clear();
@@ -151,7 +151,7 @@ TEST_F(Layer, CellsOutsideTheLayerAreRefused) {
 
 TEST_F(Layer, ALayerTakenOutOfItsMapForgetsTheMapWhenItGoes) {
     QTMXMap* map = load(fixture("flips_csv.tmx"));
-    eng::RefPtr<QTMXLayer> kept = map->getLayer("Level");
+    eng::RefPtr<QTMXLayer> kept(map->getLayer("Level"));
     map->removeChild(kept.get(), true);
     EXPECT_EQ(kept->getMap(), map);
     dropMaps();
@@ -160,8 +160,8 @@ TEST_F(Layer, ALayerTakenOutOfItsMapForgetsTheMapWhenItGoes) {
 }
 
 TEST_F(Layer, OutlivesItsMapAndReleasesItsSprites) {
-    eng::RefPtr<QTMXLayer> kept = load(fixture("flips_csv.tmx"))->getLayer("Level");
-    eng::RefPtr<QTileSprite> sprite = kept->GetTileSpriteAt({0, 0});
+    eng::RefPtr<QTMXLayer> kept(load(fixture("flips_csv.tmx"))->getLayer("Level"));
+    eng::RefPtr<QTileSprite> sprite(kept->GetTileSpriteAt({0, 0}));
     dropMaps();
     eng::AutoreleasePool::getInstance().clear();
     EXPECT_EQ(kept->getMap(), nullptr);

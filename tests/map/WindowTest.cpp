@@ -166,8 +166,8 @@ TEST_F(LayerWindow, SpritesOffScreenStopAnimatingWhenTheirCellOrLayerGoes) {
     scene->addChild(map_);
     director->tick(1);
     // Two tiles bobbing forever, as floating tiles do, then scrolled out of the window.
-    eng::RefPtr<QTileSprite> emptied = level->GetTileSpriteAt({0, 5});
-    eng::RefPtr<QTileSprite> kept = level->GetTileSpriteAt({1, 5});
+    eng::RefPtr<QTileSprite> emptied(level->GetTileSpriteAt({0, 5}));
+    eng::RefPtr<QTileSprite> kept(level->GetTileSpriteAt({1, 5}));
     for (QTileSprite* s : {emptied.get(), kept.get()})
         s->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, 90.f)));
     map_->setPositionX(-10 * 32);

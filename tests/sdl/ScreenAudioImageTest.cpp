@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
+#include "engine/Log.h"
 #include "engine/TextureCache.h"
 #include "engine/sdl/ScreenRules.h"
 #include "engine/sdl/SdlAudioEngine.h"
@@ -206,6 +212,35 @@ TEST_F(SdlAudio, MusicStateAndTheBackgroundPauseKeepTheGamesOwnPause) {
 TEST_F(SdlAudio, NoDeviceMeansNoEngine) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
     EXPECT_EQ(eng::SdlAudioEngine::open(), nullptr);
+}
+
+// Without a sound card the sound library's own complaints stay off the terminal; the
+// developer gets one warning through the sink instead.
+TEST_F(SdlAudio, NoSoundCardPrintsNothingAndWarnsOnce) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+    std::vector<std::string> warnings;
+    eng::WarnSink previous =
+        eng::setWarnSink([&](const std::string& line) { warnings.push_back(line); });
+    const std::string errFile = dir_.path() + "/stderr.txt";
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    const int capture = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(capture, 0);
+    ::dup2(capture, 2);
+    std::unique_ptr<eng::SdlAudioEngine> audio = eng::SdlAudioEngine::open();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(capture);
+    ::close(savedErr);
+    eng::setWarnSink(std::move(previous));
+    if (audio) GTEST_SKIP() << "this machine has a sound card";
+
+    std::ifstream in(errFile);
+    const std::string printed((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(printed, "");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("the game runs silent"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
             return fail(sheet, "not an image this tool can read (PNG)");
     }
 
-    const eng::RefPtr<QTMXMap> map = QTMXMap::createWithTMXFile(mapPath, sheet);
+    const eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(mapPath, sheet));
     eng::AutoreleasePool::getInstance().clear();
     if (map->getWidth() <= 0 || map->getHeight() <= 0 || map->getTileWidth() <= 0 ||
         map->getTileHeight() <= 0)

@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -23,35 +26,65 @@ int mixVolume(float v) {
     return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
 }
 
+// ALSA's own error handler prints every failed probe of a missing sound card to stderr
+// ("ALSA lib confmisc.c: cannot find card '0'", ...). SDL loads libasound itself, so the
+// quiet handler is set through the same shared library, when it is there at all; the
+// failure that matters reaches the developer as one warning instead.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static const bool done = [] {
+        // Kept loaded for good: the handler must outlive SDL's own handle on the library.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return true;
+        using SetHandler = int (*)(AlsaErrorHandler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&ignoreAlsaError);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
+SdlAudioEngine::Device::~Device() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    if (startedAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    quietAlsa();
     bool started = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            warn("no sound (%s): the game runs silent", SDL_GetError());
+            return nullptr;
+        }
         started = true;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        warn("no sound device (%s): the game runs silent", Mix_GetError());
         Mix_Quit();
         if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
-    engine->startedAudioSubsystem_ = started;
+    engine->device_ = std::make_unique<Device>();
+    engine->device_->startedAudioSubsystem = started;
     engine->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
     Mix_VolumeMusic(MIX_MAX_VOLUME);
     return engine;
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
+    // Nothing may still play a chunk or the music while they are freed (members, below).
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
-    if (startedAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // --- music ---------------------------------------------------------------------------------
@@ -59,12 +92,15 @@ SdlAudioEngine::~SdlAudioEngine() {
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     stopBackgroundMusic();
     if (file.empty()) return;
-    music_ = Mix_LoadMUS(FileUtils::getInstance().fullPathForFilename(file).c_str());
-    if (!music_) return;
+    const std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    music_.reset(Mix_LoadMUS(path.c_str()));
+    if (!music_) {
+        warn("missing or unreadable music: %s (%s)", file.c_str(), Mix_GetError());
+        return;
+    }
     Mix_VolumeMusic(mixVolume(musicVolume_));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+    if (Mix_PlayMusic(music_.get(), loop ? -1 : 1) != 0) {
+        music_.reset();
         return;
     }
     // Started while the app is away: it waits with everything else.
@@ -73,8 +109,7 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 
 void SdlAudioEngine::stopBackgroundMusic() {
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    music_ = nullptr;
+    music_.reset();
     musicPausedByGame_ = false;
 }
 
@@ -104,10 +139,14 @@ void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
 Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file) {
     if (file.empty()) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk) chunks_.emplace(path, chunk);
-    return chunk;
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
+    MixChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    if (!chunk) {
+        if (warnedMissing_.insert(path).second)
+            warn("missing or unreadable sound: %s (%s)", file.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    return chunks_.emplace(path, std::move(chunk)).first->second.get();
 }
 
 void SdlAudioEngine::preloadEffect(const std::string& file) {
@@ -118,8 +157,7 @@ void SdlAudioEngine::unloadEffect(const std::string& file) {
     auto it = chunks_.find(FileUtils::getInstance().fullPathForFilename(file));
     if (it == chunks_.end()) return;
     for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
-        if (Mix_GetChunk(ch) == it->second && Mix_Playing(ch)) Mix_HaltChannel(ch);
-    Mix_FreeChunk(it->second);
+        if (Mix_GetChunk(ch) == it->second.get() && Mix_Playing(ch)) Mix_HaltChannel(ch);
     chunks_.erase(it);
 }
 

@@ -10,12 +10,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/AudioEngine.h"
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "engine/sdl/SdlHandles.h"
 
 namespace eng {
 
@@ -53,23 +52,31 @@ class SdlAudioEngine : public AudioEngine {
     bool isEffectPlaying(unsigned id) const;
 
   private:
+    // The open device: closed (and SDL's audio stopped, if we started it) after everything
+    // below it is freed.
+    struct Device {
+        bool startedAudioSubsystem = false;
+        ~Device();
+    };
+
     SdlAudioEngine() = default;
     Mix_Chunk* chunkFor(const std::string& file);
     void applyChannelVolume(int channel);
 
-    Mix_Music* music_ = nullptr;
+    std::unique_ptr<Device> device_;  // first: torn down last
+    MixMusicPtr music_;
     bool musicPausedByGame_ = false;
     bool allPaused_ = false;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by full path
+    std::unordered_map<std::string, MixChunkPtr> chunks_;  // by full path
+    std::unordered_set<std::string> warnedMissing_;        // warned once each
     struct Channel {
         unsigned id = 0;  // the effect last started here
         float gain = 1.f;
     };
     std::vector<Channel> channels_;
     unsigned nextId_ = 1;
-    bool startedAudioSubsystem_ = false;
 };
 
 }  // namespace eng

@@ -18,6 +18,7 @@
 #include "engine/UserDefault.h"
 #include "engine/sdl/ScreenRules.h"
 #include "engine/sdl/SdlAudioEngine.h"
+#include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlRenderBackend.h"
 
@@ -65,6 +66,26 @@ struct SdlHost::StopSignals {
 SdlHost::SdlHost(HostOptions options)
     : options_(std::move(options)), clock_(Director::kTickSeconds) {}
 
+// SDL_Init's counterpart.
+struct SdlHost::SdlLibrary {
+    SdlLibrary() = default;
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+    ~SdlLibrary();
+};
+
+// What SDL gives the host, in the order it is made; it goes in reverse: the pads, the
+// backend's textures, the renderer, then the surface or window it draws into, and SDL
+// itself last.
+struct SdlHost::Sdl {
+    SdlLibrary library;
+    SdlWindowPtr window;
+    SdlSurfacePtr surface;  // the off-screen target, headless
+    SdlRendererPtr renderer;
+    std::unique_ptr<SdlRenderBackend> backend;
+    std::unordered_map<int, SdlGameControllerPtr> pads;  // by instance id
+};
+
 SdlHost::~SdlHost() {
     close();
 }
@@ -106,7 +127,7 @@ bool SdlHost::open() {
     counterStart_ = SDL_GetPerformanceCounter();
     hostStart_ = static_cast<double>(SDL_GetTicks64()) / 1000.0;
 
-    backend_ = std::make_unique<SdlRenderBackend>(sdlRenderer_);
+    sdl_->backend = std::make_unique<SdlRenderBackend>(sdl_->renderer.get());
     updateFrameSize();
     applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
     TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());
@@ -122,11 +143,11 @@ bool SdlHost::openHeadless() {
         error_ = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
-    sdlStarted_ = true;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!sdlRenderer_) {
+    sdl_ = std::make_unique<Sdl>();
+    sdl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888));
+    if (sdl_->surface) sdl_->renderer.reset(SDL_CreateSoftwareRenderer(sdl_->surface.get()));
+    if (!sdl_->renderer) {
         error_ = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
         return false;
     }
@@ -154,7 +175,7 @@ bool SdlHost::openWindow() {
         error_ = std::string("no display to open a window on (") + SDL_GetError() + noDisplay;
         return false;
     }
-    sdlStarted_ = true;
+    sdl_ = std::make_unique<Sdl>();
     // Gamepads are a bonus: a system where they cannot be watched still plays with the
     // mouse and the keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -165,6 +186,10 @@ bool SdlHost::openWindow() {
         return false;
     }
 
+    return createWindowAndRenderer();
+}
+
+bool SdlHost::createWindowAndRenderer() {
     // Used when the renderer runs on OpenGL; other renderers ignore them.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -177,32 +202,35 @@ bool SdlHost::openWindow() {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, flags);
-    if (!window_) {
+    sdl_->window.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                        flags));
+    SDL_Window* window = sdl_->window.get();
+    if (!window) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
-    sdlRenderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) {
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    sdl_->renderer.reset(
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!sdl_->renderer)
+        sdl_->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!sdl_->renderer) {
         error_ = std::string("cannot create a renderer: ") + SDL_GetError();
         return false;
     }
     SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(sdlRenderer_, &info) == 0 &&
+    vsync_ = SDL_GetRendererInfo(sdl_->renderer.get(), &info) == 0 &&
              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode;
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
         refreshInterval_ = 1.0 / mode.refresh_rate;
     return true;
 }
 
 void SdlHost::updateFrameSize() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    if (SDL_GetRendererOutputSize(sdl_->renderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) {
         w = options_.width;
         h = options_.height;
     }
@@ -211,33 +239,35 @@ void SdlHost::updateFrameSize() {
     mapper_.setFrameSize(w, h);
 }
 
+SdlHost::SdlLibrary::~SdlLibrary() {
+    SDL_Quit();
+}
+
+SdlRenderBackend* SdlHost::getBackend() const {
+    return sdl_ ? sdl_->backend.get() : nullptr;
+}
+
+SDL_Window* SdlHost::getWindow() const {
+    return sdl_ ? sdl_->window.get() : nullptr;
+}
+
 void SdlHost::close() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-    pads_.clear();
-    if (sdlStarted_) {
-        // The scene goes first, while the texture hook and the sound engine still work;
-        // textures the cache keeps outlive the backend and are simply forgotten by it.
-        Director::getInstance()->reset();
-        TextureCache::getInstance().setImageDecoder(nullptr);
-        Audio::install(nullptr);
-    }
-    commands_.clear();
-    backend_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    sdlRenderer_ = nullptr;
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    if (sdlStarted_) SDL_Quit();
-    sdlStarted_ = false;
     stopSignals_.reset();
+    if (!sdl_) return;
+    sdl_->pads.clear();
+    // The scene goes first, while the texture hook and the sound engine still work;
+    // textures the cache keeps outlive the backend and are simply forgotten by it.
+    Director::getInstance()->reset();
+    TextureCache::getInstance().setImageDecoder(nullptr);
+    Audio::install(nullptr);
+    commands_.clear();
+    sdl_.reset();
 }
 
 // --- running -------------------------------------------------------------------------------
 
 int SdlHost::run(Application& app) {
-    if (!backend_) {
+    if (!getBackend()) {
         if (error_.empty()) error_ = "the host is not open";
         return 1;
     }
@@ -259,8 +289,8 @@ int SdlHost::run(Application& app) {
     }
 
     drawFrame();
-    lastFrame_ = backend_->readPixels();
-    lastGeometryCalls_ = backend_->getGeometryCalls();
+    lastFrame_ = sdl_->backend->readPixels();
+    lastGeometryCalls_ = sdl_->backend->getGeometryCalls();
     int status = 0;
     if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
     app.applicationWillTerminate();
@@ -373,7 +403,7 @@ void SdlHost::runWindowed() {
         if (quit_ || director.shouldEnd() || !director.isAnimating()) continue;
 
         drawFrame();
-        SDL_RenderPresent(sdlRenderer_);
+        SDL_RenderPresent(sdl_->renderer.get());
         const double took = hostNow() - frameStart;
         // Some renderers report vsync and still return at once (software ones on a window
         // surface): a frame far quicker than the display's refresh means nothing waited.
@@ -392,57 +422,13 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateFrameSize();
-                    // The design resolution stays; only the scale and the borders follow.
-                    Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
-                                                          static_cast<float>(frameHeight_));
-                    break;
-                // The host's own record of focus and minimising decides, not the window
-                // flags: a window that never hears about focus (no window manager) runs.
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused_ = false;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    focused_ = true;
-                    break;
-                // Not HIDDEN: SDL hides and shows a window while it sets up its renderer.
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimized_ = true;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    minimized_ = false;
-                    break;
-                default:
-                    break;
-            }
-            setBackground(minimized_ || !focused_, t);
+            handleWindowEvent(e.window.event, t);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-            if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
-            // Mouse positions are in window points; the frame may have more pixels.
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            const float sx = ww > 0 ? static_cast<float>(frameWidth_) / ww : 1.f;
-            const float sy = wh > 0 ? static_cast<float>(frameHeight_) / wh : 1.f;
-            const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-            const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-            const Vec2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
-            if (background_) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                mapper_.pointerDown(p, t);
-            } else if (e.type == SDL_MOUSEBUTTONUP) {
-                mapper_.pointerUp(p, t);
-            } else {
-                mapper_.pointerMove(p, t);
-            }
+        case SDL_MOUSEMOTION:
+            handleMouseEvent(e, t);
             break;
-        }
         case SDL_KEYDOWN:
             if (background_) break;
             if (mapper_.keyDown(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, t) ==
@@ -456,17 +442,8 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
             if (!background_ && !focusLossPending()) mapper_.keyUp(e.key.keysym.sym, t);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);
-            }
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-                SDL_GameControllerClose(it->second);
-                pads_.erase(it);
-                mapper_.padRemoved(e.cdevice.which, t);
-            }
+            handlePadDevice(e.type == SDL_CONTROLLERDEVICEADDED, e.cdevice.which, t);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (!background_) mapper_.buttonDown(e.cbutton.button, e.cbutton.which, t);
@@ -479,10 +456,77 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
     }
 }
 
+void SdlHost::handleWindowEvent(std::uint8_t event, double t) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSize();
+            // The design resolution stays; only the scale and the borders follow.
+            Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
+                                                  static_cast<float>(frameHeight_));
+            break;
+        // The host's own record of focus and minimising decides, not the window flags: a
+        // window that never hears about focus (no window manager) runs.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        // Not HIDDEN: SDL hides and shows a window while it sets up its renderer.
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            minimized_ = false;
+            break;
+        default:
+            break;
+    }
+    setBackground(minimized_ || !focused_, t);
+}
+
+void SdlHost::handleMouseEvent(const SDL_Event& e, double t) {
+    if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) return;
+    // Mouse positions are in window points; the frame may have more pixels.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(getWindow(), &ww, &wh);
+    const float sx = ww > 0 ? static_cast<float>(frameWidth_) / ww : 1.f;
+    const float sy = wh > 0 ? static_cast<float>(frameHeight_) / wh : 1.f;
+    const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+    const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+    const Vec2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+    if (background_) return;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        mapper_.pointerDown(p, t);
+    } else if (e.type == SDL_MOUSEBUTTONUP) {
+        mapper_.pointerUp(p, t);
+    } else {
+        mapper_.pointerMove(p, t);
+    }
+}
+
+void SdlHost::handlePadDevice(bool added, int which, double t) {
+    if (added) {
+        // `which` is a device index here, an instance id on removal.
+        if (SdlGameControllerPtr pad{SDL_GameControllerOpen(which)}) {
+            int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get()));
+            sdl_->pads.emplace(id, std::move(pad));  // a second open of one pad is closed
+        }
+        return;
+    }
+    if (auto it = sdl_->pads.find(which); it != sdl_->pads.end()) {
+        sdl_->pads.erase(it);
+        mapper_.padRemoved(which, t);
+    }
+}
+
 bool SdlHost::focusLossPending() const {
     SDL_Event queued[64];
     const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-    const Uint32 id = window_ ? SDL_GetWindowID(window_) : 0;
+    SDL_Window* window = getWindow();
+    const Uint32 id = window ? SDL_GetWindowID(window) : 0;
     for (int i = 0; i < n; ++i)
         if (queued[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST && queued[i].window.windowID == id)
             return true;
@@ -504,16 +548,17 @@ void SdlHost::setBackground(bool background, double t) {
 }
 
 void SdlHost::toggleFullscreen() {
-    if (!window_) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window = getWindow();
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlHost::drawFrame() {
     Director& director = *Director::getInstance();
     commands_.clear();
     director.drawScene(commands_);
-    backend_->render(commands_, SdlRenderBackend::viewOf(director));
+    sdl_->backend->render(commands_, SdlRenderBackend::viewOf(director));
 }
 
 bool SdlHost::writeScreenshot() {

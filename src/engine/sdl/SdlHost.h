@@ -39,9 +39,6 @@
 #include "engine/sdl/InputTimeline.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct _SDL_GameController;
 union SDL_Event;
 
 namespace eng {
@@ -74,9 +71,9 @@ class SdlHost {
     // SDL_RenderGeometry calls of that frame.
     int getLastGeometryCalls() const { return lastGeometryCalls_; }
     long long getTicksRun() const { return ticks_; }
-    SdlRenderBackend* getBackend() const { return backend_.get(); }
+    SdlRenderBackend* getBackend() const;
     // The window (nullptr headless).
-    SDL_Window* getWindow() const { return window_; }
+    SDL_Window* getWindow() const;
     // The window has lost the player (unfocused or minimised) and the app was sent away.
     bool isInBackground() const { return background_; }
     int getFrameWidth() const { return frameWidth_; }
@@ -85,6 +82,7 @@ class SdlHost {
   private:
     bool openHeadless();
     bool openWindow();
+    bool createWindowAndRenderer();
     double hostNow() const;
     void runHeadless();
     // Every event of the input script has been fed (true without a script).
@@ -94,6 +92,10 @@ class SdlHost {
     // (nothing ticked) when the run ends first.
     bool runTick();
     void handleEvent(const SDL_Event& event, double directorTime);
+    void handleWindowEvent(std::uint8_t event, double directorTime);
+    void handleMouseEvent(const SDL_Event& event, double directorTime);
+    // A gamepad plugged in (`which` a device index) or out (an instance id).
+    void handlePadDevice(bool added, int which, double directorTime);
     void updateFrameSize();
     void setBackground(bool background, double directorTime);
     // A focus-lost event of the window waits in SDL's queue.
@@ -110,12 +112,10 @@ class SdlHost {
     std::unique_ptr<StopSignals> stopSignals_;  // headless, from open() to close()
     Application* app_ = nullptr;
 
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderBackend> backend_;
-    std::unordered_map<int, _SDL_GameController*> pads_;  // by instance id
-    bool sdlStarted_ = false;
+    // The window or surface, the renderer, the backend and the pads.
+    struct SdlLibrary;
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;  // while SDL is started
     bool vsync_ = false;
     double refreshInterval_ = 1.0 / 60.0;  // of the window's display
     int quickFrames_ = 0;

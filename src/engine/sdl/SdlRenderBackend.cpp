@@ -22,6 +22,14 @@ float pixelEdge(float v) {
     return std::ceil(v - 0.5f);
 }
 
+// Whether the six indices at `q` are one quad as addQuad lays it out: two triangles
+// (a, b, c) and (c, b, d) over four distinct vertices, all within the command.
+bool isAddQuadShape(const std::uint32_t* q, std::uint32_t vertexCount) {
+    return q[3] == q[2] && q[4] == q[1] && q[0] != q[1] && q[0] != q[2] && q[1] != q[2] &&
+           q[5] != q[0] && q[5] != q[1] && q[5] != q[2] &&
+           std::max({q[0], q[1], q[2], q[5]}) < vertexCount;
+}
+
 }  // namespace
 
 SdlRenderBackend::View SdlRenderBackend::viewOf(const Director& director) {
@@ -50,18 +58,10 @@ SdlRenderBackend::~SdlRenderBackend() {
         hookOwner = nullptr;
         Texture2D::setDestroyHook({});
     }
-    for (auto& [uid, entry] : textures_) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-        if (entry.transposed) SDL_DestroyTexture(entry.transposed);
-    }
 }
 
 void SdlRenderBackend::forgetTexture(std::uint64_t uid) {
-    auto it = textures_.find(uid);
-    if (it == textures_.end()) return;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.transposed) SDL_DestroyTexture(it->second.transposed);
-    textures_.erase(it);
+    textures_.erase(uid);
 }
 
 SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bool nearest) {
@@ -71,15 +71,15 @@ SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bo
         const Image& image = texture->getImage();
         // The engine keeps RGBA bytes; ARGB8888 is what every SDL renderer (and the
         // software one's surface) takes natively, so blits need no per-pixel conversion.
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        entry.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height));
         if (!entry.texture) return nullptr;
         pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
         SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                           image.width * 4, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
                           image.width * 4);
-        SDL_UpdateTexture(entry.texture, nullptr, pixels_.data(), image.width * 4);
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(entry.texture.get(), nullptr, pixels_.data(), image.width * 4);
+        SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
         entry.opaque = true;
         for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4)
             entry.opaque = image.rgba[i] == 255;
@@ -88,18 +88,18 @@ SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bo
     if (!entry.texture) return nullptr;
     if (entry.nearest != nearest) {
         const SDL_ScaleMode mode = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-        SDL_SetTextureScaleMode(entry.texture, mode);
-        if (entry.transposed) SDL_SetTextureScaleMode(entry.transposed, mode);
+        SDL_SetTextureScaleMode(entry.texture.get(), mode);
+        if (entry.transposed) SDL_SetTextureScaleMode(entry.transposed.get(), mode);
         entry.nearest = nearest;
     }
     return &entry;
 }
 
 SDL_Texture* SdlRenderBackend::transposedFor(Entry& entry, const Image& image) {
-    if (entry.triedTransposed) return entry.transposed;
+    if (entry.triedTransposed) return entry.transposed.get();
     entry.triedTransposed = true;
-    entry.transposed = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, image.height, image.width);
+    entry.transposed.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, image.height, image.width));
     if (!entry.transposed) return nullptr;
     pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
     for (int y = 0; y < image.height; ++y) {
@@ -111,12 +111,11 @@ SDL_Texture* SdlRenderBackend::transposedFor(Entry& entry, const Image& image) {
                 p[2];
         }
     }
-    SDL_UpdateTexture(entry.transposed, nullptr, pixels_.data(), image.height * 4);
-    SDL_SetTextureScaleMode(entry.transposed,
-                            entry.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(entry.transposed,
-                            entry.blending ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    return entry.transposed;
+    SDL_Texture* transposed = entry.transposed.get();
+    SDL_UpdateTexture(transposed, nullptr, pixels_.data(), image.height * 4);
+    SDL_SetTextureScaleMode(transposed, entry.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(transposed, entry.blending ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return transposed;
 }
 
 bool SdlRenderBackend::squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* quad,
@@ -194,15 +193,34 @@ void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
 
 void SdlRenderBackend::render(const Renderer& commands, const View& view) {
     geometryCalls_ = 0;
+    clearTarget();
+    placeVertices(commands.getVertices(), view);
+    applyClip(nullptr, view);
+    for (const DrawCommand& cmd : commands.getCommands()) {
+        switch (cmd.kind) {
+            case DrawCommand::Kind::PushClip:
+            case DrawCommand::Kind::PopClip:
+                applyClip(cmd.clipDepth > 0 ? &cmd.clip : nullptr, view);
+                break;
+            case DrawCommand::Kind::Triangles:
+                if (!clipEmpty_ && cmd.indexCount > 0) drawTriangles(cmd, commands.getIndices());
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderBackend::clearTarget() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_);
+}
 
+void SdlRenderBackend::placeVertices(const std::vector<Vertex>& in, const View& view) {
     // Every vertex to target pixels once; commands then index straight into the copy. The
     // software renderer drops the fraction of a position anyway, and of a rectangle's top
     // and its height separately, which leaves a row or column bare between neighbours
     // whose shared edge falls inside a pixel; on whole pixels they meet.
-    const std::vector<Vertex>& in = commands.getVertices();
     scratch_.resize(in.size());
     const float left = view.viewport.getMinX();
     const float bottom = view.viewport.getMaxY();
@@ -220,82 +238,87 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
         o.tex_coord.x = v.texCoord.x;
         o.tex_coord.y = v.texCoord.y;
     }
+}
 
-    applyClip(nullptr, view);
-    const std::vector<std::uint32_t>& indices = commands.getIndices();
-    for (const DrawCommand& cmd : commands.getCommands()) {
-        switch (cmd.kind) {
-            case DrawCommand::Kind::PushClip:
-            case DrawCommand::Kind::PopClip:
-                applyClip(cmd.clipDepth > 0 ? &cmd.clip : nullptr, view);
-                continue;
-            case DrawCommand::Kind::Triangles:
-                break;
-        }
-        if (clipEmpty_ || cmd.indexCount == 0) continue;
-        // Opaque pictures at full opacity need no blending, which the software renderer
-        // turns into plain copies and fills: a large saving for backdrops and colour layers.
-        bool opaqueColours = true;
-        for (std::uint32_t i = 0; i < cmd.vertexCount && opaqueColours; ++i)
-            opaqueColours = scratch_[cmd.firstVertex + i].color.a == 255;
-        SDL_Texture* texture = nullptr;
-        Entry* entry = nullptr;
-        if (cmd.texture) {
-            if (cmd.texture->getImage().empty()) continue;
-            entry = entryFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
-            if (!entry) continue;
-            texture = entry->texture;
-            const bool blend = !(entry->opaque && opaqueColours);
-            if (blend != entry->blending) {
-                const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-                SDL_SetTextureBlendMode(texture, mode);
-                if (entry->transposed) SDL_SetTextureBlendMode(entry->transposed, mode);
-                entry->blending = blend;
-            }
-        } else {
-            setSolidBlending(!opaqueColours);
-        }
-        // Indices are relative to the command's first vertex and small, so the unsigned
-        // values read the same as SDL's int indices.
-        SDL_Vertex* vertices = scratch_.data() + cmd.firstVertex;
-        const std::uint32_t* index = indices.data() + cmd.firstIndex;
-        auto draw = [&](std::uint32_t from, std::uint32_t to, bool transposed) {
-            if (to <= from) return;
-            SDL_Texture* t = texture;
-            if (transposed) t = transposedFor(*entry, cmd.texture->getImage());
-            if (cmd.texture && !t) return;
-            SDL_RenderGeometry(renderer_, t, vertices, static_cast<int>(cmd.vertexCount),
-                               reinterpret_cast<const int*>(index + from),
-                               static_cast<int>(to - from));
-            ++geometryCalls_;
-        };
-        if (!software_) {
-            draw(0, cmd.indexCount, false);
-            continue;
-        }
-        // Runs of quads that sample the same texture go in one call, in drawing order.
-        std::uint32_t runStart = 0;
-        bool runTransposed = false;
-        for (std::uint32_t i = 0; i + 2 < cmd.indexCount;) {
-            const std::uint32_t* q = index + i;
-            bool transposed = false;
-            std::uint32_t step = 3;
-            if (i + 5 < cmd.indexCount && q[3] == q[2] && q[4] == q[1] && q[0] != q[1] &&
-                q[0] != q[2] && q[1] != q[2] && q[5] != q[0] && q[5] != q[1] && q[5] != q[2] &&
-                std::max({q[0], q[1], q[2], q[5]}) < cmd.vertexCount) {
-                step = 6;
-                transposed = squareUpQuad(vertices, q, texture != nullptr);
-            }
-            if (transposed != runTransposed) {
-                draw(runStart, i, runTransposed);
-                runStart = i;
-                runTransposed = transposed;
-            }
-            i += step;
-        }
-        draw(runStart, cmd.indexCount, runTransposed);
+SdlRenderBackend::Entry* SdlRenderBackend::prepareBlending(const DrawCommand& cmd, bool& drawable) {
+    drawable = true;
+    // Opaque pictures at full opacity need no blending, which the software renderer turns
+    // into plain copies and fills: a large saving for backdrops and colour layers.
+    bool opaqueColours = true;
+    for (std::uint32_t i = 0; i < cmd.vertexCount && opaqueColours; ++i)
+        opaqueColours = scratch_[cmd.firstVertex + i].color.a == 255;
+    if (!cmd.texture) {
+        setSolidBlending(!opaqueColours);
+        return nullptr;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    Entry* entry = cmd.texture->getImage().empty()
+                       ? nullptr
+                       : entryFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
+    if (!entry) {
+        drawable = false;
+        return nullptr;
+    }
+    const bool blend = !(entry->opaque && opaqueColours);
+    if (blend != entry->blending) {
+        const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        SDL_SetTextureBlendMode(entry->texture.get(), mode);
+        if (entry->transposed) SDL_SetTextureBlendMode(entry->transposed.get(), mode);
+        entry->blending = blend;
+    }
+    return entry;
+}
+
+void SdlRenderBackend::drawTriangles(const DrawCommand& cmd,
+                                     const std::vector<std::uint32_t>& indices) {
+    bool drawable = true;
+    Entry* entry = prepareBlending(cmd, drawable);
+    if (!drawable) return;
+    SDL_Vertex* vertices = scratch_.data() + cmd.firstVertex;
+    const std::uint32_t* index = indices.data() + cmd.firstIndex;
+    if (software_)
+        drawQuadRuns(cmd, vertices, index, entry);
+    else
+        drawGeometry(cmd, entry, vertices, index, 0, cmd.indexCount, false);
+}
+
+void SdlRenderBackend::drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices,
+                                    const std::uint32_t* index, Entry* entry) {
+    // Runs of quads that sample the same texture go in one call, in drawing order.
+    std::uint32_t runStart = 0;
+    bool runTransposed = false;
+    for (std::uint32_t i = 0; i + 2 < cmd.indexCount;) {
+        const std::uint32_t* q = index + i;
+        bool transposed = false;
+        std::uint32_t step = 3;
+        if (i + 5 < cmd.indexCount && isAddQuadShape(q, cmd.vertexCount)) {
+            step = 6;
+            transposed = squareUpQuad(vertices, q, entry != nullptr);
+        }
+        if (transposed != runTransposed) {
+            drawGeometry(cmd, entry, vertices, index, runStart, i, runTransposed);
+            runStart = i;
+            runTransposed = transposed;
+        }
+        i += step;
+    }
+    drawGeometry(cmd, entry, vertices, index, runStart, cmd.indexCount, runTransposed);
+}
+
+void SdlRenderBackend::drawGeometry(const DrawCommand& cmd, Entry* entry, SDL_Vertex* vertices,
+                                    const std::uint32_t* index, std::uint32_t from,
+                                    std::uint32_t to, bool transposed) {
+    if (to <= from) return;
+    SDL_Texture* texture = nullptr;
+    if (entry) {
+        texture =
+            transposed ? transposedFor(*entry, cmd.texture->getImage()) : entry->texture.get();
+        if (!texture) return;
+    }
+    // Indices are relative to the command's first vertex and small, so the unsigned values
+    // read the same as SDL's int indices.
+    SDL_RenderGeometry(renderer_, texture, vertices, static_cast<int>(cmd.vertexCount),
+                       reinterpret_cast<const int*>(index + from), static_cast<int>(to - from));
+    ++geometryCalls_;
 }
 
 Image SdlRenderBackend::readPixels(Alpha alpha) const {

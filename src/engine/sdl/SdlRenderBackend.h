@@ -24,15 +24,14 @@
 
 #include "engine/Texture2D.h"
 #include "engine/Types.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Vertex;
+#include "engine/sdl/SdlHandles.h"
 
 namespace eng {
 
 class Director;
 class Renderer;
+struct DrawCommand;
+struct Vertex;
 
 class SdlRenderBackend {
   public:
@@ -71,8 +70,8 @@ class SdlRenderBackend {
 
   private:
     struct Entry {
-        SDL_Texture* texture = nullptr;     // nullptr: could not be made; not retried
-        SDL_Texture* transposed = nullptr;  // rows and columns swapped, when first needed
+        SdlTexturePtr texture;     // null: could not be made; not retried
+        SdlTexturePtr transposed;  // rows and columns swapped, when first needed
         bool triedTransposed = false;
         bool nearest = false;
         bool opaque = false;  // every texel has alpha 255
@@ -85,6 +84,20 @@ class SdlRenderBackend {
     bool squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* quad, bool textured);
     void applyClip(const Rect* worldClip, const View& view);
     void setSolidBlending(bool blend);
+    // The steps of render().
+    void clearTarget();
+    void placeVertices(const std::vector<Vertex>& in, const View& view);
+    void drawTriangles(const DrawCommand& cmd, const std::vector<std::uint32_t>& indices);
+    // Turns blending off for a command that covers with opaque colours alone. Returns the
+    // command's texture entry (nullptr for plain colour), or false in `drawable` when it has
+    // a texture that cannot be drawn.
+    Entry* prepareBlending(const DrawCommand& cmd, bool& drawable);
+    // On the software renderer: quads squared up, runs of them in one call each.
+    void drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices, const std::uint32_t* index,
+                      Entry* entry);
+    void drawGeometry(const DrawCommand& cmd, Entry* entry, SDL_Vertex* vertices,
+                      const std::uint32_t* index, std::uint32_t from, std::uint32_t to,
+                      bool transposed);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::uint64_t, Entry> textures_;

@@ -1,0 +1,29 @@
+#pragma once
+// Owning handles for SDL objects: each frees its object with SDL's own destroy function, so
+// a holder's teardown order is the order of its members.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <memory>
+
+namespace eng {
+
+template <auto destroy>
+struct SdlDeleter {
+    template <class T>
+    void operator()(T* object) const noexcept {
+        destroy(object);
+    }
+};
+
+using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<&SDL_DestroyWindow>>;
+using SdlRendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<&SDL_DestroyRenderer>>;
+using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<&SDL_FreeSurface>>;
+using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<&SDL_DestroyTexture>>;
+using SdlGameControllerPtr =
+    std::unique_ptr<SDL_GameController, SdlDeleter<&SDL_GameControllerClose>>;
+using MixChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter<&Mix_FreeChunk>>;
+using MixMusicPtr = std::unique_ptr<Mix_Music, SdlDeleter<&Mix_FreeMusic>>;
+
+}  // namespace eng
