@@ -12,8 +12,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/Log.h"
-
 namespace eng {
 
 namespace {
@@ -219,7 +217,6 @@ void setSaveProblemHandler(SaveProblemHandler handler) {
 }
 
 void reportSaveProblem(const std::string& why) {
-    warn("save failed: %s", why.c_str());
     if (problemHandler()) problemHandler()(why);
 }
 

@@ -41,7 +41,8 @@ ReadStatus readFileLimited(const std::string& path, std::size_t maxBytes, std::s
 std::string asideNameFor(const std::string& path);
 
 // What the player is told when a save fails: `why` is the reason and the folder. The
-// desktop program shows it in a dialog; without a handler it is a developer warning.
+// desktop program shows it in a dialog; without a handler nothing is shown. Writers call
+// it once per run of failures (and warn the developer at each).
 using SaveProblemHandler = std::function<void(const std::string& why)>;
 void setSaveProblemHandler(SaveProblemHandler handler);
 void reportSaveProblem(const std::string& why);

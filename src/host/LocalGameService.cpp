@@ -148,6 +148,7 @@ void LocalGameService::save() {
         problemTold_ = false;
         return;
     }
+    eng::warn("game service: could not save %s (%s)", path_.c_str(), why.c_str());
     // Told once per run of failures; the next change tries again.
     if (!problemTold_) eng::reportSaveProblem(why);
     problemTold_ = true;
