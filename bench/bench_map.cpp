@@ -1,10 +1,8 @@
-// links: rv_map ZLIB::ZLIB
 // Level maps: reading a long level, scrolling it end to end, and the window step when the
 // window does not change.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,23 +15,11 @@
 #include "engine/ImageCodec.h"
 #include "engine/Ref.h"
 #include "map/QTMXMap.h"
+#include "support/LevelData.h"
 
 namespace {
 
 constexpr int kWidth = 2000, kHeight = 12, kTile = 32;
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
-                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
-        out += {a[n >> 18 & 63], a[n >> 12 & 63], i + 1 < bytes.size() ? a[n >> 6 & 63] : '=',
-                i + 2 < bytes.size() ? a[n & 63] : '='};
-    }
-    return out;
-}
 
 // A 2,000 x 12 level with 60 % of its cells filled, some of them flipped, on a 512 x 512
 // sheet of 32-pixel tiles; written once into a scratch folder.
@@ -58,18 +44,14 @@ const std::string& levelFile() {
         std::ofstream((dir / "sheet.png").string(), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 
-        std::vector<std::uint8_t> raw;
+        std::vector<std::uint32_t> gids;
         std::uint32_t seed = 7;
         for (int i = 0; i < kWidth * kHeight; ++i) {
             seed = seed * 1664525u + 1013904223u;
             std::uint32_t gid = (seed >> 16) % 100 < 60 ? 1 + (seed >> 8) % 200 : 0;
             if (gid != 0 && (seed & 0x70) == 0) gid |= 0xA0000000u;
-            for (int s = 0; s < 32; s += 8) raw.push_back(std::uint8_t(gid >> s));
+            gids.push_back(gid);
         }
-        uLongf size = compressBound(uLong(raw.size()));
-        std::vector<std::uint8_t> packed(size);
-        compress(packed.data(), &size, raw.data(), uLong(raw.size()));
-        packed.resize(size);
         const std::string map =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
             "orientation=\"orthogonal\" "
@@ -79,7 +61,7 @@ const std::string& levelFile() {
             "  <image source=\"sheet.png\" width=\"512\" height=\"512\"/>\n </tileset>\n"
             " <layer name=\"Level\" width=\"2000\" height=\"12\">\n"
             "  <data encoding=\"base64\" compression=\"zlib\">\n   " +
-            base64(packed) + "\n  </data>\n </layer>\n</map>\n";
+            support::levelData(gids) + "\n  </data>\n </layer>\n</map>\n";
         const std::string file = (dir / "Level1.tmx").string();
         std::ofstream(file, std::ios::binary) << map;
         return file;

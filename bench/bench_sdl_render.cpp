@@ -1,4 +1,3 @@
-// links: rv_engine_sdl
 // Software rendering of a full frame by the SDL backend into an off-screen surface: 600
 // sprites of 24 x 24 points with transparent corners in 6 batches (a level's tile layers),
 // one sprite per batch turned (the ball, a spinning star). At 568 x 320 the textures are SD
@@ -16,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/sdl/SdlRenderBackend.h"
+#include "support/SoftwareTarget.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ eng::Texture2D* tileTexture(int pixels, float scale, int variant) {
 }
 
 void renderFrame(benchmark::State& state, int width, int height, float scale, bool layer) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    support::SoftwareTarget target(width, height);
+    SDL_Surface* surface = target.surface;
+    SDL_Renderer* sdl = target.renderer;
     {
         eng::SdlRenderBackend backend(sdl);
         eng::Random random(12345);
@@ -71,8 +71,6 @@ void renderFrame(benchmark::State& state, int width, int height, float scale, bo
         state.counters["geometry_calls"] = backend.getGeometryCalls();
         commands.clear();
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
 }
 
 void BM_SoftwareFrame568x320(benchmark::State& state) {

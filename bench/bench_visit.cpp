@@ -1,4 +1,3 @@
-// links: rv_engine
 // Visiting a scene of 2,000 sprites spread over 10 batch nodes into draw commands, as a
 // frame of the game does (tile layers and backdrop batches). Target: at most 0.5 ms.
 

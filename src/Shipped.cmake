@@ -1,13 +1,24 @@
 # The two shipped targets: the game library librollvex3 (shared, as the Android edition
 # loads it) holding every subsystem library whole, and the desktop program rollvex3 on top.
-set(ROLLVEX_LIBRARIES rv_engine rv_engine_sdl rv_host rv_app_bridges rv_app rv_map rv_progress rv_game rv_menu
-                      rv_background)
+# The libraries: every static library built in the folders of ROLLVEX_SUBSYSTEMS and their
+# subfolders (rv_engine, rv_engine_sdl, rv_app_bridges, ...), as they exist.
 set(_rv_present)
-foreach(_lib IN LISTS ROLLVEX_LIBRARIES)
-  if(TARGET ${_lib})
-    list(APPEND _rv_present ${_lib})
-  endif()
+set(_rv_dirs)
+foreach(_dir IN LISTS ROLLVEX_SUBSYSTEMS)
+  list(APPEND _rv_dirs "${CMAKE_CURRENT_SOURCE_DIR}/${_dir}")
 endforeach()
+while(_rv_dirs)
+  list(POP_FRONT _rv_dirs _dir)
+  get_property(_targets DIRECTORY "${_dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      list(APPEND _rv_present ${_target})
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY "${_dir}" PROPERTY SUBDIRECTORIES)
+  list(APPEND _rv_dirs ${_subdirs})
+endwhile()
 
 add_library(rollvex3lib SHARED "${CMAKE_CURRENT_SOURCE_DIR}/Rollvex3.cpp")
 set_target_properties(rollvex3lib PROPERTIES OUTPUT_NAME rollvex3

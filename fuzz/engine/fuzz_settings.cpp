@@ -12,6 +12,7 @@
 
 #include "../FuzzScratch.h"
 #include "engine/UserDefault.h"
+#include "support/Hooks.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     fuzz::clearScratch();
     auto& store = eng::UserDefault::getInstance();
-    store.reloadForTests();
+    eng::UserDefaultTesting::restart();
     fuzz::writeBytes(store.getFilePath(),
                      std::string_view(reinterpret_cast<const char*>(data), size));
 
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)sink;
     }
     const std::string first = writeOut(store);
-    store.reloadForTests();
+    eng::UserDefaultTesting::restart();
     const std::string second = writeOut(store);
     if (first.empty() || first != second) __builtin_trap();
-    store.reloadForTests();
+    eng::UserDefaultTesting::restart();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "../FuzzScratch.h"
 #include "engine/UserDefault.h"
 #include "progress/GameState.h"
+#include "support/Hooks.h"
 
 namespace {
 
@@ -38,22 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeBytes(legacy, std::string_view(reinterpret_cast<const char*>(data), size));
 
     auto& store = eng::UserDefault::getInstance();
-    store.reloadForTests();
-    GameState::ResetForTests();
+    eng::UserDefaultTesting::restart();
+    GameStateTesting::reset();
     GameState::getInstance().LoadSettings();
     if (!store.getBoolForKey("SaveUpdated")) __builtin_trap();
     const int tokens = GameState::getInstance().tokenCount;
     const float difficulty = GameState::getInstance().gameDifficulty;
 
     // The next launch.
-    store.reloadForTests();
-    GameState::ResetForTests();
+    eng::UserDefaultTesting::restart();
+    GameStateTesting::reset();
     GameState::getInstance().LoadSettings();
     if (!store.getBoolForKey("SaveUpdated") || anythingSetAside()) __builtin_trap();
     const GameState& again = GameState::getInstance();
     if (again.tokenCount != tokens) __builtin_trap();
     if (!(again.gameDifficulty == difficulty) && !(difficulty != difficulty)) __builtin_trap();
-    store.reloadForTests();
-    GameState::ResetForTests();
+    eng::UserDefaultTesting::restart();
+    GameStateTesting::reset();
     return 0;
 }

@@ -1,14 +1,80 @@
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace eng {
 
 namespace fs = std::filesystem;
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool UniqueFd::close() {
+    if (fd_ < 0) return true;
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+}
+
+FileRead FileUtils::readFile(const std::string& path, std::size_t maxBytes) {
+    FileRead result;
+    // O_NONBLOCK so that a pipe by that name cannot stall the game; it is refused below.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
+        result.status =
+            errno == ENOENT || errno == ENOTDIR ? ReadStatus::Absent : ReadStatus::Unreadable;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        result.status = ReadStatus::Unreadable;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = ReadStatus::NotAFile;
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.status = ReadStatus::Unreadable;
+            return result;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            result.status = ReadStatus::TooLarge;
+            return result;
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    result.status = ReadStatus::Read;
+    result.bytes = std::move(bytes);
+    return result;
+}
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
@@ -66,9 +132,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
     if (filename.empty()) return {};
-    std::ifstream in(fullPathForFilename(filename), std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readFile(fullPathForFilename(filename), std::numeric_limits<std::size_t>::max()).bytes;
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {

@@ -5,11 +5,46 @@
 // ~/.local/share/rollvex3/, and is created on first use. Every path handed out ends in '/'
 // for folders.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+// A file descriptor, closed when the object goes.
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { close(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now; false when close reports an error (where a write's last failure shows).
+    bool close();
+
+  private:
+    int fd_ = -1;
+};
+
+// What a whole-file read found.
+enum class ReadStatus {
+    Read,        // the bytes are all there
+    Absent,      // nothing by that name, or a folder on the way is missing
+    NotAFile,    // something that is not a regular file (a folder, a pipe, a device)
+    TooLarge,    // larger than the bound given
+    Unreadable,  // there, but it could not be opened or read (permissions, I/O error)
+};
+
+struct FileRead {
+    ReadStatus status = ReadStatus::Absent;
+    std::string bytes;  // empty unless status is Read
+};
 
 class FileUtils {
   public:
@@ -32,7 +67,12 @@ class FileUtils {
 
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& path) const;
-    // Whole-file reads; a missing or unreadable file gives an empty result.
+    // Reads the file at `path` as it stands (no search paths) if it is a regular file of at
+    // most maxBytes; never blocks on a pipe.
+    static FileRead readFile(const std::string& path, std::size_t maxBytes);
+
+    // Whole-file reads through the search paths; a missing or unreadable file gives an
+    // empty result.
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<std::uint8_t> getDataFromFile(const std::string& filename) const;
 

@@ -159,45 +159,6 @@ void removeLeftoverTempFiles(const std::string& folder,
     ::closedir(d);
 }
 
-ReadStatus readFileLimited(const std::string& path, std::size_t maxBytes, std::string& out) {
-    out.clear();
-    // O_NONBLOCK: a FIFO in the file's place must not hang the game until someone writes.
-    const int fd = openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Absent : ReadStatus::Unreadable;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadStatus::Unreadable;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return ReadStatus::TooBig;
-    }
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            out.clear();
-            return ReadStatus::Unreadable;
-        }
-        if (n == 0) break;
-        // The file may grow while it is read; the limit holds all the same.
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            out.clear();
-            return ReadStatus::TooBig;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadStatus::Read;
-}
-
 std::string asideNameFor(const std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};

@@ -1,7 +1,8 @@
 #pragma once
 // Files that hold a player's data (settings, scores): written so that a crash, a full disk
-// or a second writer never leaves a torn or mixed file, read with a size limit, and a
-// failure to save told to the player once instead of lost in silence.
+// or a second writer never leaves a torn or mixed file (they are read with
+// FileUtils::readFile and a size limit), and a failure to save told to the player once
+// instead of lost in silence.
 //
 // A durable write goes to a temporary file whose name no other writer uses
 // ("<name>.tmp.<pid>.<n>" in the same folder), is synced, renamed over the file and the
@@ -26,15 +27,6 @@ bool writeFileDurably(const std::string& path, std::string_view data, std::strin
 // "<name>.tmp" and "<name>.tmp.<pid>.<n>". Only safe while no other process writes there.
 void removeLeftoverTempFiles(const std::string& folder,
                              std::initializer_list<std::string_view> names);
-
-enum class ReadStatus {
-    Absent,      // no such file (or no such folder)
-    Read,        // `out` holds the whole file
-    Unreadable,  // there, but not a regular file or it cannot be read
-    TooBig,      // larger than the limit
-};
-// Reads a whole regular file of at most maxBytes. Never blocks on a FIFO or a device.
-ReadStatus readFileLimited(const std::string& path, std::size_t maxBytes, std::string& out);
 
 // "<path>.corrupt-<UTC time>", with "-<n>" added when that name is taken; where a file that
 // cannot be used is kept for the player to recover. Empty when no free name was found.

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -28,7 +29,7 @@ constexpr std::string_view kFileName = "settings.txt";
 constexpr std::string_view kMagic = "rollvex3-settings 1";
 constexpr std::string_view kEnd = "end";
 constexpr std::string_view kHeader = "# Rollvex 3 settings, one value a line: type key = value\n";
-constexpr off_t kMaxFileSize = UserDefault::kMaxFileSize;
+constexpr std::size_t kMaxFileSize = UserDefault::kMaxFileSize;
 
 // ---- numbers ----------------------------------------------------------------------------
 
@@ -184,32 +185,6 @@ std::string_view trimmed(std::string_view s) {
 
 // ---- files ------------------------------------------------------------------------------
 
-enum class ReadResult { Absent, Read, Unreadable };
-
-ReadResult readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Absent : ReadResult::Unreadable;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || out.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
-            ::close(fd);
-            return ReadResult::Unreadable;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
 // The bytes a value's line takes in the file, and the file with no values; defined with
 // the writing below.
 std::size_t entrySize(std::string_view key, const StoredValue& value);
@@ -232,15 +207,6 @@ UserDefault& UserDefault::getInstance() {
 std::string UserDefault::getFilePath() {
     if (path_.empty()) path_ = FileUtils::getInstance().getWritablePath() + std::string(kFileName);
     return path_;
-}
-
-void UserDefault::reloadForTests() {
-    values_.clear();
-    path_.clear();
-    loaded_ = false;
-    dirty_ = false;
-    writeBlocked_ = false;
-    fault_ = FlushFault::None;
 }
 
 void UserDefault::ensureLoaded() {
@@ -330,19 +296,21 @@ void UserDefault::load() {
     dirty_ = false;
     problemTold_ = false;
     fileSize_ = emptyFileSize();
-    std::string text;
-    switch (readWholeFile(getFilePath(), text)) {
-        case ReadResult::Absent:
+    FileRead file = FileUtils::readFile(getFilePath(), kMaxFileSize);
+    switch (file.status) {
+        case ReadStatus::Absent:
             return;
-        case ReadResult::Unreadable:
-            setAside();
+        case ReadStatus::NotAFile:
+        case ReadStatus::TooLarge:
+        case ReadStatus::Unreadable:
+            setAside("could not be read");
             return;
-        case ReadResult::Read:
+        case ReadStatus::Read:
             break;
     }
     decltype(values_) parsed;
-    if (!parseFile(text, parsed)) {
-        setAside();
+    if (!parseFile(file.bytes, parsed)) {
+        setAside("is not a settings file");
         return;
     }
     // Escapes can make the file grow when it is written back; one that would then pass the
@@ -350,14 +318,14 @@ void UserDefault::load() {
     std::size_t size = emptyFileSize();
     for (const auto& [key, value] : parsed) size += entrySize(key, value);
     if (size > kMaxFileSize) {
-        setAside();
+        setAside("would pass its size limit once written back");
         return;
     }
     values_ = std::move(parsed);
     fileSize_ = size;
 }
 
-void UserDefault::setAside() {
+void UserDefault::setAside(const char* why) {
     const std::string& path = getFilePath();
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -367,9 +335,15 @@ void UserDefault::setAside() {
     for (int i = 0; i < 1000; ++i) {
         std::string aside = i == 0 ? base : base + "-" + std::to_string(i);
         if (pathExists(aside)) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return;
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+            warn("settings: %s %s; renamed to %s, starting with no settings", path.c_str(), why,
+                 aside.c_str());
+            return;
+        }
         break;
     }
+    warn("settings: %s %s and could not be renamed aside (%s); nothing is saved this run",
+         path.c_str(), why, std::strerror(errno));
     // The file could not be moved out of the way: writing over it would destroy what a
     // player might still recover, so this run keeps its settings in memory only.
     writeBlocked_ = true;
@@ -561,9 +535,8 @@ void UserDefault::flush() {
     const std::string dir = FileUtils::directoryOf(path);
     if (!dir.empty()) FileUtils::getInstance().createDirectory(dir);
     std::string why;
-    const bool stop = fault_ == FlushFault::StopBeforeRename;
-    if (!writeFileDurably(path, text, &why, stop)) {
-        if (stop) return;
+    if (!writeFileDurably(path, text, &why, stopBeforeRename_)) {
+        if (stopBeforeRename_) return;
         warn("settings: could not save %s (%s); the changes stay pending", path.c_str(),
              why.c_str());
         tellSaveProblem(why);

@@ -22,7 +22,8 @@
 // (eng::reportSaveProblem) until a flush succeeds again.
 // A file that cannot be read or parsed is renamed to "settings.txt.corrupt-<UTC time>"
 // (never deleted, so a player's data can be recovered) and the store starts empty; if it
-// cannot even be renamed, nothing is ever written over it in this run.
+// cannot even be renamed, nothing is ever written over it in this run. Both, and every
+// failed flush, are reported through eng::warn (engine/Log.h).
 //
 // Reading a key with another type than it was written with converts:
 // - bool, int, float and double convert among themselves: false/true are 0/1, a number
@@ -76,21 +77,15 @@ class UserDefault {
     // The file behind the store; resolved from the writable path on first use.
     std::string getFilePath();
 
-    // Forgets everything in memory (unflushed changes are lost, as in a crash) and
-    // resolves the path again, so the next use reads the file afresh: a restart.
-    void reloadForTests();
-    // Makes flushes stop after the temporary file is written and synced, before the
-    // rename, as if the process died there.
-    enum class FlushFault { None, StopBeforeRename };
-    void setFlushFaultForTests(FlushFault fault) { fault_ = fault; }
-
   private:
+    // tests/support: restarts the store and stops a flush where a crash would.
+    friend class UserDefaultTesting;
     using Value = std::variant<bool, int, float, double, std::string>;
 
     UserDefault() = default;
     void ensureLoaded();
     void load();
-    void setAside();
+    void setAside(const char* why);
     const Value* find(std::string_view key);
     void set(std::string_view key, Value value);
     void tellSaveProblem(const std::string& why);
@@ -103,7 +98,7 @@ class UserDefault {
     bool problemTold_ = false;
     // The size the file would have if written now.
     std::size_t fileSize_ = 0;
-    FlushFault fault_ = FlushFault::None;
+    bool stopBeforeRename_ = false;
 };
 
 }  // namespace eng

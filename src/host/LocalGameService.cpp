@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SafeFile.h"
 
@@ -53,17 +54,19 @@ LocalGameService::LocalGameService(std::string filePath) : path_(std::move(fileP
 void LocalGameService::load() {
     if (loaded_) return;
     loaded_ = true;
-    std::string text;
-    switch (eng::readFileLimited(path_, kMaxFileSize, text)) {
+    eng::FileRead file = eng::FileUtils::readFile(path_, kMaxFileSize);
+    switch (file.status) {
         case eng::ReadStatus::Absent:
             return;
+        case eng::ReadStatus::NotAFile:
+        case eng::ReadStatus::TooLarge:
         case eng::ReadStatus::Unreadable:
-        case eng::ReadStatus::TooBig:
             setAside();
             return;
         case eng::ReadStatus::Read:
             break;
     }
+    const std::string& text = file.bytes;
     bool damaged = false;
     std::string_view rest = text;
     while (!rest.empty()) {

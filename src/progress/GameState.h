@@ -2,7 +2,7 @@
 // The player's progress and settings, and the few values that describe the game being
 // chosen or played right now. One record for the whole process; its fields are read and
 // written directly by the menus and the game scene. The persisted fields live in the
-// engine's settings store (see README.md for the keys); per-level scores and stars and the
+// engine's settings store (ProgressTables.h lists the keys); per-level scores and stars and the
 // star ledger are read from and written to the store directly, never cached here.
 
 #include <string>
@@ -38,8 +38,6 @@ class GameState {
     // Where the earlier edition kept its save: $ROLLVEX_LEGACY_SAVE when set, else the
     // path that edition used on the phone.
     static std::string LegacyFilePath();
-    // Puts the record back to its launch defaults, as a new process would have it.
-    static void ResetForTests();
 
     int levelPack = 1;
     int currentLevel = 1;
@@ -70,16 +68,8 @@ class GameState {
     GameType gameType = GameType::Levels;
 
   private:
+    // tests/support: puts the record back to its launch defaults.
+    friend class GameStateTesting;
     GameState() = default;
     void ImportLegacyFile();
-
-    struct Pack {
-        int* current;
-        const char* prefix;
-        const char* scoreSuffix;
-        const char* starSuffix;
-        int lastLevel;
-    };
-    // The pack selected by gameType and levelPack; false when they select none.
-    bool SelectedPack(Pack& pack);
 };

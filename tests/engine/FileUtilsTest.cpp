@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "engine/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 class ResourceRoot : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("rv_files_" + std::to_string(::getpid()));
+        root_ = scratch_.path();
         fs::create_directories(root_ / "Graphics/SD");
         fs::create_directories(root_ / "Music");
         write("Graphics/SD/Sheet.png", "sd");
@@ -28,13 +30,13 @@ class ResourceRoot : public ::testing::Test {
     void TearDown() override {
         files().setSearchPaths(saved_);
         files().setResourceRoot("");
-        fs::remove_all(root_);
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / name) << text;
     }
     static eng::FileUtils& files() { return eng::FileUtils::getInstance(); }
 
+    support::TempDir scratch_;
     fs::path root_;
     std::vector<std::string> saved_;
 };
@@ -60,6 +62,37 @@ TEST_F(ResourceRoot, RelativeSearchPathsLieInsideItAndItIsTheLastPlaceLooked) {
     for (const Case& c : cases) EXPECT_EQ(files().getStringFromFile(c.name), c.content) << c.name;
     EXPECT_FALSE(files().isFileExist("Missing.txt"));
     EXPECT_TRUE(files().isFileExist("Credits.txt"));
+}
+
+// The settings store and the save import tell these apart: only an absent file is one to
+// look for again later, and a pipe must never stall the game.
+TEST(WholeFileRead, TellsAbsentNotAFileTooLargeAndReadApart) {
+    const support::TempDir dir;
+    support::writeFile(dir.file("ten"), std::string("0123456789"));
+    support::writeFile(dir.file("empty"), std::string());
+    fs::create_directory(dir.file("folder"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::size_t bound;
+        eng::ReadStatus status;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {dir.file("ten"), 10, eng::ReadStatus::Read, "0123456789"},
+        {dir.file("ten"), 9, eng::ReadStatus::TooLarge, ""},
+        {dir.file("empty"), 0, eng::ReadStatus::Read, ""},
+        {dir.file("missing"), 10, eng::ReadStatus::Absent, ""},
+        {dir.file("ten/below-a-file"), 10, eng::ReadStatus::Absent, ""},
+        {dir.file("folder"), 10, eng::ReadStatus::NotAFile, ""},
+        {dir.file("pipe"), 10, eng::ReadStatus::NotAFile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.bound));
+        const eng::FileRead r = eng::FileUtils::readFile(c.path, c.bound);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.bytes, c.bytes);
+    }
 }
 
 }  // namespace

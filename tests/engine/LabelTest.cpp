@@ -17,6 +17,7 @@
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/TextureCache.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ using eng::Vec2;
 const std::string kData = ROLLVEX_TEST_DATA;
 const std::string kFont = kData + "/label_font.fnt";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::readFile;
 
 class Labels : public ::testing::Test {
   protected:
@@ -110,7 +108,8 @@ TEST_F(Labels, MalformedFontTextNeverBreaksTheParser) {
 }
 
 TEST_F(Labels, PageImageIsFoundNextToTheFontAndNeverOutsideIt) {
-    const auto dir = std::filesystem::temp_directory_path() / "rollvex_fnt_pages";
+    const support::TempDir scratch;
+    const std::filesystem::path dir = scratch.path();
     std::filesystem::create_directories(dir / "sub");
     struct Case {
         const char* page;
@@ -135,7 +134,6 @@ TEST_F(Labels, PageImageIsFoundNextToTheFontAndNeverOutsideIt) {
         EXPECT_EQ(config->getAtlasPath(), want);
     }
     EXPECT_EQ(eng::BMFontConfiguration::create((dir / "missing.fnt").string()), nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Labels, LayoutGivesContentSizeLinesAndGlyphs) {

@@ -10,7 +10,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Random.h"
-#include "engine/RecordingAudioEngine.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace {
 

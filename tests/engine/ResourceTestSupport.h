@@ -1,46 +1,17 @@
 #pragma once
-// Shared by the resource tests: scratch folders and small images.
+// Shared by the resource tests: small images and the test data folder; temporary folders
+// and files come from support/TempDir.h.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Texture2D.h"
+#include "support/TempDir.h"
 
 namespace rtest {
-
-// A fresh folder for the running test, removed again when the object goes.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        static int made = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("rv_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                 std::to_string(::getpid()) + "_" + std::to_string(++made));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string path() const { return path_.string() + "/"; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
 
 inline void copyFile(const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);

@@ -37,7 +37,7 @@ class SpriteFrameCacheTest : public ::testing::Test {
         eng::TextureCache::getInstance().setContentScale(scale);
         return eng::TextureCache::getInstance().addImage(rtest::patternImage(64, 64), key);
     }
-    rtest::ScratchDir dir_;
+    support::TempDir dir_;
 };
 
 struct FrameCase {
@@ -107,9 +107,9 @@ TEST_F(SpriteFrameCacheTest, FindsTheSheetTextureNextToThePlist) {
     auto& frames = SpriteFrameCache::getInstance();
     for (const Case& c : cases) {
         reset();
-        rtest::ScratchDir dir;
+        support::TempDir dir;
         rtest::copyFile(rtest::dataFile(c.plist), dir.file(c.copyAs));
-        rtest::writeFile(dir.file(c.png), eng::encodePng(rtest::patternImage(64, 64)));
+        support::writeFile(dir.file(c.png), eng::encodePng(rtest::patternImage(64, 64)));
         // Found through the search paths; the texture then comes from the same folder.
         eng::FileUtils::getInstance().setSearchPaths({dir.path()});
         frames.addSpriteFramesWithFile(c.copyAs);
@@ -123,7 +123,7 @@ TEST_F(SpriteFrameCacheTest, FindsTheSheetTextureNextToThePlist) {
 
     // An explicit texture file wins over the metadata.
     reset();
-    rtest::writeFile(dir_.file("chosen.png"), eng::encodePng(rtest::patternImage(32, 32)));
+    support::writeFile(dir_.file("chosen.png"), eng::encodePng(rtest::patternImage(32, 32)));
     frames.addSpriteFramesWithFile(rtest::dataFile("sheet_format2.plist"), dir_.file("chosen.png"));
     ASSERT_NE(frames.getSpriteFrameByName("plain.png"), nullptr);
     EXPECT_EQ(frames.getSpriteFrameByName("plain.png")->getTexture()->getPixelsWide(), 32);

@@ -19,42 +19,36 @@
 #include <variant>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/SafeFile.h"
 #include "engine/UserDefault.h"
+#include "support/Hooks.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using eng::UserDefault;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
+using support::readFile;
+using support::writeFile;
 
 // Every test gets a fresh writable folder and a store that has not read anything yet.
 class SettingsStore : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         ::setenv("ROLLVEX_DATA_DIR", dir_.c_str(), 1);
-        store().reloadForTests();
+        restart();
     }
     void TearDown() override {
-        store().reloadForTests();
+        restart();
         ::unsetenv("ROLLVEX_DATA_DIR");
-        fs::remove_all(dir_);
     }
     static UserDefault& store() { return UserDefault::getInstance(); }
-    static void restart() { store().reloadForTests(); }
+    static void restart() { eng::UserDefaultTesting::restart(); }
     fs::path file() const { return dir_ / "settings.txt"; }
-    fs::path temp() const { return dir_ / "settings.txt.tmp"; }
     // The temporary files flushes use and leave behind only when they stop half-way.
     std::vector<fs::path> tempFiles() const {
         std::vector<fs::path> found;
@@ -71,6 +65,7 @@ class SettingsStore : public ::testing::Test {
         return found;
     }
 
+    support::TempDir scratch_;
     fs::path dir_;
 };
 
@@ -243,7 +238,7 @@ TEST_F(SettingsStore, ACrashBeforeTheRenameLeavesTheOldFile) {
     const std::string before = readFile(file());
 
     store().setIntegerForKey("TokenCount", 2);
-    store().setFlushFaultForTests(UserDefault::FlushFault::StopBeforeRename);
+    eng::UserDefaultTesting::stopFlushBeforeRename();
     store().flush();
     EXPECT_EQ(tempFiles().size(), 1u) << "the crash left its temporary file";
     EXPECT_EQ(readFile(file()), before);
@@ -347,6 +342,39 @@ TEST_F(SettingsStore, OnlyACompleteSettingsFileIsRead) {
     std::sort(kept.begin(), kept.end());
     std::sort(setAside.begin(), setAside.end());
     EXPECT_EQ(kept, setAside);
+}
+
+// A developer running with ROLLVEX_LOG=warn learns why the settings went missing or did not
+// stick; the game itself shows nothing.
+TEST_F(SettingsStore, SettingAsideAndFailedFlushesWarnTheDeveloper) {
+    std::vector<std::string> warnings;
+    const eng::WarnSink previous =
+        eng::setWarnSink([&](const std::string& line) { warnings.push_back(line); });
+
+    writeFile(file(), "not settings");
+    restart();
+    EXPECT_FALSE(store().hasKey("K"));
+    ASSERT_EQ(warnings.size(), 1u);
+    ASSERT_EQ(asideFiles().size(), 1u);
+    EXPECT_NE(warnings[0].find(file().string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(asideFiles()[0].string()), std::string::npos) << warnings[0];
+
+    // The data folder replaced by a file: the flush cannot even begin.
+    fs::remove_all(dir_);
+    writeFile(dir_, "not a folder");
+    store().setIntegerForKey("K", 1);
+    store().flush();
+    EXPECT_TRUE(store().hasUnsavedChanges());
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[1].find("could not save " + file().string()), std::string::npos)
+        << warnings[1];
+
+    fs::remove(dir_);
+    fs::create_directories(dir_);
+    store().flush();
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_EQ(warnings.size(), 2u);
+    eng::setWarnSink(previous);
 }
 
 // One limit on both sides, so that what is written can always be read back.

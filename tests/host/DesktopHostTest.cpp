@@ -25,20 +25,13 @@
 #include "host/DesktopHost.h"
 #include "host/HostEvents.h"
 #include "host/UrlLauncher.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kFont = std::string(ROLLVEX_TEST_DATA) + "/dialog_font.fnt";
-
-fs::path freshDir(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("rollvex-host-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 // The scene's own input layer: what reaches it while a dialog is up is a fault.
 class SceneInput : public eng::Layer {
@@ -62,7 +55,7 @@ class SceneInput : public eng::Layer {
 class DesktopDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = scratch.path();
         director->reset();
         auto* scene = eng::Scene::create();
         input = SceneInput::create();
@@ -81,7 +74,6 @@ class DesktopDialogs : public ::testing::Test {
         host::setBackend(nullptr);
         desktop.reset();
         director->reset();
-        fs::remove_all(dir);
     }
 
     static void show(const std::string& negative, const std::string& neutral,
@@ -121,6 +113,7 @@ class DesktopDialogs : public ::testing::Test {
     }
 
     eng::Director* director = eng::Director::getInstance();
+    support::TempDir scratch;
     fs::path dir;
     std::unique_ptr<host::DesktopHost> desktop;
     SceneInput* input = nullptr;
@@ -387,7 +380,8 @@ TEST(DesktopLinks, OnlyHttpAndHttpsLinksGoToXdgOpenAsOneArgument) {
 
 TEST(DesktopLinks, TheLinkReachesTheProgramLiterally) {
     // A stand-in xdg-open that writes down its arguments.
-    const fs::path dir = freshDir("xdg");
+    const support::TempDir scratch;
+    const fs::path dir = scratch.path();
     const fs::path script = dir / "xdg-open";
     {
         std::ofstream out(script);
@@ -411,7 +405,6 @@ TEST(DesktopLinks, TheLinkReachesTheProgramLiterally) {
     EXPECT_EQ(got.str(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_EQ(host::spawnDetached({"rollvex-no-such-program"}), -1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

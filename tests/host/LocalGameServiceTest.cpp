@@ -12,6 +12,7 @@
 #include "engine/SafeFile.h"
 
 #include "host/LocalGameService.h"
+#include "support/TempDir.h"
 
 namespace host {
 void PrintTo(const LocalGameService::Score& s, std::ostream* os) {
@@ -31,12 +32,9 @@ using Achievement = host::LocalGameService::Achievement;
 class LocalGameServiceFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("rollvex-service-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
         file = (dir / "GameService.txt").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     std::string read() {
         std::stringstream s;
@@ -55,6 +53,7 @@ class LocalGameServiceFile : public ::testing::Test {
         s << std::ifstream(p, std::ios::binary).rdbuf();
         return s.str();
     }
+    support::TempDir scratch;
     fs::path dir;
     std::string file;
 };

@@ -13,7 +13,7 @@
 #include "host/HostEvents.h"
 #include "host/JniHelper.h"
 #include "host/MainThread.h"
-#include "host/RecordingHost.h"
+#include "support/RecordingHost.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // written as text.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,42 +15,23 @@
 #include "engine/Ref.h"
 #include "engine/TextureCache.h"
 #include "map/QTMXMap.h"
+#include "support/LevelData.h"
+#include "support/TempDir.h"
 
 namespace mtest {
+
+using support::base64;
+using support::levelData;
+using support::littleEndian;
+using support::zlibCompress;
 
 inline std::string fixture(const std::string& name) {
     return std::string(ROLLVEX_TEST_DATA) + "/" + name;
 }
 
-// A fresh folder for the running test, removed again when the object goes.
-class ScratchDir {
+// The test's temporary folder (support/TempDir.h) that also writes tile sheets.
+class ScratchDir : public support::TempDir {
   public:
-    ScratchDir() {
-        static int made = 0;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("rv_map_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const {
-        const std::string path = file(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
     // A PNG of w x h pixels, every pixel different.
     std::string writeSheet(const std::string& name, int w, int h) const {
         eng::Image img;
@@ -71,46 +50,7 @@ class ScratchDir {
                    static_cast<std::streamsize>(png.size()));
         return path;
     }
-
-  private:
-    std::filesystem::path path_;
 };
-
-inline std::vector<std::uint8_t> littleEndian(const std::vector<std::uint32_t>& gids) {
-    std::vector<std::uint8_t> bytes;
-    for (std::uint32_t g : gids)
-        for (int s = 0; s < 32; s += 8) bytes.push_back(static_cast<std::uint8_t>(g >> s));
-    return bytes;
-}
-
-inline std::vector<std::uint8_t> zlibCompress(const std::vector<std::uint8_t>& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> out(size);
-    compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-    out.resize(size);
-    return out;
-}
-
-inline std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char* kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
-                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
-        out += kAlphabet[n >> 18 & 63];
-        out += kAlphabet[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return out;
-}
-
-// The layer data of level files: base64 of zlib-compressed little-endian gids.
-inline std::string levelData(const std::vector<std::uint32_t>& gids) {
-    return base64(zlibCompress(littleEndian(gids)));
-}
 
 // A map of w x h cells of 32 x 32 with one tile set (32 x 32 tiles, spacing 0, margin 0,
 // first gid 1) on `image` and one layer "Level" holding `gids` as level files do.

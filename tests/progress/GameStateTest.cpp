@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ProgressFixture.h"
+#include "progress/ProgressTables.h"
 
 namespace progress_test {
 namespace {
@@ -98,6 +99,12 @@ TEST_F(GameStateStore, ASavedRecordComesBackAfterARestart) {
         "int HighestOriginalsLevel2 = 8",
         "int CurrentOriginalsLevel2 = 7",
     };
+    // The record's table and this stored form name the same keys ("SettingsVersion" aside).
+    ASSERT_EQ(lines.size(), progress::persistedFields().size() + 1);
+    for (const progress::PersistedField& f : progress::persistedFields())
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(" " + std::string(f.key) + " = ") != std::string::npos;
+        })) << f.key;
     const std::string text = readFile(settingsFile());
     for (const auto& line : lines)
         EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line;

@@ -38,7 +38,7 @@ void makeRecord(GameState& g, int k) {
 }
 
 std::vector<std::pair<std::string, std::string>> expectedRecord(int k) {
-    GameState::ResetForTests();
+    GameStateTesting::reset();
     GameState g = GameState::getInstance();
     makeRecord(g, k);
     return describe(g);

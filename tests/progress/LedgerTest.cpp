@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ProgressFixture.h"
+#include "progress/ProgressTables.h"
 
 namespace progress_test {
 namespace {
@@ -25,10 +26,11 @@ const PackKeys kPacks[] = {
     {GameType::Originals, 2, "OriginalsLevel", "Score2", "Stars2", 25},
 };
 
+// The field holding the level being played in a pack, from the record's own pack table.
 int* currentField(GameState& g, GameType type, int pack) {
-    if (type == GameType::Levels) return pack == 2 ? &g.currentLevel2 : &g.currentLevel;
-    if (type == GameType::Marathon) return &g.currentMarathonLevel;
-    return pack == 2 ? &g.currentOriginalsLevel2 : &g.currentOriginalsLevel;
+    const progress::Pack* p = progress::findPack(type, pack);
+    // Marathon has one pack; a second one selects nothing and the tests set its one field.
+    return p ? &(g.*p->current) : &g.currentMarathonLevel;
 }
 
 void choose(GameType type, int pack, int current) {
@@ -79,7 +81,7 @@ TEST_F(Ledger, SumsAndTotalsReadThePackBeingPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(int(c.type)) + " pack " + std::to_string(c.pack) +
                      " current " + std::to_string(c.current));
-        GameState::ResetForTests();
+        GameStateTesting::reset();
         g.gameType = c.type;
         g.levelPack = c.pack;
         if (c.type != other) *currentField(g, c.type, c.pack == 2 ? 2 : 1) = c.current;

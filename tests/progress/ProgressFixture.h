@@ -6,27 +6,21 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/UserDefault.h"
 #include "progress/GameState.h"
+#include "support/Hooks.h"
+#include "support/TempDir.h"
 
 namespace progress_test {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
+using support::readFile;
+using support::writeFile;
 
 // Every field of the record as text, so a mismatch shows by name.
 inline std::vector<std::pair<std::string, std::string>> describe(const GameState& g) {
@@ -60,17 +54,15 @@ inline std::vector<std::pair<std::string, std::string>> describe(const GameState
 class ProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-progress-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
+        root_ = scratch_.path();
         useFreshFolder();
     }
     void TearDown() override {
-        store().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         ::unsetenv("ROLLVEX_DATA_DIR");
         ::unsetenv("ROLLVEX_LEGACY_SAVE");
-        fs::remove_all(root_);
     }
 
     // A folder of its own, as on a machine where the game never ran; tables call it per row.
@@ -79,14 +71,14 @@ class ProgressTest : public ::testing::Test {
         fs::create_directories(dir_);
         ::setenv("ROLLVEX_DATA_DIR", dir_.c_str(), 1);
         ::setenv("ROLLVEX_LEGACY_SAVE", legacy().c_str(), 1);
-        store().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
     }
 
     // Quit without saving and launch again: whatever was not flushed is gone.
     static GameState& relaunch() {
-        store().reloadForTests();
-        GameState::ResetForTests();
+        eng::UserDefaultTesting::restart();
+        GameStateTesting::reset();
         GameState& g = GameState::getInstance();
         g.LoadSettings();
         return g;
@@ -97,6 +89,7 @@ class ProgressTest : public ::testing::Test {
     fs::path legacy() const { return dir_ / "legacy.plist"; }
     fs::path settingsFile() const { return dir_ / "settings.txt"; }
 
+    support::TempDir scratch_;
     fs::path root_;
     fs::path dir_;
     int folders_ = 0;

@@ -229,9 +229,8 @@ TEST(HeadlessRender, KnownSceneLandsOnTheRightPixelsInOneCallPerCommand) {
 }
 
 TEST(HeadlessRender, BackendDropsItsTextureWhenTheEngineTextureGoes) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    support::SoftwareTarget target(64, 32);
+    SDL_Renderer* sdl = target.renderer;
     ASSERT_NE(sdl, nullptr);
     {
         eng::SdlRenderBackend backend(sdl);
@@ -266,8 +265,6 @@ TEST(HeadlessRender, BackendDropsItsTextureWhenTheEngineTextureGoes) {
     eng::RefPtr<eng::Texture2D> late(white());
     eng::AutoreleasePool::getInstance().clear();
     late = nullptr;
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
 }
 
 // The engine mirrors sprites by their corners and turns them by their transform; the
@@ -275,9 +272,8 @@ TEST(HeadlessRender, BackendDropsItsTextureWhenTheEngineTextureGoes) {
 // quads samples a texel off or drops the turn), in drawing order within one batch, and leave
 // a see-through target clear around them.
 TEST(HeadlessRender, SoftwareRendererDrawsMirroredAndTurnedSpritesTexelForTexel) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    support::SoftwareTarget target(96, 16);
+    SDL_Renderer* sdl = target.renderer;
     ASSERT_NE(sdl, nullptr);
     {
         eng::SdlRenderBackend backend(sdl);
@@ -337,8 +333,6 @@ TEST(HeadlessRender, SoftwareRendererDrawsMirroredAndTurnedSpritesTexelForTexel)
         }
         EXPECT_EQ(wrong, 0);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
 }
 
 // At a scale that puts shared edges between pixel centres, neighbours must still meet: no
@@ -346,10 +340,8 @@ TEST(HeadlessRender, SoftwareRendererDrawsMirroredAndTurnedSpritesTexelForTexel)
 // it. Tiles and bands of colour sit edge to edge all over the game.
 TEST(HeadlessRender, NeighbouringPicturesMeetWithoutSeamsAtAnyScale) {
     constexpr int kSide = 240;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    support::SoftwareTarget target(kSide, kSide);
+    SDL_Renderer* sdl = target.renderer;
     ASSERT_NE(sdl, nullptr);
     {
         eng::SdlRenderBackend backend(sdl);
@@ -411,8 +403,6 @@ TEST(HeadlessRender, NeighbouringPicturesMeetWithoutSeamsAtAnyScale) {
             EXPECT_GT(covered, 0);
         }
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
 }
 
 }  // namespace

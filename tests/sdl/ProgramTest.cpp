@@ -205,7 +205,9 @@ RunResult waitForProgram(pid_t pid, const TempDir& dir) {
 // Returns once the program `pid` holds the lock on its data folder (as /proc/locks shows,
 // without touching the lock), and a moment more for it to get into its run.
 void waitUntilRunning(pid_t pid) {
-    const std::string mark = " " + std::to_string(pid) + " ";
+    std::string mark = " ";  // built up in steps: g++ 12 misreads " " + s + " " (-Wrestrict)
+    mark += std::to_string(pid);
+    mark += ' ';
     for (int i = 0; i < 1000; ++i) {
         std::ifstream locks("/proc/locks");
         if (!locks) break;

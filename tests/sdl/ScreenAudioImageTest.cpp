@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -235,10 +233,7 @@ TEST_F(SdlAudio, NoSoundCardPrintsNothingAndWarnsOnce) {
     eng::setWarnSink(std::move(previous));
     if (audio) GTEST_SKIP() << "this machine has a sound card";
 
-    std::ifstream in(errFile);
-    const std::string printed((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    EXPECT_EQ(printed, "");
+    EXPECT_EQ(support::readFile(errFile), "");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("the game runs silent"), std::string::npos) << warnings[0];
 }

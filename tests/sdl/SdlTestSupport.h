@@ -1,40 +1,16 @@
 #pragma once
-// Helpers shared by the SDL backend tests: a temporary folder, pixel access to images, and
-// a minimal bitmap font written into a folder.
-
-#include <unistd.h>
+// Helpers shared by the SDL backend tests: pixel access to images; temporary folders and
+// the off-screen renderer come from support/.
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/Texture2D.h"
+#include "support/SoftwareTarget.h"
+#include "support/TempDir.h"
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rv-sdl-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::string full = path_ + "/" + name;
-        std::ofstream(full, std::ios::binary) << bytes;
-        return full;
-    }
-
-  private:
-    std::string path_;
-};
+using support::TempDir;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

@@ -3,18 +3,20 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoScene.h"
 #include "SdlTestSupport.h"
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlHost.h"
+#include "support/RecordingAudioEngine.h"
 
 namespace {
 
@@ -139,25 +141,8 @@ class HeldKeysWhileLeaving : public eng::Application {
     eng::SdlHost& host_;
 };
 
-// A real window on SDL's off-screen video driver; the software renderer on a plain window
-// surface keeps EGL out, whose drivers leak at exit under the sanitizers.
-class OffscreenDrivers {
-  public:
-    OffscreenDrivers() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    ~OffscreenDrivers() {
-        for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
-                                 "SDL_FRAMEBUFFER_ACCELERATION", "SDL_AUDIODRIVER"})
-            unsetenv(name);
-    }
-};
-
 TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
-    OffscreenDrivers drivers;
+    support::OffscreenDrivers drivers;
     eng::HostOptions options;
     options.frames = 20;
     eng::SdlHost host(options);
@@ -168,20 +153,37 @@ TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
     EXPECT_TRUE(app.log->keysReleased.empty()) << app.log->keysReleased.front();
 }
 
+// Reading the frame back costs a copy of the whole window: a windowed run makes it only for
+// a screenshot.
+TEST(WindowedHost, ReadsTheFrameBackOnlyForAScreenshot) {
+    support::OffscreenDrivers drivers;
+    TempDir dir;
+    for (const bool shot : {false, true}) {
+        SCOPED_TRACE(shot ? "with a screenshot" : "without");
+        eng::HostOptions options;
+        options.frames = 3;
+        if (shot) options.screenshotFile = dir.path() + "/shot.png";
+        eng::SdlHost host(options);
+        ASSERT_TRUE(host.open()) << host.getError();
+        DemoApp app;
+        ASSERT_EQ(host.run(app), 0) << host.getError();
+        EXPECT_EQ(host.getLastFrame().empty(), !shot);
+        EXPECT_GT(host.getLastGeometryCalls(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/shot.png"));
+}
+
 TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
     // A real window on SDL's off-screen video driver: no display is needed, the window,
     // its events and the frame loop are the ones a desktop gets.
-    // The software renderer on a plain window surface keeps EGL out, whose drivers leak at
-    // exit under the sanitizers.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    support::OffscreenDrivers drivers;
     TempDir dir;
     eng::HostOptions options;
     options.frames = 30;
     // A finger goes down and stays down until the player leaves.
     options.inputFile = dir.write("hold.txt", "0.05 down 300 300\n");
+    // The last frame is read back for the screenshot.
+    options.screenshotFile = dir.path() + "/shot.png";
     {
         eng::SdlHost host(options);
         ASSERT_TRUE(host.open()) << host.getError();
@@ -213,10 +215,8 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         EXPECT_NEAR(director.getViewScale(), 800.f / 480.f, 1e-4);
         EXPECT_EQ(host.getLastFrame().width, 800);
         EXPECT_EQ(host.getLastFrame().height, 600);
+        EXPECT_TRUE(std::filesystem::exists(options.screenshotFile));
     }
-    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
-                             "SDL_AUDIODRIVER"})
-        unsetenv(name);
 }
 
 }  // namespace

@@ -114,12 +114,8 @@ bool SdlHost::open() {
         script_ = std::move(parsed.events);
     }
 
-    if (options_.headless) {
-        stopSignals_ = std::make_unique<StopSignals>();
-        // Sound goes to SDL's dummy device: the engine runs for real, nothing is heard and
-        // no sound hardware is needed.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    }
+    // Before SDL starts, which then leaves these signals to us.
+    if (options_.headless) stopSignals_ = std::make_unique<StopSignals>();
     if (!(options_.headless ? openHeadless() : openWindow())) {
         close();
         return false;
@@ -131,7 +127,10 @@ bool SdlHost::open() {
     updateFrameSize();
     applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
     TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());
-    if (auto audio = SdlAudioEngine::open()) Audio::install(std::move(audio));
+    // Off-screen nothing is heard, so no sound device is opened (closing even SDL's dummy
+    // one took most of a short run): the engine's silent stand-in takes the calls.
+    if (!options_.headless)
+        if (auto audio = SdlAudioEngine::open()) Audio::install(std::move(audio));
     if (options_.seed) Random::getInstance().seed(*options_.seed);
     return true;
 }
@@ -289,8 +288,12 @@ int SdlHost::run(Application& app) {
     }
 
     drawFrame();
-    lastFrame_ = sdl_->backend->readPixels();
+    // Reading the frame back copies the whole target (and stalls a GPU): only for a
+    // screenshot, or off-screen, where the last frame is what a run leaves to look at.
+    if (options_.headless || !options_.screenshotFile.empty())
+        lastFrame_ = sdl_->backend->readPixels();
     lastGeometryCalls_ = sdl_->backend->getGeometryCalls();
+    if (options_.stats && options_.headless) stats_.addDrawCalls(lastGeometryCalls_);
     int status = 0;
     if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
     app.applicationWillTerminate();
@@ -340,7 +343,9 @@ bool SdlHost::runTick() {
     }
     if (quit_ || director.shouldEnd()) return false;
     timeline_.deliverBefore(director, tickEnd);
+    const double tickStart = options_.stats ? hostNow() : 0.0;
     director.tick(1);
+    if (options_.stats) stats_.addTick(hostNow() - tickStart);
     ++ticks_;
     return true;
 }
@@ -364,8 +369,10 @@ void SdlHost::runHeadless() {
         // A frame of a stopped director passes without a tick, as a real one would. With
         // no ticks nothing can start it again, so only a counted run waits it out.
         if (!director.isAnimating() && !options_.frames) break;
+        const double frameStart = options_.stats ? hostNow() : 0.0;
         if (director.isAnimating() && !runTick()) break;
         ++frames_;
+        if (options_.stats) stats_.addFrame(hostNow() - frameStart);
     }
 }
 
@@ -403,6 +410,10 @@ void SdlHost::runWindowed() {
         if (quit_ || director.shouldEnd() || !director.isAnimating()) continue;
 
         drawFrame();
+        if (options_.stats) {
+            stats_.addFrame(hostNow() - frameStart);
+            stats_.addDrawCalls(sdl_->backend->getGeometryCalls());
+        }
         SDL_RenderPresent(sdl_->renderer.get());
         const double took = hostNow() - frameStart;
         // Some renderers report vsync and still return at once (software ones on a window

@@ -1,4 +1,4 @@
-#include "engine/RecordingAudioEngine.h"
+#include "support/RecordingAudioEngine.h"
 
 #include <algorithm>
 

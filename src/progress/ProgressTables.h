@@ -1,0 +1,64 @@
+#pragma once
+// The facts of the progress record, each stated once: the packs that keep per-level results,
+// the themes by index, and the fields kept in the settings store. GameState loads and saves
+// through these tables, and the tests walk them.
+
+#include <span>
+#include <string>
+#include <variant>
+
+#include "progress/GameState.h"
+
+namespace progress {
+
+// A pack of levels with per-level results under prefix + level + suffix.
+struct Pack {
+    GameType gameType;
+    int levelPack;
+    int GameState::*current;  // the field holding the level being played in this pack
+    const char* prefix;
+    const char* scoreSuffix;
+    const char* starSuffix;
+    int lastLevel;
+};
+
+// Every pack, in the order the star ledger adds them up.
+inline constexpr Pack kPacks[] = {
+    {GameType::Levels, 1, &GameState::currentLevel, "ProgressiveLevel", "Score", "Stars",
+     GameState::levelCount},
+    {GameType::Levels, 2, &GameState::currentLevel2, "ProgressiveLevel", "Score2", "Stars2",
+     GameState::levelCount2},
+    {GameType::Marathon, 1, &GameState::currentMarathonLevel, "MarathonLevel", "Score", "Stars",
+     GameState::marathonLevelCount},
+    {GameType::Originals, 1, &GameState::currentOriginalsLevel, "OriginalsLevel", "Score", "Stars",
+     GameState::originalsLevelCount},
+    {GameType::Originals, 2, &GameState::currentOriginalsLevel2, "OriginalsLevel", "Score2",
+     "Stars2", GameState::originalsLevelCount2},
+};
+
+// The pack a game type and pack number select, or null when they select none.
+const Pack* findPack(GameType gameType, int levelPack);
+
+// The themes by their stored index.
+inline constexpr const char* kThemes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};
+// The index of a theme name; a name that is none of them saves as 0.
+int themeIndex(const std::string& name);
+// The theme at an index, or null outside the table (loading then keeps the theme).
+const char* themeAt(int index);
+
+// One persisted field: its key, and the field it fills, whose type is the stored type. The
+// theme name is stored as its index in kThemes.
+struct PersistedField {
+    struct ThemeIndex {
+        std::string GameState::*field;
+    };
+    const char* key;
+    std::variant<bool GameState::*, int GameState::*, float GameState::*, ThemeIndex> field;
+    bool atLeastOne = false;  // a stored value below 1 loads as 1
+};
+
+// The record's stored form, in the order saves write it. "SettingsVersion" (a float, 1.0)
+// is written before them and must be above 0 for a launch to read them.
+std::span<const PersistedField> persistedFields();
+
+}  // namespace progress
