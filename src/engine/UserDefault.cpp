@@ -29,7 +29,6 @@ constexpr std::string_view kFileName = "settings.txt";
 constexpr std::string_view kMagic = "rollvex3-settings 1";
 constexpr std::string_view kEnd = "end";
 constexpr std::string_view kHeader = "# Rollvex 3 settings, one value a line: type key = value\n";
-constexpr std::size_t kMaxFileSize = UserDefault::kMaxFileSize;
 
 // ---- numbers ----------------------------------------------------------------------------
 

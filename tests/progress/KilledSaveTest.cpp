@@ -91,7 +91,7 @@ TEST_F(KilledSave, TheStoreHoldsTheLastSavedRecordOrTheOneBefore) {
     const int rounds = stressRounds(100);
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const int base = round * 1000000;
+        const int base = round * 100000;  // room for the acceptance run's 10,000 rounds
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -146,7 +146,7 @@ TEST_F(ConcurrentSaves, EveryFileAReaderSeesIsOneWritersWholeRecord) {
     const int rounds = stressRounds(10);
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const int bases[2] = {round * 1000000, round * 1000000 + 500000};
+        const int bases[2] = {round * 100000, round * 100000 + 50000};
         pid_t pids[2];
         for (int w = 0; w < 2; ++w) {
             pids[w] = ::fork();
