@@ -136,7 +136,14 @@ void LocalGameService::setAside() {
 }
 
 void LocalGameService::save() {
-    if (writeBlocked_) return;
+    if (writeBlocked_) {
+        if (!problemTold_) {
+            eng::reportSaveProblem("the file " + path_ +
+                                   " could not be read and could not be moved aside");
+        }
+        problemTold_ = true;
+        return;
+    }
     std::string text;
     char buf[32];
     for (const Score& s : scores_) {
