@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "DemoScene.h"
+#include "background/BackdropView.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
+#include "game/LevelRun.h"
 #include "host/DesktopSaves.h"
+#include "menu/MenuApp.h"
 
 #ifndef ROLLVEX_ASSETS_DIR
 #define ROLLVEX_ASSETS_DIR "assets"
@@ -18,10 +20,25 @@
 int main(int argc, char** argv) {
     const std::string program = argc > 0 && argv[0] ? argv[0] : "rollvex3";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    BackdropChoice backdrop;
+    std::string backdropError;
+    if (!TakeBackdropOption(args, backdrop, backdropError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), backdropError.c_str());
+        return 2;
+    }
+    LevelRunOptions level;
+    std::string levelError;
+    if (!takeLevelRunOptions(args, level, levelError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), levelError.c_str());
+        return 2;
+    }
     eng::CommandLine cl =
         eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), ROLLVEX_ASSETS_DIR);
     if (cl.status == eng::CommandLine::Status::Help) {
         std::fputs(eng::usageText(program).c_str(), stdout);
+        std::fputs(BackdropOptionHelp(), stdout);
+        std::fputc('\n', stdout);
+        std::fputs(levelRunUsage().c_str(), stdout);
         return 0;
     }
     if (cl.status == eng::CommandLine::Status::Error) {
@@ -36,13 +53,31 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    DemoApp app;
     eng::SdlHost host(cl.options);
     if (!host.open()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());
         return 1;
     }
-    int status = host.run(app);
+    int status = 0;
+    if (level.active) {
+        if (const std::string why = checkLevelFile(level.levelFile); !why.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+            return 1;
+        }
+        LevelRunApp app(level);
+        status = host.run(app);
+        if (status == 0 && !app.writeReport()) {
+            std::fprintf(stderr, "%s: cannot write the report %s\n", program.c_str(),
+                         level.reportFile.c_str());
+            return 1;
+        }
+    } else if (backdrop.requested) {
+        BackdropApp app(backdrop);
+        status = host.run(app);
+    } else {
+        MenuApp app;
+        status = host.run(app);
+    }
     if (cl.options.stats) std::fputs(host.getStats().report().c_str(), stdout);
     if (status != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());
     return status;

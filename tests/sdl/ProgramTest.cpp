@@ -262,15 +262,16 @@ TEST(Program, HeadlessScreenshotAtTheFrameSize) {
     for (Case c : {Case{"1136x640", 1136, 640}, Case{"480x320", 480, 320}}) {
         SCOPED_TRACE(c.window);
         const std::string shot = dir.path() + "/shot.png";
-        RunResult r = runProgram({"--headless", "--frames", "20", "--seed", "7", "--window",
+        RunResult r = runProgram({"--headless", "--frames", "300", "--seed", "7", "--window",
                                   c.window, "--screenshot", shot},
-                                 {}, dir);
+                                 {"ROLLVEX_DATA_DIR=" + dir.path()}, dir);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string bytes = slurp(shot);
         eng::Image image = eng::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         EXPECT_EQ(image.width, c.w);
         EXPECT_EQ(image.height, c.h);
-        // The demo's sky fills the middle of the frame; nothing there is the border's black.
+        // Five seconds in, the title's emblem fills the middle of the frame: nothing there is
+        // the border's black.
         Rgb middle = pixelAt(image, c.w / 2, c.h / 2);
         EXPECT_FALSE(near(middle, {0, 0, 0}, 8)) << describe(middle);
     }

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "Audio.h"
+#include "Backgrounds.h"
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
 #include "Mask.h"
+#include "MenuArt.h"
 #include "Output.h"
 #include "Texts.h"
 #include "Tiled.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
         out.text("Graphics/HD/" + name + "Collision.cdt", mask);
         writeFonts(out, t);
         writeForeground(out, t);
+        writeMenuArt(out, t);
+        if (!contactDir.empty()) contact.png(name + "Menu.png", contactMenu(t));
         if (!contactDir.empty()) {
             contact.png(name + "Tiles.png", contactTiles(t));
             {
@@ -51,7 +55,9 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeBackdrops(out, contact);
     writeTexts(out);
+    writeStoreDescription(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);

@@ -1,0 +1,319 @@
+#pragma once
+// The scene layer the game is played in: one instance from the moment play starts until
+// the player leaves, playing level after level of the chosen game type and pack.
+//
+// Files: GameScene.cpp builds the scene, starts levels, runs the per-tick motion, the
+// tile effects and the pixel test, and handles input; GameSceneFlow.cpp holds scoring,
+// completion, block animations and the pause menu; GameSceneBackdrop.cpp is where the
+// backdrop is created and scrolled.
+//
+// Everything the play changes lives in two places, so a level tool can branch from any
+// moment: PlayState (a plain copyable struct) and the cells the play rewrote (collected
+// stars). CaptureSnapshot / RestoreSnapshot copy both; the level's own tiles, animations
+// of hidden and floating tiles and the scene's furniture are rebuilt only by a level start.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/Ref.h"
+#include "engine/Types.h"
+#include "game/CollisionMask.h"
+#include "game/TileKinds.h"
+
+namespace eng {
+class Action;
+class EventCustom;
+class Label;
+class LayerColor;
+class Node;
+class Scene;
+class Sprite;
+class SpriteBatchNode;
+}  // namespace eng
+class BallSprite;
+class QTMXLayer;
+class QTMXMap;
+
+// What a level run reports: one entry per moment worth a line.
+struct PlayEvent {
+    enum class Kind {
+        FirstTap,     // play starts (the tap that dismisses "Ready")
+        Jump,         // a jump starts
+        LongJump,     // a long jump starts
+        Land,         // a jump or fall ends on the track
+        Fall,         // a fall starts
+        Turn,         // the direction flips; detail: the new direction
+        Gravity,      // gravity reverses; detail: the new gravity
+        SpeedTarget,  // the target speed factor changes; value: the new target
+        YellowStar,   // a star is collected; cell: where
+        BlueStar,
+        Crash,      // cell: what was hit (or the row left through)
+        Completed,  // the level is completed
+        Unusable,   // the level file cannot be played; text: why
+    };
+    Kind kind = Kind::FirstTap;
+    std::uint64_t tick = 0;   // the director's tick count
+    eng::Vec2 ball;           // the ball's map position (pixels, y down from the top)
+    int column = 0, row = 0;  // the cell, where the kind names one
+    int detail = 0;
+    float value = 0.f;
+    std::string text;
+};
+const char* playEventName(PlayEvent::Kind kind);
+
+class GameScene : public eng::Layer {
+  public:
+    // Scene states.
+    enum State : std::int32_t {
+        kIdle = 0,
+        kPlaying = 1,
+        kWaiting = 2,
+        kCompleted = 3,
+        kCrashed = 4,
+        kEnding = 5,
+        kGetReady = 6,
+    };
+    // Air states.
+    enum AirState : std::int32_t { kRolling = 0, kJumping = 1, kLongJumping = 2, kFalling = 3 };
+    // Speed changes.
+    enum SpeedChange : std::int32_t { kSteady = 0, kAccelerating = 1, kDecelerating = 2 };
+
+    // Everything the play mutates apart from the layer's cells; plain data, cheap to copy.
+    struct PlayState {
+        std::int32_t state = kIdle;
+        std::int32_t direction = 0;
+        std::int32_t gravity = 0;
+        std::int32_t airState = kRolling;
+        float fallRemaining = 0.f;
+        float jumpAngle = 0.f;
+        float jumpHeight = 0.f;
+        float speedFactor = 1.f;
+        float targetSpeedFactor = 1.f;
+        std::int32_t speedChange = kSteady;
+        eng::Vec2 ballPosition;
+        bool tapHeld = false;
+        eng::Vec2 touchPoint;
+        float clock = 0.f;
+        std::int32_t backgroundVariant = 1;
+        float scoreBase = 0.f;
+        std::int32_t starBase = 0;
+        std::int32_t yellowStars = 0;
+        std::int32_t blueStars = 0;
+        float videoCountdown = 150.f;
+        std::int32_t dialogKind = 0;
+        // The level's running score and stars, kept in GameState while playing.
+        float levelScore = 0.f;
+        std::int32_t levelStarCount = 0;
+        // Where the map node stands, and how the sprites that show the play stand.
+        eng::Vec2 mapPosition;
+        float backBallRotation = 0.f;
+        bool backBallFlipped = false;
+        bool dustVisible = false;
+        bool flameVisible = false;
+    };
+    // A cell the play rewrote: its gid at level start and now.
+    struct ChangedCell {
+        int column = 0;
+        int row = 0;
+        std::uint32_t originalGid = 0;
+        std::uint32_t gid = 0;
+        bool operator==(const ChangedCell&) const = default;
+    };
+    struct Snapshot {
+        PlayState play;
+        std::vector<ChangedCell> cells;
+    };
+
+    // --- creation ---------------------------------------------------------------------
+    // A scene holding a new GameScene that plays the level chosen in GameState.
+    static eng::Scene* createScene();
+    // The same for one level file (level designers, tools, tests): crashes retry it, and
+    // the level after it is the same file again.
+    static eng::Scene* createSceneForLevel(const std::string& levelFile);
+    static GameScene* create();
+    static GameScene* createForLevel(const std::string& levelFile);
+    bool init() override;
+    bool init(const std::string& levelFile);
+    ~GameScene() override;
+
+    // How the scene leaves for the menu. The menu installs its own scene maker; without
+    // one (the level runner, tests) leaving asks the director to end.
+    static void setMenuSceneMaker(std::function<eng::Scene*()> maker);
+    // Why a map cannot be played ("" when it can): no "Level" layer, no ball start, a
+    // zero cell size.
+    static std::string CheckLevel(QTMXMap* map);
+    // The level file for the game type, pack and current level of GameState.
+    static std::string LevelFileName();
+
+    // --- level start ------------------------------------------------------------------
+    void PrepareAndStartLevel(bool newLevel);
+
+    // --- per-tick step and its parts --------------------------------------------------
+    void update(float dt) override;
+    void StartDustAnimation();
+    void StopDustActions(eng::Node* node);
+    void StopFlameActions(eng::Node* node);
+    void RunCollideAnimation();
+    void BallCollideFinished(eng::Node* node);
+    void FailedFadeInFinished(eng::Node* node);
+    void StarFadeFinished(eng::Node* node);
+    bool CheckCollision(const eng::Vec2& size, const eng::Vec2& ballStart,
+                        const eng::Vec2& tileStart) const;
+
+    // --- scoring, completion, endings (GameSceneFlow.cpp) -------------------------------
+    void AddToScore(float points);
+    void LevelCompleted();
+    void LevelCompletedFinished(eng::Node* node);
+    void RunGameCompleted();
+    void StartScrollingText(eng::Node* node);
+    void ScrollEndingText(const std::string& file);
+    void UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow);
+
+    // --- pause menu (GameSceneFlow.cpp) -------------------------------------------------
+    void ShowPauseMenu();
+    void AlertViewCallback(eng::EventCustom* event);
+
+    // --- furniture and input ------------------------------------------------------------
+    void MoveGetReadyIn();
+    void GetReadyMoveInFinished(eng::Node* node);
+    void GetReadyMoveOutFinished(eng::Node* node);
+    void FadeInGameFinished();
+    void ExitGameFadeInFinished(eng::Node* node);
+    void FadeInMusic(float dt);
+
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    void onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    void onKeyReleased(int keyCode) override;
+    void onEnter() override;
+    void onExit() override;
+
+    // --- play state -------------------------------------------------------------------
+    const PlayState& getPlayState() const { return play_; }
+    // Brings the sprites, labels and GameState in line with the captured moment.
+    Snapshot CaptureSnapshot() const;
+    void RestoreSnapshot(const Snapshot& snapshot);
+    const std::vector<ChangedCell>& getChangedCells() const { return changed_; }
+
+    // Called for every reported moment of play (level runner, tools, tests).
+    void setEventObserver(std::function<void(const PlayEvent&)> observer) {
+        observer_ = std::move(observer);
+    }
+
+    // The base speed: the speed setting, or 240 when it lies outside 208-272.
+    float getBaseSpeed() const { return baseSpeed_; }
+    bool isLeaving() const { return leaving_; }
+
+    // --- the scene's objects, for tests and tools ---------------------------------------
+    QTMXMap* getMap() const { return map_; }
+    QTMXLayer* getLevelLayer() const { return layer_; }
+    const std::vector<eng::RefPtr<BallSprite>>& getBallSprites() const { return balls_; }
+    eng::Node* getBallNode() const { return ballNode_; }
+    eng::Sprite* getDustSprite() const { return dust_; }
+    eng::Sprite* getFlameSprite() const { return flame_; }
+    eng::Sprite* getReadyLogo() const { return readyLogo_; }
+    eng::Sprite* getCompletedLogo() const { return completedLogo_; }
+    eng::Sprite* getPauseIcon() const { return pauseIcon_; }
+    eng::Sprite* getStarIcon() const { return starIcon_; }
+    eng::Sprite* getTokenIcon() const { return tokenIcon_; }
+    eng::Label* getScoreLabel() const { return scoreLabel_; }
+    eng::Label* getLevelLabel() const { return levelLabel_; }
+    eng::Label* getTokenLabel() const { return tokenLabel_; }
+    eng::Label* getStarLabel() const { return starLabel_; }
+    eng::Label* getEarnedLabel() const { return earnedLabel_; }
+    eng::LayerColor* getFadeLayer() const { return fadeLayer_; }
+    eng::SpriteBatchNode* getForeground() const { return foreground_; }
+    eng::Node* getBackground() const { return background_; }
+    const eng::Rect& getPauseArea() const { return pauseArea_; }
+    const CollisionMask& getCollisionMask() const { return mask_; }
+    int getLevelNumber() const { return levelNumber_; }
+
+  protected:
+    GameScene() = default;
+    friend struct eng::Creation;
+
+  private:
+    enum class CellWork { Next, End };
+
+    // Steps of the per-tick motion while playing.
+    void PlayStep(float dt);
+
+    void BuildFurniture();
+    void BuildActions();
+    // Part of the step: the four probes and what their tiles do.
+    CellWork ApplyTile(int probe, int column, int row, std::uint32_t gid, int kind, float L,
+                       float S, float o);
+    CellWork MaskedObstacle(int probe, std::uint32_t gid, float L, float S);
+    CellWork Block(int probe, int kind, float S);
+    void CollectStar(int column, int row, int kind);
+    void SpeedUp();
+    void SpeedDown();
+    void ToggleGravity();
+    void FoldJump();
+    void StartFall(float remaining);
+    void Crash(int column, int row);
+    void PlayEffect(const char* file) const;
+    void Report(PlayEvent::Kind kind, int column = 0, int row = 0, int detail = 0,
+                float value = 0.f, std::string text = {});
+    // Pauses the engine, lets go of the held tap and opens the pause menu.
+    void OpenPauseMenu();
+    // The menu scene replaces this one (or the director ends without a menu).
+    void ReturnToMenu();
+    void RefreshLabels();
+    bool inPauseArea(const eng::Vec2& point) const;
+    // The backdrop (GameSceneBackdrop.cpp).
+    void CreateBackground();
+    void PrepareBackground(int world, int variant, int direction);
+    void UpdateBackground(float delta);
+
+    PlayState play_;
+    std::vector<ChangedCell> changed_;
+
+    // Level and settings of the attempt.
+    std::string levelFileOverride_;
+    std::string themeName_;
+    tiles::Theme theme_ = tiles::Theme::Cartoon;
+    float baseSpeed_ = 240.f;
+    int levelNumber_ = 1;
+    int tw_ = 0, th_ = 0, mapW_ = 0, mapH_ = 0;
+    bool leaving_ = false;
+    // The cell the probe being handled looks at.
+    int probeColumn_ = 0, probeRow_ = 0;
+
+    CollisionMask mask_;
+
+    // Children of the scene's tree (kept by their parents).
+    eng::Node* background_ = nullptr;
+    eng::Node* ballNode_ = nullptr;
+    eng::SpriteBatchNode* foreground_ = nullptr;
+    eng::Sprite* readyLogo_ = nullptr;
+    eng::Sprite* completedLogo_ = nullptr;
+    eng::Sprite* earnedIcon_ = nullptr;
+    eng::Label* earnedLabel_ = nullptr;
+    eng::LayerColor* fadeLayer_ = nullptr;
+    eng::Sprite* dust_ = nullptr;
+    eng::Sprite* flame_ = nullptr;
+    eng::Label* scoreLabel_ = nullptr;
+    eng::Label* levelLabel_ = nullptr;
+    eng::Label* tokenLabel_ = nullptr;
+    eng::Label* starLabel_ = nullptr;
+    eng::Sprite* tokenIcon_ = nullptr;
+    eng::Sprite* starIcon_ = nullptr;
+    eng::Sprite* pauseIcon_ = nullptr;
+    eng::Node* endingText_ = nullptr;
+    QTMXMap* map_ = nullptr;
+    QTMXLayer* layer_ = nullptr;
+    std::vector<eng::RefPtr<BallSprite>> balls_;  // back, then front
+    eng::Rect pauseArea_;
+
+    // Kept for reuse; always run as clones.
+    eng::RefPtr<eng::Action> dustAction_;
+    eng::RefPtr<eng::Action> reversedDustAction_;
+    eng::RefPtr<eng::Action> flameAction_;
+
+    std::uint64_t alertListener_ = 0;
+    std::function<void(const PlayEvent&)> observer_;
+};

@@ -1,0 +1,20 @@
+// Where the game scene's backdrop lives: the theme's BackgroundNode, created with the
+// scene at the bottom of its tree, prepared for every new level (in the variant drawn for
+// it, passing the ball's direction along) and scrolled with the camera.
+
+#include "background/BackgroundNode.h"
+#include "game/GameScene.h"
+
+void GameScene::CreateBackground() {
+    background_ = BackgroundNode::create();
+    addChild(background_, 0);
+}
+
+void GameScene::PrepareBackground(int world, int variant, int direction) {
+    if (auto* bg = static_cast<BackgroundNode*>(background_))
+        bg->PrepareBackground(static_cast<Worlds>(world), variant, direction);
+}
+
+void GameScene::UpdateBackground(float delta) {
+    if (auto* bg = static_cast<BackgroundNode*>(background_)) bg->UpdateBackground(delta);
+}

@@ -1,0 +1,348 @@
+#include "game/LevelRun.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "map/QTMXMap.h"
+#include "progress/GameState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool wholeNumber(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string number(float v) {
+    if (!std::isfinite(v)) return "0";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+const char* stateName(int state) {
+    switch (state) {
+        case GameScene::kIdle:
+            return "idle";
+        case GameScene::kPlaying:
+            return "playing";
+        case GameScene::kWaiting:
+            return "waiting";
+        case GameScene::kCompleted:
+            return "completed";
+        case GameScene::kCrashed:
+            return "crashed";
+        case GameScene::kEnding:
+            return "ending";
+        case GameScene::kGetReady:
+            return "get_ready";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& o, std::string& error) {
+    std::vector<std::string> rest;
+    bool other = false;
+    std::string otherName;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            if (auto eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        }
+        const bool ours = name == "--level" || name == "--theme" || name == "--ball" ||
+                          name == "--speed" || name == "--game-type" || name == "--report";
+        if (!ours) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        std::string v;
+        if (inlineValue) {
+            v = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            v = args[++i];
+        } else {
+            error = std::string("option ") + name + " needs a value";
+            return false;
+        }
+        if (name == "--level") {
+            if (v.empty()) {
+                error = "option --level needs a level file (.tmx)";
+                return false;
+            }
+            o.active = true;
+            o.levelFile = v;
+            continue;
+        }
+        other = true;
+        otherName = name;
+        if (name == "--theme") {
+            const std::string t = lower(v);
+            if (t == "cartoon")
+                o.theme = "Cartoon";
+            else if (t == "futuristic")
+                o.theme = "Futuristic";
+            else if (t == "doodle")
+                o.theme = "Doodle";
+            else if (t == "retro")
+                o.theme = "Retro";
+            else {
+                error = std::string("option --theme: '") + v +
+                        "' is not Cartoon, Futuristic, Doodle or Retro";
+                return false;
+            }
+        } else if (name == "--ball") {
+            int n = 0;
+            if (!wholeNumber(v, n) || n < 1) {
+                error = std::string("option --ball: '") + v + "' is not a ball number (1 or more)";
+                return false;
+            }
+            o.ball = n;
+        } else if (name == "--speed") {
+            int n = 0;
+            if (!wholeNumber(v, n) || (n != 208 && n != 240 && n != 272)) {
+                error = std::string("option --speed: '") + v + "' is not 208, 240 or 272";
+                return false;
+            }
+            o.speed = static_cast<float>(n);
+        } else if (name == "--game-type") {
+            const std::string t = lower(v);
+            if (t == "levels")
+                o.gameType = GameType::Levels;
+            else if (t == "originals")
+                o.gameType = GameType::Originals;
+            else if (t == "marathon")
+                o.gameType = GameType::Marathon;
+            else {
+                error = std::string("option --game-type: '") + v +
+                        "' is not levels, originals or marathon";
+                return false;
+            }
+        } else if (name == "--report") {
+            if (v.empty()) {
+                error = "option --report needs a file name";
+                return false;
+            }
+            const std::string folder = fs::path(v).parent_path().string();
+            std::error_code ec;
+            if (!folder.empty() && !fs::is_directory(folder, ec)) {
+                error = std::string("option --report: folder '") + folder + "' does not exist";
+                return false;
+            }
+            o.reportFile = v;
+        }
+    }
+    if (other && !o.active) {
+        error = std::string("option ") + otherName + " needs --level FILE.tmx";
+        return false;
+    }
+    args = std::move(rest);
+    return true;
+}
+
+std::string levelRunUsage() {
+    return "Playing one level:\n"
+           "  --level FILE.tmx   play this level file (a crash retries it, completing it ends\n"
+           "                     the run); the saved progress is left alone\n"
+           "  --theme NAME       Cartoon (default), Futuristic, Doodle or Retro\n"
+           "  --ball N           the ball (default 1)\n"
+           "  --speed S          208, 240 (default) or 272\n"
+           "  --game-type T      levels (default), originals or marathon\n"
+           "  --report R.json    write what happened (events with tick and ball position)\n";
+}
+
+std::string checkLevelFile(const std::string& file) {
+    std::error_code ec;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    if (!fs::is_regular_file(file, ec) && !files.isFileExist(file))
+        return file + ": no such level file";
+    eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(file, ""));
+    const std::string why = GameScene::CheckLevel(map.get());
+    return why.empty() ? std::string() : file + ": " + why;
+}
+
+std::string LevelRunReport::toJson() const {
+    std::string out = "{\n";
+    out += "\"level\": ";
+    out += jsonString(levelFile);
+    out += ",\n\"theme\": ";
+    out += jsonString(theme);
+    out += ",\n\"events\": [\n";
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PlayEvent& e = events[i];
+        out += "{\"tick\": ";
+        out += std::to_string(e.tick);
+        out += ", \"event\": ";
+        out += jsonString(playEventName(e.kind));
+        out += ", \"x\": ";
+        out += number(e.ball.x);
+        out += ", \"y\": ";
+        out += number(e.ball.y);
+        switch (e.kind) {
+            case PlayEvent::Kind::Crash:
+            case PlayEvent::Kind::YellowStar:
+            case PlayEvent::Kind::BlueStar:
+                out += ", \"cell\": [";
+                out += std::to_string(e.column);
+                out += ", ";
+                out += std::to_string(e.row);
+                out += "]";
+                break;
+            case PlayEvent::Kind::Turn:
+                out += ", \"direction\": ";
+                out += std::to_string(e.detail);
+                break;
+            case PlayEvent::Kind::Gravity:
+                out += ", \"gravity\": ";
+                out += std::to_string(e.detail);
+                break;
+            case PlayEvent::Kind::SpeedTarget:
+                out += ", \"target\": ";
+                out += number(e.value);
+                break;
+            case PlayEvent::Kind::Unusable:
+                out += ", \"why\": ";
+                out += jsonString(e.text);
+                break;
+            default:
+                break;
+        }
+        out += i + 1 < events.size() ? "},\n" : "}\n";
+    }
+    out += "],\n\"final\": {\"state\": ";
+    out += jsonString(finalState);
+    out += ", \"completed\": ";
+    out += completed ? "true" : "false";
+    out += ", \"crashes\": ";
+    out += std::to_string(crashes);
+    out += ", \"score\": ";
+    out += number(score);
+    out += ", \"stars\": ";
+    out += std::to_string(stars);
+    out += ", \"yellow_stars\": ";
+    out += std::to_string(yellowStars);
+    out += ", \"blue_stars\": ";
+    out += std::to_string(blueStars);
+    out += ", \"ticks\": ";
+    out += std::to_string(ticks);
+    out += "}\n}\n";
+    return out;
+}
+
+LevelRunApp::LevelRunApp(LevelRunOptions options) : options_(std::move(options)) {
+    report_.levelFile = options_.levelFile;
+    report_.theme = options_.theme;
+}
+
+bool LevelRunApp::applicationDidFinishLaunching() {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    for (const char* folder : {"Music", "Sound", "Levels"}) files.addSearchPath(folder);
+
+    // The run lives in memory only: the record keeps its launch defaults apart from what
+    // the options choose, and nothing is saved.
+    GameState& gs = GameState::getInstance();
+    gs.themeName = options_.theme;
+    gs.ballNo = options_.ball;
+    gs.gameDifficulty = options_.speed;
+    gs.gameType = options_.gameType;
+    gs.levelPack = 1;
+
+    std::string file = options_.levelFile;
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) file = fs::absolute(file, ec).string();
+
+    GameScene* layer = GameScene::createForLevel(file);
+    if (layer == nullptr) return false;
+    scene_ = layer;
+    layer->setEventObserver([this](const PlayEvent& e) {
+        report_.events.push_back(e);
+        if (e.kind == PlayEvent::Kind::Crash) ++report_.crashes;
+        if (e.kind == PlayEvent::Kind::Completed) {
+            report_.completed = true;
+            finish();
+            eng::Director::getInstance()->end();
+        }
+    });
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    eng::Director::getInstance()->runWithScene(scene);
+    return true;
+}
+
+bool LevelRunApp::isAttemptUnderWay() const {
+    // From the tap that dismisses "Ready" to the crash or the completion.
+    for (auto e = report_.events.rbegin(); e != report_.events.rend(); ++e) {
+        if (e->kind == PlayEvent::Kind::FirstTap) return true;
+        if (e->kind == PlayEvent::Kind::Crash || e->kind == PlayEvent::Kind::Completed)
+            return false;
+    }
+    return false;
+}
+
+long long LevelRunApp::getAttemptsEnded() const {
+    return report_.crashes + (report_.completed ? 1 : 0);
+}
+
+void LevelRunApp::finish() {
+    const GameState& gs = GameState::getInstance();
+    if (scene_ != nullptr) {
+        const GameScene::PlayState& p = scene_->getPlayState();
+        report_.finalState = stateName(p.state);
+        report_.yellowStars = p.yellowStars;
+        report_.blueStars = p.blueStars;
+    }
+    report_.score = gs.levelScore;
+    report_.stars = gs.levelStarCount;
+    report_.ticks = eng::Director::getInstance()->getTickCount();
+}
+
+void LevelRunApp::applicationWillTerminate() {
+    if (!report_.completed) finish();
+    writeReport();
+}
+
+bool LevelRunApp::writeReport() {
+    if (options_.reportFile.empty() || written_) return true;
+    written_ = true;
+    std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);
+    out << report_.toJson();
+    return static_cast<bool>(out.flush());
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Playing one level file outside the game's progress, for level designers, tools and
+// tests: `rollvex3 --level FILE.tmx [--theme NAME] [--ball N] [--speed 208|240|272]
+// [--game-type levels|originals|marathon] [--report R.json]`. A crash retries the level as
+// in the game; completing it ends the run. The player's saved progress is neither read nor
+// written. With --report, what happened is written at the end as JSON, one event a line.
+
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "game/GameScene.h"
+#include "progress/GameType.h"
+
+struct LevelRunOptions {
+    bool active = false;  // --level was given
+    std::string levelFile;
+    std::string theme = "Cartoon";
+    int ball = 1;
+    float speed = 240.f;
+    GameType gameType = GameType::Levels;
+    std::string reportFile;
+};
+
+// Takes the level options out of args (leaving the host's options in place). False with
+// `error` set for a bad value, or for a level option without --level.
+bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& options,
+                         std::string& error);
+// The options' lines for --help.
+std::string levelRunUsage();
+
+// Why the level file cannot be played, as "FILE: what is wrong"; "" when it can. Call once
+// the host has set up the search paths.
+std::string checkLevelFile(const std::string& file);
+
+// What a run reports: its events and how it ended.
+struct LevelRunReport {
+    std::string levelFile;
+    std::string theme;
+    std::vector<PlayEvent> events;
+    bool completed = false;
+    int crashes = 0;
+    std::string finalState;
+    float score = 0.f;
+    int stars = 0;
+    int yellowStars = 0;
+    int blueStars = 0;
+    unsigned long long ticks = 0;
+    std::string toJson() const;
+};
+
+class LevelRunApp : public eng::Application {
+  public:
+    explicit LevelRunApp(LevelRunOptions options);
+    bool applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+    // An attempt runs from the tap that dismisses "Ready" to a crash or the completion: a
+    // headless run whose script is used up waits for the end of the one under way.
+    bool isAttemptUnderWay() const override;
+    long long getAttemptsEnded() const override;
+
+    const LevelRunReport& report() const { return report_; }
+    // Writes the report file, if one was asked for; false when it cannot be written.
+    bool writeReport();
+    GameScene* scene() const { return scene_; }
+
+  private:
+    void finish();
+
+    LevelRunOptions options_;
+    LevelRunReport report_;
+    GameScene* scene_ = nullptr;  // kept by the running scene
+    bool written_ = false;
+};

@@ -1,0 +1,103 @@
+#include "game/TileKinds.h"
+
+namespace tiles {
+
+Theme themeFromName(const std::string& name) {
+    if (name == "Cartoon") return Theme::Cartoon;
+    if (name == "Futuristic") return Theme::Futuristic;
+    if (name == "Doodle") return Theme::Doodle;
+    if (name == "Retro") return Theme::Retro;
+    return Theme::Other;
+}
+
+int worldForTheme(const std::string& name) {
+    if (name == "Cartoon") return 0;
+    if (name == "Futuristic") return 1;
+    if (name == "Doodle") return 2;
+    return 3;
+}
+
+namespace {
+
+bool in(std::uint32_t g, std::uint32_t lo, std::uint32_t hi) {
+    return g >= lo && g <= hi;
+}
+
+int futuristicKind(std::uint32_t g) {
+    if (in(g, 121, 123)) return kYellowStar;
+    if (in(g, 124, 126)) return kBlueStar;
+    if (in(g, 127, 137)) return static_cast<int>(g) - 123;
+    if (in(g, 138, 148)) return static_cast<int>(g) - 134;
+    if (g == 65 || g == 66 || g == 80 || g == 81 || in(g, 151, 154) || in(g, 166, 169)) return 65;
+    if (g == 67 || g == 68 || g == 82 || g == 83 || in(g, 155, 158) || in(g, 170, 173)) return 67;
+    if (g == 69 || g == 70 || g == 84 || g == 85 || g == 159 || g == 160 || g == 174 || g == 175)
+        return 69;
+    if (g == 71 || g == 72 || g == 86 || g == 87 || g == 161 || g == 162 || g == 176 || g == 177)
+        return 71;
+    return static_cast<int>(g);
+}
+
+int backdropTwoKind(Theme theme, std::uint32_t g) {
+    if (in(g, 121, 150)) return static_cast<int>(g) - 100;
+    if (in(g, 151, 153)) return static_cast<int>(g) - 133;
+    if (in(g, 181, 192) || in(g, 196, 207)) return static_cast<int>(g) - 120;
+    if (theme == Theme::Retro && in(g, 155, 156)) return static_cast<int>(g) - 67;
+    return static_cast<int>(g);
+}
+
+}  // namespace
+
+int kindForGid(Theme theme, std::uint32_t gid) {
+    // Gids beyond any sheet read as plain tiles; keep them in int range.
+    if (gid > 0x7fffffffu) gid = 0x7fffffffu;
+    switch (theme) {
+        case Theme::Futuristic:
+            return futuristicKind(gid);
+        case Theme::Doodle:
+        case Theme::Retro:
+            return backdropTwoKind(theme, gid);
+        default:
+            return static_cast<int>(gid);
+    }
+}
+
+int maskTileForGid(Theme theme, std::uint32_t gid) {
+    if (theme == Theme::Futuristic && in(gid, 127, 148)) return kindForGid(theme, gid);
+    return static_cast<int>(gid > 0x7fffffffu ? 0x7fffffffu : gid);
+}
+
+bool isSolidKind(int kind) {
+    if (kind == 1) return true;
+    if (kind >= 4 && kind <= 50) return true;
+    if (kind == 90) return true;
+    return kind >= 91;
+}
+
+bool isTurnLeft(int k) {
+    return k == 51 || k == 61 || k == 62 || k == 76 || k == 77;
+}
+bool isTurnRight(int k) {
+    return k == 52 || k == 63 || k == 64 || k == 78 || k == 79;
+}
+bool isSpeedUp(int k) {
+    return k == 53 || k == 54 || (k >= 65 && k <= 68) || (k >= 80 && k <= 83);
+}
+bool isSpeedDown(int k) {
+    return k == 55 || k == 56 || (k >= 69 && k <= 72) || (k >= 84 && k <= 87);
+}
+bool isGravitySwitch(int k) {
+    return k == 57 || k == 58 || k == 59 || k == 73 || k == 74 || k == 89 || k == 90;
+}
+
+std::uint32_t alternateArtGid(Theme theme, std::uint32_t g) {
+    if (theme != Theme::Doodle && theme != Theme::Retro) return g;
+    if (in(g, 18, 20)) return g + 133;
+    if (in(g, 21, 50)) return g + 100;
+    // The sheets hold the alternate sign art at 181-192 and 196-207, where the
+    // translation reads it back.
+    if (in(g, 61, 72) || in(g, 76, 87)) return g + 120;
+    if (theme == Theme::Retro && in(g, 88, 89)) return g + 67;
+    return g;
+}
+
+}  // namespace tiles

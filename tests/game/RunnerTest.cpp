@@ -1,0 +1,215 @@
+// rollvex3 --level: its options, its errors for unusable level files, its report, and what
+// it shows on screen in every theme at both window widths.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "GameTestSupport.h"
+#include "engine/ImageCodec.h"
+#include "game/LevelRun.h"
+
+extern char** environ;
+
+namespace gtest_game {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class Runner : public GameTest {
+  protected:
+    RunResult run(std::vector<std::string> args) const {
+        args.insert(args.begin(), ROLLVEX3_PROGRAM);
+        args.push_back("--assets");
+        args.push_back(ROLLVEX_ASSETS);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        RunResult r;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&files);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+};
+
+LevelText shortLevel() {
+    LevelText l;
+    for (int r = 0; r < 8; ++r) l.rows.push_back(std::string(24, r >= 6 ? '#' : '.'));
+    l.rows[5][1] = 'B';
+    l.rows[5][10] = '*';
+    return l;
+}
+
+TEST_F(Runner, OptionsAreTakenOutOfTheHostsLine) {
+    std::vector<std::string> args = {
+        "--headless", "--level=a.tmx", "--theme",     "retro",     "--ball",   "3",
+        "--speed",    "272",           "--game-type", "Originals", "--frames", "9"};
+    LevelRunOptions o;
+    std::string error;
+    ASSERT_TRUE(takeLevelRunOptions(args, o, error)) << error;
+    EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "9"}));
+    EXPECT_TRUE(o.active);
+    EXPECT_EQ(o.levelFile, "a.tmx");
+    EXPECT_EQ(o.theme, "Retro");
+    EXPECT_EQ(o.ball, 3);
+    EXPECT_EQ(o.speed, 272.f);
+    EXPECT_EQ(o.gameType, GameType::Originals);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"--level", "a.tmx", "--speed", "250"}, "--speed: '250' is not 208, 240 or 272"},
+        {{"--level", "a.tmx", "--theme", "Neon"}, "--theme: 'Neon'"},
+        {{"--level", "a.tmx", "--ball", "0"}, "--ball: '0'"},
+        {{"--level", "a.tmx", "--game-type", "story"}, "--game-type: 'story'"},
+        {{"--level", "a.tmx", "--report", "/no/such/folder/r.json"}, "folder '/no/such/folder'"},
+        {{"--theme", "Retro"}, "option --theme needs --level FILE.tmx"},
+        {{"--level"}, "option --level needs a value"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<std::string> a = b.args;
+        LevelRunOptions opts;
+        std::string e;
+        EXPECT_FALSE(takeLevelRunOptions(a, opts, e));
+        EXPECT_NE(e.find(b.says), std::string::npos) << e;
+    }
+}
+
+TEST_F(Runner, UnusableLevelFilesAreOneLineErrors) {
+    LevelText noBall = shortLevel();
+    noBall.rows[5][1] = '.';
+    LevelText noLayer = shortLevel();
+    noLayer.layerName = "Ground";
+    LevelText zeroTile = shortLevel();
+    zeroTile.tileSize = 0;
+    struct Case {
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {(dir_ / "missing.tmx").string(), "no such level file"},
+        {writeFile("text.tmx", "not a map"), "not a level map"},
+        {writeLevel(noBall, "noball.tmx"), "no ball start cell"},
+        {writeLevel(noLayer, "nolayer.tmx"), "no tile layer named \"Level\""},
+        {writeLevel(zeroTile, "zero.tmx"), "the tile size is zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RunResult r = run({"--level", c.file, "--headless", "--frames", "5"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.file + ": " + c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST_F(Runner, CompletingTheLevelEndsTheRunAndReportsIt) {
+    const std::string level = writeLevel(shortLevel());
+    const std::string script = writeFile("in.txt", "1.0 down 100 100\n1.05 up 100 100\n");
+    const std::string report = (dir_ / "report.json").string();
+    const RunResult r = run({"--level", level, "--headless", "--input", script, "--frames", "2000",
+                             "--report", report, "--window", "960x640"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const std::string json = slurp(report);
+    EXPECT_NE(json.find("\"event\": \"first_tap\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"event\": \"yellow_star\", \"x\": "), std::string::npos) << json;
+    EXPECT_NE(json.find("\"cell\": [10, 5]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"event\": \"completed\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"completed\": true"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"stars\": 1"), std::string::npos) << json;
+    // It ended with the level, long before the 2000 ticks.
+    const auto at = json.find("\"ticks\": ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(std::stoi(json.substr(at + 9)), 400);
+    // One event a line.
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 7 + 3) << json;
+    // The player's progress was not touched.
+    EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
+}
+
+// Without --frames, a run ends once the script is used up and the attempt it started has
+// ended: a replayed winning tap reaches the completion; a script that never starts the ball
+// ends the run at once.
+TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
+    const std::string level = writeLevel(shortLevel());
+    const std::string report = (dir_ / "report.json").string();
+    struct Case {
+        const char* script;
+        bool completed;
+    };
+    for (const Case c : {Case{"1.0 down 100 100\n1.05 up 100 100\n", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.script);
+        const std::string script = writeFile("in.txt", c.script);
+        const RunResult r = run({"--level", level, "--headless", "--input", script, "--report",
+                                 report, "--window", "960x640"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string json = slurp(report);
+        EXPECT_NE(json.find(c.completed ? "\"completed\": true" : "\"completed\": false"),
+                  std::string::npos)
+            << json;
+    }
+}
+
+TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
+    const std::string level = writeLevel(shortLevel());
+    for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
+        for (const char* window : {"960x640", "1136x640"}) {
+            SCOPED_TRACE(std::string(theme) + " " + window);
+            const std::string shot = (dir_ / "shot.png").string();
+            const RunResult r = run({"--level", level, "--theme", theme, "--headless", "--frames",
+                                     "50", "--window", window, "--screenshot", shot});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string bytes = slurp(shot);
+            const eng::Image img =
+                eng::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            ASSERT_GT(img.width, 0);
+            // Light glyph pixels of the score line in the top-left corner (design 5..60 x
+            // 300..318, two frame pixels a unit), and of the pause icon.
+            const auto lit = [&img](int x0, int y0, int x1, int y1) {
+                int n = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        const std::uint8_t* p =
+                            &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+                        n += p[0] + p[1] + p[2] > 300;
+                    }
+                return n;
+            };
+            const int designWidth = img.width == 960 ? 480 : 568;
+            EXPECT_GT(lit(10, 4, 120, 36), 20);
+            const int pauseX = static_cast<int>(designWidth * 4.75f / 16.f * 2.f);
+            EXPECT_GT(lit(pauseX - 20, 4, pauseX + 20, 40), 20);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gtest_game

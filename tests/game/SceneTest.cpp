@@ -1,0 +1,493 @@
+// The scene as a whole: level start, its furniture, input, dialogs, crash and retry,
+// leaving, snapshots, and a whole level played through the director.
+
+#include <cmath>
+#include <cstring>
+
+#include "GameTestSupport.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Keys.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "game/BallSprite.h"
+#include "host/HostEvents.h"
+
+namespace gtest_game {
+namespace {
+
+LevelText flat(int width, int height = 10, int startRow = 7) {
+    LevelText l;
+    for (int r = 0; r < height; ++r) l.rows.push_back(std::string(width, r > startRow ? '#' : '.'));
+    l.rows[static_cast<std::size_t>(startRow)][3] = 'B';
+    return l;
+}
+
+using Call = host::RecordingHost::Call;
+
+class Scene : public GameTest {
+  protected:
+    int calls(const std::string& method) const {
+        int n = 0;
+        for (const Call& c : host_.calls()) n += c.method == method;
+        return n;
+    }
+    void answer(std::int32_t code) {
+        host_.answerAlert(code);
+        host::drainMainThread();
+    }
+};
+
+TEST_F(Scene, LevelStartPlacesBallAndMap) {
+    // Start in row 7 of 10: the map stands at th * (5 - 10 + 7).
+    load(flat(40));
+    EXPECT_EQ(play().state, GameScene::kGetReady);
+    EXPECT_EQ(play().direction, 0);
+    EXPECT_EQ(scene()->getMap()->getPosition(), eng::Vec2(0.f, 64.f));
+    EXPECT_EQ(play().ballPosition, eng::Vec2(-16.f, 240.f));
+    ASSERT_EQ(scene()->getBallSprites().size(), 2u);
+    EXPECT_EQ(scene()->getBallSprites()[0]->getPosition(), eng::Vec2(-16.f, 144.f));
+    EXPECT_TRUE(scene()->getBallSprites()[0]->rolls);
+    EXPECT_TRUE(scene()->getBallSprites()[0]->flipsWithGravity);
+    EXPECT_FALSE(scene()->getBallSprites()[1]->rolls);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({3, 7}), 0u);
+
+    TearDown();
+    SetUp();
+    setWindowWidth(568.f);
+    LevelText l = flat(40, 12, 4);
+    l.startDirection = 1;
+    load(l);
+    EXPECT_EQ(play().direction, 1);
+    EXPECT_EQ(scene()->getMap()->getPosition(), eng::Vec2(568.f - 1280.f, 32.f * (5 - 12 + 4)));
+    EXPECT_EQ(play().ballPosition, eng::Vec2(1280.f + 16.f, 4 * 32.f + 16.f));
+    EXPECT_EQ(scene()->getBallSprites()[0]->getPosition(), eng::Vec2(568.f + 16.f, 144.f));
+}
+
+TEST_F(Scene, HiddenAndFloatingTilesAtLevelStart) {
+    LevelText l = flat(40);
+    l.extra = {{'h', 53}, {'f', 58}, {'F', 73u | QTMXLayer::kFlippedVertically}};
+    l.rows[5][8] = 'h';
+    l.rows[5][10] = 'f';
+    l.rows[5][12] = 'F';
+    load(l);
+    QTMXLayer* layer = scene()->getLevelLayer();
+    EXPECT_FALSE(layer->GetTileSpriteAt({8, 5})->isVisible());
+    // Cell (10, 5) has its centre at (336, 10 * 32 - 176); a float starts a quarter cell down.
+    EXPECT_EQ(layer->GetTileSpriteAt({10, 5})->getPosition(), eng::Vec2(336.f, 144.f - 8.f));
+    EXPECT_EQ(layer->GetTileSpriteAt({12, 5})->getPosition(), eng::Vec2(400.f, 144.f + 8.f));
+    EXPECT_EQ(layer->GetTileSpriteAt({10, 5})->getNumberOfRunningActions(), 1);
+    tick(30);  // half a bob: up by a quarter cell
+    EXPECT_NEAR(layer->GetTileSpriteAt({10, 5})->getPositionY(), 144.f, 0.01f);
+    EXPECT_NEAR(layer->GetTileSpriteAt({12, 5})->getPositionY(), 144.f, 0.01f);
+}
+
+TEST_F(Scene, SecondBackdropArtInDoodleAndRetro) {
+    struct Case {
+        const char* theme;
+        int variant;
+        std::uint32_t gid, shown;
+    };
+    const Case cases[] = {
+        {"Retro", 2, 89, 156},  {"Doodle", 2, 89, 89},     {"Doodle", 2, 61, 181},
+        {"Retro", 2, 78, 198},  {"Doodle", 1, 61, 61},     {"Retro", 2, 21, 121},
+        {"Doodle", 2, 19, 152}, {"Futuristic", 2, 61, 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.theme) + " " + std::to_string(c.gid));
+        TearDown();
+        SetUp();
+        GameState::getInstance().themeName = c.theme;
+        LevelText l = flat(40);
+        l.extra = {{'x', c.gid}};
+        l.rows[4][10] = 'x';
+        load(l);
+        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        s.play.backgroundVariant = c.variant;
+        scene()->RestoreSnapshot(s);
+        scene()->PrepareAndStartLevel(false);
+        EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({10, 4}), c.shown);
+    }
+}
+
+TEST_F(Scene, SignsOfTheSecondBackdropStillTurnTheBall) {
+    GameState::getInstance().themeName = "Doodle";
+    LevelText l = flat(40);
+    l.rows[7][12] = '<';
+    load(l);
+    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    s.play.backgroundVariant = 2;
+    scene()->RestoreSnapshot(s);
+    scene()->PrepareAndStartLevel(false);
+    ASSERT_EQ(scene()->getLevelLayer()->GetTileAt({12, 7}), 181u);
+    startPlay();
+    tick(150);
+    ASSERT_GE(count(PlayEvent::Kind::Turn), 1);
+    EXPECT_EQ(eventsOf(PlayEvent::Kind::Turn).front().column, 12);
+}
+
+TEST_F(Scene, SeveralStartCellsMakeOneBallAtTheLast) {
+    LevelText l = flat(40);
+    l.rows[3][5] = 'B';
+    load(l);
+    EXPECT_EQ(scene()->getBallSprites().size(), 2u);
+    EXPECT_EQ(scene()->getBallNode()->getChildrenCount(), 4u);  // dust, flame, two balls
+    EXPECT_EQ(play().ballPosition.y, 240.f);
+    EXPECT_EQ(scene()->getMap()->getPositionY(), 64.f);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({5, 3}), 0u);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({3, 7}), 0u);
+}
+
+TEST_F(Scene, BallWithoutFramesPlaysBallOne) {
+    GameState::getInstance().ballNo = 42;
+    load(flat(40));
+    eng::SpriteFrame* one =
+        eng::SpriteFrameCache::getInstance().getSpriteFrameByName("Ball_1_Back.png");
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(scene()->getBallSprites().size(), 2u);
+    EXPECT_TRUE(scene()->getBallSprites()[0]->isFrameDisplayed(one));
+    EXPECT_EQ(GameState::getInstance().ballNo, 42);
+}
+
+TEST_F(Scene, SpeedSettingOutsideItsRangePlaysAtTheDefault) {
+    for (float setting : {100.f, 207.f, 208.f, 272.f, 273.f, 1000.f}) {
+        SCOPED_TRACE(setting);
+        TearDown();
+        SetUp();
+        GameState::getInstance().gameDifficulty = setting;
+        load(flat(40));
+        const bool ok = setting >= 208.f && setting <= 272.f;
+        EXPECT_EQ(scene()->getBaseSpeed(), ok ? setting : 240.f);
+        EXPECT_EQ(GameState::getInstance().gameDifficulty, setting);
+    }
+}
+
+TEST_F(Scene, FurnitureAndHudInEveryThemeAndWindow) {
+    for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
+        for (float width : {480.f, 568.f}) {
+            SCOPED_TRACE(std::string(theme) + " " + std::to_string(width));
+            TearDown();
+            SetUp();
+            setWindowWidth(width);
+            GameState::getInstance().themeName = theme;
+            load(flat(40));
+            GameScene* s = scene();
+            EXPECT_EQ(s->getScoreLabel()->getString(), "Score 0");
+            EXPECT_EQ(s->getLevelLabel()->getString(), "Level 1");
+            EXPECT_EQ(s->getTokenLabel()->getString(), " 1");
+            EXPECT_EQ(s->getStarLabel()->getString(), " 0");
+            EXPECT_EQ(s->getEarnedLabel()->getString(), "Earned!");
+            EXPECT_EQ(s->getScoreLabel()->getBMFontFilePath().find(
+                          std::string(theme) + "GameFont.fnt") != std::string::npos,
+                      true);
+            EXPECT_EQ(s->getPauseIcon()->getPositionX(), width * 4.75f / 16.f);
+            const float starH = s->getStarIcon()->getContentSize().height;
+            EXPECT_EQ(s->getScoreLabel()->getPosition(), eng::Vec2(5.f, 320.f - starH * 0.5f));
+            EXPECT_EQ(s->getTokenIcon()->getPositionX(), s->getStarIcon()->getPositionX() + 75.f);
+            EXPECT_EQ(s->getPauseArea(),
+                      eng::Rect(s->getPauseIcon()->getPositionX() - 30.f, 290.f, 60.f, 30.f));
+            EXPECT_GT(s->getScoreLabel()->getGlyphCount(), 0u);
+            EXPECT_FALSE(s->getCollisionMask().getText().empty());
+            EXPECT_TRUE(s->getReadyLogo()->isVisible());
+            EXPECT_TRUE(s->getForeground()->isVisible());
+            EXPECT_FALSE(s->getCompletedLogo()->isVisible());
+            EXPECT_EQ(audio_->getBackgroundMusicFile(), std::string(theme) + ".mp3");
+            EXPECT_EQ(audio_->getEffectsVolume(), 0.75f);
+            // Score, level, star and token counters along the top left, the pause icon
+            // at the top edge.
+            startPlay();
+            EXPECT_FALSE(s->getReadyLogo()->isVisible());
+            EXPECT_FALSE(s->getFadeLayer()->isVisible());
+        }
+    }
+}
+
+TEST_F(Scene, SoundOffPreloadsAndPlaysNothing) {
+    GameState::getInstance().playSound = false;
+    load(flat(40));
+    startPlay();
+    tap();
+    tick(60);
+    EXPECT_EQ(audio_->count(eng::RecordingAudioEngine::Op::PreloadEffect), 0u);
+    EXPECT_TRUE(audio_->effectsPlayed().empty());
+    EXPECT_EQ(audio_->getEffectsVolume(), 1.f);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+}
+
+TEST_F(Scene, BuiltWithVideoCountdownAndNoDialog) {
+    load(flat(40));
+    EXPECT_EQ(play().videoCountdown, 150.f);
+    EXPECT_EQ(play().dialogKind, 0);
+    EXPECT_EQ(calls("ShowVideo"), 0);
+    EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"true"}}));
+    // Once the countdown has run out, the next level start asks for one video.
+    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    s.play.videoCountdown = -0.1f;
+    scene()->RestoreSnapshot(s);
+    scene()->PrepareAndStartLevel(false);
+    EXPECT_EQ(calls("ShowVideo"), 1);
+    EXPECT_EQ(play().videoCountdown, 180.f);
+}
+
+TEST_F(Scene, TapsInThePauseAreaAndDuringGetReady) {
+    load(flat(40));
+    // During the get-ready state a tap does nothing, in the pause area or not.
+    tap(142.f, 10.f);
+    tap();
+    EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+    tick(31);
+    ASSERT_EQ(play().state, GameScene::kWaiting);
+    // A second tap while "Ready" fades out changes nothing.
+    press();
+    release();
+    press();
+    release();
+    EXPECT_EQ(count(PlayEvent::Kind::FirstTap), 1);
+    tick(16);
+    ASSERT_EQ(play().state, GameScene::kPlaying);
+    EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"false"}}));
+    // The pause icon pauses the engine and opens the pause menu.
+    press(142.f, 10.f);
+    EXPECT_TRUE(eng::Director::getInstance()->isPaused());
+    ASSERT_EQ(host_.openAlerts(), 1u);
+    EXPECT_EQ(host_.calls().back(),
+              (Call{"show", {"Paused!", "", "Exit Game", "Resume Game", ""}}));
+    EXPECT_EQ(play().dialogKind, 1);
+    release(142.f, 10.f);
+    // The back key while paused does nothing more.
+    eng::Director::getInstance()->handleKeyReleased(eng::kKeyBack);
+    EXPECT_EQ(calls("show"), 1);
+    const float x = play().ballPosition.x;
+    tick(30);
+    EXPECT_EQ(play().ballPosition.x, x);
+    answer(host::kAlertPositive);
+    EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+    tick();
+    EXPECT_GT(play().ballPosition.x, x);
+}
+
+TEST_F(Scene, HeldTapIsLetGoByACancelledTouchAndByThePauseMenu) {
+    load(flat(60));
+    startPlay();
+    press();
+    tick();
+    ASSERT_TRUE(play().tapHeld);
+    eng::Director::getInstance()->handleTouches(eng::TouchPhase::Cancelled, {{1, {400, 250}}});
+    EXPECT_FALSE(play().tapHeld);
+
+    press();
+    tick();
+    ASSERT_TRUE(play().tapHeld);
+    eng::Director::getInstance()->handleKeyReleased(eng::kKeyBack);
+    EXPECT_FALSE(play().tapHeld);
+    answer(host::kAlertPositive);
+    // The finger that was down before the dialog does not keep the ball jumping.
+    tick(120);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+}
+
+TEST_F(Scene, LeavingThroughThePauseMenuIgnoresFurtherInput) {
+    int menus = 0;
+    GameScene::setMenuSceneMaker([&menus] {
+        ++menus;
+        return eng::Scene::create();
+    });
+    load(flat(40));
+    startPlay();
+    eng::Director::getInstance()->handleKeyReleased(eng::kKeyBack);
+    answer(host::kAlertNegative);  // "Exit Game"
+    EXPECT_EQ(host_.calls().back().args[0], "Exit Game Confirmation!");
+    answer(host::kAlertNegative);  // "No": back to the pause menu
+    EXPECT_EQ(host_.calls().back().args[0], "Paused!");
+    answer(host::kAlertNegative);
+    answer(host::kAlertPositive);  // "Yes"
+    EXPECT_EQ(play().state, GameScene::kIdle);
+    EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+    EXPECT_TRUE(scene()->isLeaving());
+    // Nothing the player does now opens a dialog or starts anything.
+    const std::size_t shown = static_cast<std::size_t>(calls("show"));
+    eng::Director::getInstance()->handleKeyReleased(eng::kKeyBack);
+    tap();
+    tap(142.f, 10.f);
+    EXPECT_EQ(static_cast<std::size_t>(calls("show")), shown);
+    EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+    tick(70);
+    EXPECT_EQ(menus, 1);
+    tick(2);
+    EXPECT_EQ(menus, 1);
+    // The departed scene no longer listens for dialog answers and hid the banner.
+    EXPECT_EQ(eng::EventDispatcher::getInstance().customListenerCount(host::kAlertViewNotification),
+              0u);
+    EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"false"}}));
+}
+
+TEST_F(Scene, UnusableLevelGoesBackToTheMenuWithProgressUntouched) {
+    struct Case {
+        const char* what;
+        LevelText level;
+    };
+    LevelText noBall = flat(40);
+    noBall.rows[7][3] = '.';
+    LevelText noLayer = flat(40);
+    noLayer.layerName = "Ground";
+    LevelText zeroTile = flat(40);
+    zeroTile.tileSize = 0;
+    const Case cases[] = {{"no ball", noBall}, {"no layer", noLayer}, {"zero tiles", zeroTile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        int menus = 0;
+        GameScene::setMenuSceneMaker([&menus] {
+            ++menus;
+            return eng::Scene::create();
+        });
+        GameState& gs = GameState::getInstance();
+        gs.currentLevel = 4;
+        gs.highestLevel = 4;
+        writeLevel(c.level, "Level4.tmx");
+        GameScene* layer = GameScene::create();
+        ASSERT_NE(layer, nullptr);
+        layer_ = eng::RefPtr<GameScene>(layer);
+        eng::Scene* s = eng::Scene::create();
+        s->addChild(layer);
+        eng::Director::getInstance()->runWithScene(s);
+        EXPECT_TRUE(layer->isLeaving());
+        tick(70);
+        EXPECT_EQ(menus, 1);
+        EXPECT_EQ(gs.currentLevel, 4);
+        EXPECT_EQ(gs.highestLevel, 4);
+        EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
+    }
+}
+
+TEST_F(Scene, CrashRetriesTheLevelKeepingTheBackdrop) {
+    LevelText l = flat(40);
+    l.rows[7][8] = '*';
+    l.rows[7][14] = '^';
+    load(l);
+    const int variant = play().backgroundVariant;
+    startPlay();
+    for (int i = 0; i < 300 && count(PlayEvent::Kind::Crash) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Crash), 1);
+    EXPECT_EQ(play().state, GameScene::kCrashed);
+    EXPECT_EQ(GameState::getInstance().levelStarCount, 1);
+    EXPECT_FALSE(scene()->getDustSprite()->isVisible());
+    host_.clearCalls();
+    tick(30);  // the ball grows and fades
+    EXPECT_EQ(scene()->getBallSprites()[0]->getScale(), 2.f);
+    EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"true"}}));
+    tick(31);  // the screen goes black, the level starts again
+    EXPECT_EQ(play().state, GameScene::kGetReady);
+    EXPECT_EQ(play().backgroundVariant, variant);
+    EXPECT_EQ(GameState::getInstance().levelStarCount, 0);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({8, 7}), 2u);
+    EXPECT_EQ(scene()->getBallSprites()[0]->getScale(), 1.f);
+    EXPECT_EQ(scene()->getStarLabel()->getString(), " 0");
+}
+
+TEST_F(Scene, DustRestartedWhileRunningAnimatesFromAFreshCopy) {
+    load(flat(40));
+    startPlay();
+    scene()->StartDustAnimation();
+    tick(2);
+    scene()->StartDustAnimation();
+    EXPECT_EQ(scene()->getDustSprite()->getNumberOfRunningActions(), 1);
+    tick(40);
+    // Past the three start frames it loops over 4 to 6.
+    bool looping = false;
+    for (int n = 4; n <= 6; ++n)
+        looping = looping || scene()->getDustSprite()->isFrameDisplayed(
+                                 eng::SpriteFrameCache::getInstance().getSpriteFrameByName(
+                                     "Dust" + std::to_string(n) + ".png"));
+    EXPECT_TRUE(looping);
+}
+
+// Ball position, jump and air state of every tick, folded into one number.
+std::uint64_t hashTrajectory(std::uint64_t h, const GameScene::PlayState& p) {
+    const float values[] = {p.ballPosition.x,
+                            p.ballPosition.y,
+                            p.jumpHeight,
+                            p.jumpAngle,
+                            p.speedFactor,
+                            static_cast<float>(p.airState),
+                            static_cast<float>(p.direction),
+                            static_cast<float>(p.gravity)};
+    for (float v : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
+    }
+    return h;
+}
+
+LevelText wholeLevel() {
+    LevelText l;
+    l.rows = {
+        "............................................................",
+        "............................................................",
+        "............................................................",
+        "..................*.........................................",
+        "...........................o.....................*..........",
+        "............................................................",
+        "......*.*................................*...*..............",
+        "..B..........=....*...+............^..........-.............",
+        "#########################J##################################",
+        "############################################################",
+    };
+    return l;
+}
+
+TEST_F(Scene, WholeLevelPlayedThroughTheDirector) {
+    load(wholeLevel());
+    startPlay();
+    std::uint64_t h = 1469598103934665603ull;
+    // Over the block; then a finger held through the long jump jumps on landing, over the
+    // hazard.
+    const std::pair<int, int> holds[] = {{85, 86}, {215, 250}};
+    for (int t = 0; t < 2000 && play().state == GameScene::kPlaying; ++t) {
+        for (auto [from, to] : holds) {
+            if (t == from) press();
+            if (t == to) release();
+        }
+        tick();
+        h = hashTrajectory(h, play());
+    }
+    ASSERT_EQ(count(PlayEvent::Kind::Crash), 0);
+    ASSERT_EQ(play().state, GameScene::kCompleted);
+    EXPECT_EQ(count(PlayEvent::Kind::LongJump), 1);
+    EXPECT_EQ(count(PlayEvent::Kind::SpeedTarget), 2);
+    EXPECT_GE(count(PlayEvent::Kind::YellowStar), 1);
+    EXPECT_EQ(h, 16252361461003530080ull) << "trajectory hash";
+}
+
+TEST_F(Scene, SnapshotsBranchARun) {
+    load(wholeLevel());
+    startPlay();
+    tick(20);
+    const GameScene::Snapshot before = scene()->CaptureSnapshot();
+    const auto run = [&] {
+        std::vector<std::pair<eng::Vec2, float>> path;
+        press();
+        for (int i = 0; i < 140; ++i) {
+            if (i == 2) release();
+            tick();
+            path.emplace_back(play().ballPosition, play().jumpHeight);
+        }
+        return path;
+    };
+    const auto first = run();
+    const std::uint32_t starCell = scene()->getLevelLayer()->GetTileAt({6, 6});
+    const int stars = GameState::getInstance().levelStarCount;
+    scene()->RestoreSnapshot(before);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({6, 6}), 2u);
+    EXPECT_EQ(GameState::getInstance().levelStarCount, 0);
+    const auto second = run();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({6, 6}), starCell);
+    EXPECT_EQ(GameState::getInstance().levelStarCount, stars);
+}
+
+}  // namespace
+}  // namespace gtest_game
