@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "background/BackdropView.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/LevelRun.h"
 #include "host/DesktopSaves.h"
-#include "menu/MenuApp.h"
 
 #ifndef ROLLVEX_ASSETS_DIR
 #define ROLLVEX_ASSETS_DIR "assets"
@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
         BackdropApp app(backdrop);
         status = host.run(app);
     } else {
-        MenuApp app;
-        status = host.run(app);
+        GameApplication* app = GameApplication::StartUp();
+        if (cl.options.seed) app->setFixedSeed(*cl.options.seed);
+        status = host.run(*app);
     }
     if (cl.options.stats) std::fputs(host.getStats().report().c_str(), stdout);
     if (status != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());

@@ -483,6 +483,8 @@ void MenuScene::ForgetScreens() {
     difficultyMenu = soundMenu = musicMenu = settingsBackMenu = nullptr;
     gameTypeBackMenu = marathonMenu = levelsMenu = originalsMenu = nullptr;
     placeholderBack = placeholderStart = nullptr;
+    newsBackMenu = newsPreviousMenu = newsNextMenu = newsDownloadMenu = nullptr;
+    newsPicture = nullptr;
     categoryMenus.clear();
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NewsItem.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
@@ -78,6 +79,10 @@ class MenuScene : public eng::Layer {
     struct NewsSource {
         std::function<bool()> hasUnseenNews;
         std::function<int()> itemCount;
+        // Item i (0 .. itemCount() - 1) of the news list, and the sprite showing the picture
+        // of that file name (never null).
+        std::function<NewsItem(int)> item;
+        std::function<eng::Sprite*(const std::string&)> picture;
     };
     static void SetNewsSource(NewsSource source);
 
@@ -198,6 +203,11 @@ class MenuScene : public eng::Layer {
     // The menu holding the button whose label reads `text` on the screen on show (the
     // shown choice, for toggles), or null.
     eng::Menu* findButton(const std::string& text) const;
+    int getNewsIndex() const { return newsIndex; }
+    // The news screen's picture and Download holder; the credits' clipper (null when none).
+    eng::Sprite* getNewsPicture() const { return newsPicture; }
+    eng::Menu* getNewsDownloadMenu() const { return newsDownloadMenu; }
+    eng::ClippingRectangleNode* getCreditsClipper() const { return creditsClipper; }
 
   protected:
     MenuScene();
@@ -282,6 +292,12 @@ class MenuScene : public eng::Layer {
     std::unique_ptr<tinyxml2::XMLDocument> storeDocument;
     tinyxml2::XMLElement* storeItem = nullptr;
     std::vector<eng::RefPtr<eng::Menu>> categoryMenus;
+    // News.
+    eng::Menu* newsBackMenu = nullptr;
+    eng::Menu* newsPreviousMenu = nullptr;
+    eng::Menu* newsNextMenu = nullptr;
+    eng::Menu* newsDownloadMenu = nullptr;
+    eng::Sprite* newsPicture = nullptr;
     // Game type.
     eng::Menu* gameTypeBackMenu = nullptr;
     eng::Menu* marathonMenu = nullptr;

@@ -124,7 +124,8 @@ TEST_F(MenuTest, TheLogosShrinkTowardsTheUpperLeftByTheWindowWidth) {
 TEST_F(MenuTest, UnseenNewsComesFirstWithoutTheBannerOtherwiseTheMainMenuWithIt) {
     for (bool news : {true, false}) {
         SCOPED_TRACE(news);
-        MenuScene::SetNewsSource({[news] { return news; }, [news] { return news ? 3 : 0; }});
+        MenuScene::SetNewsSource(
+            {[news] { return news; }, [news] { return news ? 3 : 0; }, {}, {}});
         host_.clearCalls();
         start();
         touch(Vec2(10, 10));
@@ -237,14 +238,15 @@ TEST_F(MenuTest, LabelsSitByTheThemesInsetAndLift) {
     EXPECT_EQ(m->getLabelInset(), 25.f);
 }
 
-// What MenuTapped builds for every code; a label of the screen it shows.
+// What MenuTapped builds for every code; a label of the screen it shows (the credits, 2,
+// scroll over the scene, outside the menu layer).
 TEST_F(MenuTest, EveryTransitionCodeBuildsItsScreen) {
     struct Case {
         int code;
         const char* shows;  // nullptr: nothing
     };
     const Case cases[] = {
-        {1, "Levels"},  {2, "Play"},   {3, "Sound On"}, {4, "Play"},  {5, "Back"},   {6, "Play"},
+        {1, "Levels"},  {2, nullptr},  {3, "Sound On"}, {4, "Play"},  {5, "Back"},   {6, "Play"},
         {7, "Back"},    {8, "Back"},   {9, "Back"},     {10, "Play"}, {11, "Play"},  {12, "Start"},
         {13, "Levels"}, {14, "Start"}, {15, "Start"},   {0, nullptr}, {16, nullptr}, {-1, nullptr}};
     MenuScene* m = toMainMenu();
@@ -273,7 +275,6 @@ TEST_F(MenuTest, EachButtonLeadsToItsScreenAfterItsDelay) {
     const Case cases[] = {
         {{}, "Play", 1, 0.65f, "Levels"},
         {{}, "Settings", 3, 0.65f, "Sound On"},
-        {{}, "Credits", 2, 0.65f, "Play"},
         {{}, "Store", 5, 0.65f, "Back"},
         {{}, "News", 9, 0.65f, "Back"},
         {{"News"}, "Back", 10, 0.65f, "Play"},
@@ -290,7 +291,7 @@ TEST_F(MenuTest, EachButtonLeadsToItsScreenAfterItsDelay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path.empty() ? "" : c.path.back()) + " > " + c.button);
-        MenuScene::SetNewsSource({[] { return false; }, [] { return 2; }});
+        MenuScene::SetNewsSource({[] { return false; }, [] { return 2; }, {}, {}});
         state().highestLevel = state().highestMarathonLevel = state().highestOriginalsLevel = 2;
         MenuScene* m = toMainMenu();
         for (const char* step : c.path) {

@@ -1,5 +1,5 @@
-// The program itself, headless, walked by an input script from the intro through the main
-// menu, the settings screen (every switch flipped) and the game-type screen and back. Each
+// The program itself, headless, walked by an input script from the menu's intro through the
+// main menu, the settings screen (every switch flipped) and the game-type screen and back. Each
 // stop is a run of its own to that moment, with a screenshot and the settings file.
 
 #include <fcntl.h>
@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,29 @@ constexpr const char* kWalk =
     "17.70 down 860 224\n"
     "17.75 up 860 224\n";
 
+// The program opens on the advert (4.05 s) and the splash (seed 3 draws the 3 s roll-in):
+// the menu scene takes over in tick 423. The walk's times count from there.
+constexpr long long kMenuStartTick = 423;
+
+// The walk with its times moved to the program's clock. Each time lands in the middle of
+// its tick's span, so rounding cannot move it to a neighbour.
+std::string onProgramClock(const std::string& walk) {
+    std::istringstream in(walk);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            out << line << "\n";
+            continue;
+        }
+        const std::size_t space = line.find(' ');
+        const double t = std::stod(line.substr(0, space));
+        const double shifted = (std::floor(t * 60 + 1e-6) + kMenuStartTick + 0.5) / 60;
+        out << std::fixed << std::setprecision(4) << shifted << line.substr(space) << "\n";
+    }
+    return out.str();
+}
+
 struct Stop {
     const char* name;
     double at;          // seconds
@@ -104,7 +130,7 @@ TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
     fs::remove_all(root);
     fs::create_directories(root);
     const fs::path script = root / "walk.txt";
-    std::ofstream(script) << kWalk;
+    std::ofstream(script) << onProgramClock(kWalk);
 
     const Stop stops[] = {
         {"intro", 9.7, nullptr, nullptr},
@@ -124,7 +150,7 @@ TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
         fs::create_directories(data);
         const fs::path shot = data / "shot.png";
         std::string err;
-        const long long frames = static_cast<long long>(s.at * 60);
+        const long long frames = static_cast<long long>(s.at * 60) + kMenuStartTick;
         ASSERT_EQ(runProgram({"--headless", "--seed", "3", "--window", "960x640", "--frames",
                               std::to_string(frames), "--input", script.string(), "--screenshot",
                               shot.string()},

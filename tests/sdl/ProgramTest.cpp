@@ -54,6 +54,8 @@ TEST(ScriptedDemo, TheButtonAnswersInTheTickItsReleaseFallsIn) {
 
         eng::HostOptions options;
         options.headless = true;
+        options.width = 1136;
+        options.height = 640;
         options.frames = c.frames;
         options.inputFile = script;
         options.assetsDir = dir.path();
@@ -163,10 +165,12 @@ pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR="})
+                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_FEED_URL="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
+    // The game keeps its saves and its feed cache here, never in the home folder, unless
+    // extraEnv names another folder.
     if (std::none_of(extraEnv.begin(), extraEnv.end(),
                      [](const std::string& v) { return v.rfind("ROLLVEX_DATA_DIR=", 0) == 0; }))
         env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
@@ -297,11 +301,11 @@ TEST(Program, OneCopyPerDataFolder) {
     }
     RunResult r = runProgram({"--headless", "--frames", "1"}, {}, dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(data))
-        left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp", "settings.txt.tmp.x"}));
+    for (const char* gone :
+         {"settings.txt.tmp", "settings.txt.tmp.123.4", "GameService.txt.tmp.9.0"})
+        EXPECT_FALSE(std::filesystem::exists(data + "/" + gone)) << gone;
+    for (const char* kept : {"notes.tmp", "settings.txt.tmp.x"})
+        EXPECT_TRUE(std::filesystem::exists(data + "/" + kept)) << kept;
 }
 
 TEST(Program, AnUnusableDataFolderIsToldAtStart) {

@@ -12,6 +12,7 @@
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
+#include "Launch.h"
 #include "Mask.h"
 #include "MenuArt.h"
 #include "Output.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeLaunchArt(out);
     writeBackdrops(out, contact);
     writeTexts(out);
     writeStoreDescription(out);
