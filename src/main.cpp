@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         DemoApp app;
         status = host.run(app);
     }
+    if (cl.options.stats) std::fputs(host.getStats().report().c_str(), stdout);
     if (status != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());
     return status;
 }

@@ -1,8 +1,12 @@
 #include "engine/ImageCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace eng {
 
@@ -34,25 +38,166 @@ Image decodePng(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
+namespace {
+
+// Picked by measuring a 32,000 x 384 level picture (bench/bench_maprender.cpp and
+// bench/maprender_vs_tiled.py): unfiltered rows at zlib's level 4 encode 2.7 times as fast
+// as libpng's defaults (adaptive filters, level 6) on one thread, and the file comes out no
+// larger than Tiled's own of the same picture; level 3 is a little faster but 9 % larger,
+// and the "up" filter gives larger files at every level on tile art.
+constexpr int kLevel = 4;
+
+constexpr std::size_t kWindow = 32768;
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.insert(out.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                           std::uint8_t(v)});
+}
+
+// One PNG row with its filter byte in front.
+void filterRow(const std::uint8_t* row, std::size_t bytes, std::uint8_t* out) {
+    out[0] = 0;  // no filter
+    std::memcpy(out + 1, row, bytes);
+}
+
+// A run of rows, deflated on its own: raw deflate ending in a sync flush (the last band
+// finishes the stream), primed with the window of filtered bytes before it so the band
+// edge costs next to nothing.
+struct Band {
+    int firstRow = 0;
+    int endRow = 0;
+    std::vector<std::uint8_t> deflated;
+    std::uint32_t adler = 0;
+    std::size_t rawBytes = 0;
+    bool ok = false;
+};
+
+void deflateBand(const Image& image, Band& band, bool last) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    const std::size_t lineBytes = rowBytes + 1;
+    const std::uint8_t* pixels = image.rgba.data();
+    auto rowAt = [&](int y) { return pixels + static_cast<std::size_t>(y) * rowBytes; };
+
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    std::vector<std::uint8_t> line(lineBytes);
+    // The previous band's last filtered bytes, as the decoder will have them.
+    if (band.firstRow > 0) {
+        const int rows = static_cast<int>(std::min<std::size_t>(
+            (kWindow + lineBytes - 1) / lineBytes, static_cast<std::size_t>(band.firstRow)));
+        std::vector<std::uint8_t> dict;
+        dict.reserve(static_cast<std::size_t>(rows) * lineBytes);
+        for (int y = band.firstRow - rows; y < band.firstRow; ++y) {
+            filterRow(rowAt(y), rowBytes, line.data());
+            dict.insert(dict.end(), line.begin(), line.end());
+        }
+        const std::size_t keep = std::min(dict.size(), kWindow);
+        deflateSetDictionary(&z, dict.data() + dict.size() - keep, static_cast<uInt>(keep));
+    }
+    const std::size_t raw = static_cast<std::size_t>(band.endRow - band.firstRow) * lineBytes;
+    band.deflated.resize(deflateBound(&z, static_cast<uLong>(raw)) + 64);
+    z.next_out = band.deflated.data();
+    z.avail_out = static_cast<uInt>(band.deflated.size());
+    std::uint32_t adler = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
+    bool ok = true;
+    for (int y = band.firstRow; y < band.endRow && ok; ++y) {
+        filterRow(rowAt(y), rowBytes, line.data());
+        adler =
+            static_cast<std::uint32_t>(adler32(adler, line.data(), static_cast<uInt>(lineBytes)));
+        z.next_in = line.data();
+        z.avail_in = static_cast<uInt>(lineBytes);
+        const int flush = y + 1 < band.endRow ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+        const int rc = deflate(&z, flush);
+        ok = z.avail_in == 0 && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR);
+        if (flush == Z_FINISH) ok = ok && rc == Z_STREAM_END;
+    }
+    band.deflated.resize(band.deflated.size() - z.avail_out);
+    deflateEnd(&z);
+    band.adler = adler;
+    band.rawBytes = raw;
+    band.ok = ok;
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* head,
+              std::size_t headSize, const std::uint8_t* data, std::size_t size,
+              const std::uint8_t* tail, std::size_t tailSize) {
+    putU32(out, static_cast<std::uint32_t>(headSize + size + tailSize));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), head, head + headSize);
+    out.insert(out.end(), data, data + size);
+    out.insert(out.end(), tail, tail + tailSize);
+    const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+    putU32(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+int pngThreads(int threads) {
+    if (threads > 0) return threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(std::min(cores, 64u)) : 1;
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image, int threads) {
     if (image.empty()) return {};
     std::uint64_t pixels = std::uint64_t(image.width) * std::uint64_t(image.height);
     if (pixels > kMaxImagePixels || image.rgba.size() < pixels * 4) return {};
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(image.width);
-    img.height = static_cast<png_uint_32>(image.height);
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
-        return {};
+    const std::size_t lineBytes = static_cast<std::size_t>(image.width) * 4 + 1;
+
+    // Bands of half a megabyte of rows: enough for every core on a long picture, small
+    // enough that a screenshot still spreads, and set by the image alone, so the file is
+    // the same whatever the number of threads.
+    threads = pngThreads(threads);
+    const std::size_t byRows = static_cast<std::size_t>(image.height);
+    const std::size_t bandCount =
+        std::clamp<std::size_t>(lineBytes * byRows / (std::size_t{1} << 19), 1, byRows);
+    std::vector<Band> bands(bandCount);
+    for (std::size_t i = 0; i < bandCount; ++i) {
+        bands[i].firstRow = static_cast<int>(byRows * i / bandCount);
+        bands[i].endRow = static_cast<int>(byRows * (i + 1) / bandCount);
     }
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
-        return {};
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < bandCount;)
+            deflateBand(image, bands[i], i + 1 == bandCount);
+    };
+    const int helpers = static_cast<int>(std::min<std::size_t>(bandCount, threads)) - 1;
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(std::max(helpers, 0)));
+    for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+
+    std::size_t size = 64;
+    std::uint32_t adler = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
+    for (const Band& band : bands) {
+        if (!band.ok) return {};
+        size += band.deflated.size() + 12;
+        adler = static_cast<std::uint32_t>(
+            adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes)));
     }
-    out.resize(size);
+    std::vector<std::uint8_t> out;
+    out.reserve(size);
+    const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), signature, signature + 8);
+    std::vector<std::uint8_t> header;
+    putU32(header, static_cast<std::uint32_t>(image.width));
+    putU32(header, static_cast<std::uint32_t>(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no interlace
+    putChunk(out, "IHDR", nullptr, 0, header.data(), header.size(), nullptr, 0);
+    // The zlib header: deflate with a 32 KiB window, and the level class it was made with.
+    const int levelClass = kLevel <= 1 ? 0 : kLevel <= 5 ? 1 : kLevel == 6 ? 2 : 3;
+    std::uint8_t zhead[2] = {0x78, static_cast<std::uint8_t>(levelClass << 6)};
+    zhead[1] = static_cast<std::uint8_t>(zhead[1] + (31 - (zhead[0] * 256 + zhead[1]) % 31) % 31);
+    std::vector<std::uint8_t> ztail;
+    putU32(ztail, adler);
+    for (std::size_t i = 0; i < bandCount; ++i) {
+        const bool first = i == 0, last = i + 1 == bandCount;
+        putChunk(out, "IDAT", zhead, first ? 2 : 0, bands[i].deflated.data(),
+                 bands[i].deflated.size(), ztail.data(), last ? 4 : 0);
+    }
+    putChunk(out, "IEND", nullptr, 0, nullptr, 0, nullptr, 0);
     return out;
 }
 

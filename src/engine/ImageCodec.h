@@ -30,7 +30,11 @@ class PngImageDecoder : public ImageDecoder {
 
 // An empty Image when the bytes are not a PNG, are damaged or too large (kMaxImagePixels).
 Image decodePng(const std::vector<std::uint8_t>& bytes);
-// An RGBA8 PNG of the image; empty when the image is empty or its pixel buffer too short.
-std::vector<std::uint8_t> encodePng(const Image& image);
+// An RGBA8 PNG of the image; empty when the image is empty, too large or its pixel buffer
+// too short. Large images are deflated in bands on `threads` threads (0: one per core);
+// the bytes are the same for any number of threads.
+std::vector<std::uint8_t> encodePng(const Image& image, int threads = 0);
+// The number of threads encodePng uses for `threads`.
+int pngThreads(int threads);
 
 }  // namespace eng

@@ -88,6 +88,42 @@ TEST(PngCodec, DecodesEveryLayoutToStraightRgbaAndRefusesDamage) {
     EXPECT_TRUE(eng::encodePng(eng::Image{}).empty());
 }
 
+// Large images are deflated in bands, on several threads: the file is the same for any
+// number of threads, libpng reads back every pixel, and the width may pass 32,767.
+TEST(PngCodec, BandedEncodingIsOneFileWhateverTheThreads) {
+    for (const auto& [w, h] : {std::pair{1500, 701}, std::pair{40000, 3}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        eng::Image image;
+        image.width = w;
+        image.height = h;
+        image.rgba.resize(std::size_t(w) * h * 4);
+        std::uint32_t seed = 1;
+        for (std::size_t i = 0; i < image.rgba.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Runs of repeats and noise, so the bands both match and miss.
+            image.rgba[i] = (i / 4096) % 2 ? std::uint8_t(seed >> 24) : std::uint8_t(i / 7);
+        }
+        const Bytes one = eng::encodePng(image, 1);
+        ASSERT_FALSE(one.empty());
+        EXPECT_EQ(eng::encodePng(image, 3), one);
+        EXPECT_EQ(eng::encodePng(image, 0), one);
+        int idat = 0;  // chunks: length, type, data, crc
+        for (std::size_t at = 8; at + 8 <= one.size();) {
+            const std::size_t length = std::size_t(one[at]) << 24 | std::size_t(one[at + 1]) << 16 |
+                                       std::size_t(one[at + 2]) << 8 | one[at + 3];
+            idat += std::memcmp(&one[at + 4], "IDAT", 4) == 0;
+            at += length + 12;
+        }
+        if (h > 100) {
+            EXPECT_GT(idat, 1);
+        }
+        const eng::Image back = eng::decodePng(one);
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_TRUE(back.rgba == image.rgba);
+    }
+}
+
 TEST_F(TextureCacheTest, LoadsOnceByFullPathWithSizeInPointsOfTheScaleAtLoad) {
     support::writeFile(dir_.file("a.png"), eng::encodePng(rtest::patternImage(64, 32)));
     support::writeFile(dir_.file("b.png"), eng::encodePng(rtest::patternImage(10, 6)));

@@ -78,4 +78,57 @@ TEST_F(MapPicture, SeeThroughTilesArePaintedOncePerPixel) {
     }
 }
 
+// A see-through tile on a layer above an opaque one shows both ("over"), a see-through tile
+// over nothing keeps its own colour and alpha, and the picture may be far wider than
+// 32,767 pixels: the last cell of a 1,100-cell row lands at its place.
+TEST_F(MapPicture, LayersStackWithOverBlendingOnPicturesOfAnyWidth) {
+    eng::Image sheet;
+    sheet.width = 64;
+    sheet.height = 32;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) sheet.rgba.insert(sheet.rgba.end(), {200, 100, 50, 255});
+        for (int x = 0; x < 32; ++x) sheet.rgba.insert(sheet.rgba.end(), {0, 0, 255, 128});
+    }
+    const std::vector<std::uint8_t> png = eng::encodePng(sheet);
+    std::ofstream(dir_.file("two.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const int w = 1100;
+    std::vector<std::uint32_t> back(w, 0), front(w, 0);
+    back[0] = back[w - 1] = 1;
+    front[0] = front[1] = front[w - 1] = 2;
+    auto layer = [&](const char* name, const std::vector<std::uint32_t>& gids) {
+        return std::string(" <layer name=\"") + name + "\" width=\"" + std::to_string(w) +
+               "\" height=\"1\">\n  <data encoding=\"base64\" compression=\"zlib\">" +
+               mtest::levelData(gids) + "</data>\n </layer>\n";
+    };
+    const std::string tmx = "<map width=\"" + std::to_string(w) +
+                            "\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">\n"
+                            " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
+                            "tileheight=\"32\">\n  <image source=\"two.png\"/>\n </tileset>\n" +
+                            layer("Back", back) + layer("Level", front) + "</map>\n";
+    const eng::Image picture = maprender::drawMapPicture(*load(dir_.write("two.tmx", tmx)), 1.f);
+    ASSERT_EQ(picture.width, w * 32);
+    ASSERT_EQ(picture.height, 32);
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &picture.rgba[(std::size_t(y) * picture.width + x) * 4];
+        return std::vector<int>(p, p + 4);
+    };
+    // Blue at half strength over the opaque tile: (0, 0, 255) * 128/255 + colour * 127/255.
+    const std::vector<int> over = {100, 50, 153, 255}, glass = {0, 0, 255, 128},
+                           clear = {0, 0, 0, 0};
+    const std::pair<int, std::vector<int>> expected[] = {{0, over},
+                                                         {31, over},
+                                                         {32, glass},
+                                                         {63, glass},
+                                                         {64, clear},
+                                                         {(w - 2) * 32 + 31, clear},
+                                                         {(w - 1) * 32, over},
+                                                         {w * 32 - 1, over}};
+    for (const auto& [x, colour] : expected)
+        for (int y : {0, 31}) EXPECT_EQ(at(x, y), colour) << "pixel " << x << "," << y;
+    // The same picture, whatever the number of threads.
+    EXPECT_EQ(maprender::drawMapPicture(*maps_.back(), 1.f, 1).rgba, picture.rgba);
+    EXPECT_EQ(maprender::drawMapPicture(*maps_.back(), 1.f, 3).rgba, picture.rgba);
+}
+
 }  // namespace

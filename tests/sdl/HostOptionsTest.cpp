@@ -19,18 +19,21 @@ TEST(HostOptions, DefaultsAndEveryOption) {
     ASSERT_EQ(none.status, Status::Run);
     EXPECT_FALSE(none.options.headless);
     EXPECT_FALSE(none.options.frames.has_value());
+    EXPECT_FALSE(none.options.stats);
     EXPECT_EQ(none.options.width, 1136);
     EXPECT_EQ(none.options.height, 640);
     EXPECT_EQ(none.options.assetsDir, "/default/assets");
 
     CommandLine all = eng::parseCommandLine(
         {"--headless", "--frames", "120", "--screenshot=" + dir.path() + "/shot.PNG", "--window",
-         "960x640", "--seed=42", "--fullscreen", "--input", script, "--assets", dir.path()},
+         "960x640", "--seed=42", "--fullscreen", "--input", script, "--assets", dir.path(),
+         "--stats"},
         "/ignored/by/--assets", "/default");
     ASSERT_EQ(all.status, Status::Run) << all.error;
     const eng::HostOptions& o = all.options;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.stats);
     EXPECT_EQ(o.frames.value_or(-1), 120);
     EXPECT_EQ(o.screenshotFile, dir.path() + "/shot.PNG");
     EXPECT_EQ(o.width, 960);
@@ -72,6 +75,7 @@ TEST(HostOptions, BadOptionsNameWhatIsWrong) {
         {{"--assets", missingDir}, nullptr, "does not exist"},
         {{}, missingDir.c_str(), "ROLLVEX_ASSETS"},
         {{"--headless=yes"}, nullptr, "--headless takes no value"},
+        {{"--stats=1"}, nullptr, "--stats takes no value"},
         {{"--headless"}, nullptr, "--headless needs --frames"},
     };
     for (const Case& c : cases) {

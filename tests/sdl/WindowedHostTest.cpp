@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoScene.h"
 #include "SdlTestSupport.h"
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
@@ -151,6 +153,26 @@ TEST(WindowedHost, KeysLetGoOfAsTheFocusGoesAreNotPresses) {
     EXPECT_TRUE(app.log->keysReleased.empty()) << app.log->keysReleased.front();
 }
 
+// Reading the frame back costs a copy of the whole window: a windowed run makes it only for
+// a screenshot.
+TEST(WindowedHost, ReadsTheFrameBackOnlyForAScreenshot) {
+    support::OffscreenDrivers drivers;
+    TempDir dir;
+    for (const bool shot : {false, true}) {
+        SCOPED_TRACE(shot ? "with a screenshot" : "without");
+        eng::HostOptions options;
+        options.frames = 3;
+        if (shot) options.screenshotFile = dir.path() + "/shot.png";
+        eng::SdlHost host(options);
+        ASSERT_TRUE(host.open()) << host.getError();
+        DemoApp app;
+        ASSERT_EQ(host.run(app), 0) << host.getError();
+        EXPECT_EQ(host.getLastFrame().empty(), !shot);
+        EXPECT_GT(host.getLastGeometryCalls(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/shot.png"));
+}
+
 TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSound) {
     // A real window on SDL's off-screen video driver: no display is needed, the window,
     // its events and the frame loop are the ones a desktop gets.
@@ -160,6 +182,8 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
     options.frames = 30;
     // A finger goes down and stays down until the player leaves.
     options.inputFile = dir.write("hold.txt", "0.05 down 300 300\n");
+    // The last frame is read back for the screenshot.
+    options.screenshotFile = dir.path() + "/shot.png";
     {
         eng::SdlHost host(options);
         ASSERT_TRUE(host.open()) << host.getError();
@@ -191,6 +215,7 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         EXPECT_NEAR(director.getViewScale(), 800.f / 480.f, 1e-4);
         EXPECT_EQ(host.getLastFrame().width, 800);
         EXPECT_EQ(host.getLastFrame().height, 600);
+        EXPECT_TRUE(std::filesystem::exists(options.screenshotFile));
     }
 }
 

@@ -1,4 +1,4 @@
-// rollvex-maprender MAP.tmx OUT.png [--sheet IMAGE.png] [--scale S]
+// rollvex-maprender MAP.tmx OUT.png [--sheet IMAGE.png] [--scale S] [--threads N]
 //
 // Draws every tile layer of a level map at full size, through the game's own map classes,
 // onto a transparent background: what the game would show with the whole level on screen.
@@ -27,9 +27,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rollvex-maprender MAP.tmx OUT.png [--sheet IMAGE.png] [--scale S]\n"
+    "usage: rollvex-maprender MAP.tmx OUT.png [--sheet IMAGE.png] [--scale S] [--threads N]\n"
     "  --sheet IMAGE.png  draw every tile set from this image instead of its own\n"
-    "  --scale S          picture size factor, 0 < S <= 64 (default 1)\n";
+    "  --scale S          picture size factor, 0 < S <= 64 (default 1)\n"
+    "  --threads N        threads to draw and encode with, 1 to 256 (default: one per core)\n";
 
 int fail(const std::string& what, const std::string& why) {
     std::fprintf(stderr, "rollvex-maprender: %s: %s\n", what.c_str(), why.c_str());
@@ -89,13 +90,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     std::string sheet;
     float scale = 1.f;
+    int threads = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--sheet" || arg == "--scale") {
+        if (arg == "--sheet" || arg == "--scale" || arg == "--threads") {
             if (i + 1 >= argc) return usage(arg + " needs a value");
             const std::string value = argv[++i];
             if (arg == "--sheet") {
@@ -103,6 +105,14 @@ int main(int argc, char** argv) {
                 continue;
             }
             char* end = nullptr;
+            if (arg == "--threads") {
+                const long n = std::strtol(value.c_str(), &end, 10);
+                if (end == value.c_str() || *end != '\0' || n < 1 || n > 256)
+                    return usage("--threads wants a whole number from 1 to 256, not \"" + value +
+                                 "\"");
+                threads = static_cast<int>(n);
+                continue;
+            }
             const double s = std::strtod(value.c_str(), &end);
             if (end == value.c_str() || *end != '\0' || !(s > 0) || s > 64)
                 return usage("--scale wants a number above 0 and at most 64, not \"" + value +
@@ -141,10 +151,10 @@ int main(int argc, char** argv) {
                          mapPath.c_str(), name.c_str(), set->imageFile.c_str());
     }
 
-    const eng::Image picture = maprender::drawMapPicture(*map, scale);
+    const eng::Image picture = maprender::drawMapPicture(*map, scale, threads);
     if (picture.empty())
         return fail(mapPath, "the picture would be too large; try a smaller --scale");
-    const std::vector<std::uint8_t> png = eng::encodePng(picture);
+    const std::vector<std::uint8_t> png = eng::encodePng(picture, threads);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();

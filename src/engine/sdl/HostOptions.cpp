@@ -83,9 +83,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* e
         if (name == "--help" || name == "-h") {
             result.status = CommandLine::Status::Help;
             return result;
-        } else if (name == "--headless" || name == "--fullscreen") {
+        } else if (name == "--headless" || name == "--fullscreen" || name == "--stats") {
             if (inlineValue) return fail("option " + name + " takes no value");
-            (name == "--headless" ? o.headless : o.fullscreen) = true;
+            (name == "--headless" ? o.headless : name == "--stats" ? o.stats : o.fullscreen) = true;
         } else if (name == "--frames") {
             long long n = 0;
             if (!value(v)) return fail("option --frames needs a number of ticks");
@@ -157,6 +157,8 @@ std::string usageText(const std::string& program) {
            "  --input FILE       play the timed input events of FILE\n"
            "  --assets DIR       find the game's files in DIR (default: $ROLLVEX_ASSETS, else\n"
            "                     the assets folder of the source tree)\n"
+           "  --stats            on exit, print frames, ticks and the median and worst frame\n"
+           "                     time, tick time and draw calls per frame\n"
            "  --help             show this text\n"
            "\n"
            "Input script: one event per line, '#' starts a comment. Times are seconds of game\n"

@@ -21,6 +21,8 @@ struct HostOptions {
     int height = kDefaultHeight;
     std::optional<std::uint64_t> seed;
     bool fullscreen = false;
+    // Print what frames cost (FrameStats) when the run ends.
+    bool stats = false;
     std::string inputFile;
     // The folder the game's files are found in.
     std::string assetsDir;

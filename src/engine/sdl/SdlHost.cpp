@@ -80,11 +80,6 @@ bool SdlHost::open() {
         script_ = std::move(parsed.events);
     }
 
-    if (options_.headless) {
-        // Sound goes to SDL's dummy device: the engine runs for real, nothing is heard and
-        // no sound hardware is needed.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    }
     if (!(options_.headless ? openHeadless() : openWindow())) {
         close();
         return false;
@@ -96,7 +91,10 @@ bool SdlHost::open() {
     updateFrameSize();
     applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
     TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());
-    if (auto audio = SdlAudioEngine::open()) Audio::install(std::move(audio));
+    // Off-screen nothing is heard, so no sound device is opened (closing even SDL's dummy
+    // one took most of a short run): the engine's silent stand-in takes the calls.
+    if (!options_.headless)
+        if (auto audio = SdlAudioEngine::open()) Audio::install(std::move(audio));
     if (options_.seed) Random::getInstance().seed(*options_.seed);
     return true;
 }
@@ -252,8 +250,12 @@ int SdlHost::run(Application& app) {
     }
 
     drawFrame();
-    lastFrame_ = sdl_->backend->readPixels();
+    // Reading the frame back copies the whole target (and stalls a GPU): only for a
+    // screenshot, or off-screen, where the last frame is what a run leaves to look at.
+    if (options_.headless || !options_.screenshotFile.empty())
+        lastFrame_ = sdl_->backend->readPixels();
     lastGeometryCalls_ = sdl_->backend->getGeometryCalls();
+    if (options_.stats && options_.headless) stats_.addDrawCalls(lastGeometryCalls_);
     int status = 0;
     if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
     app.applicationWillTerminate();
@@ -303,7 +305,9 @@ bool SdlHost::runTick() {
     }
     if (quit_ || director.shouldEnd()) return false;
     timeline_.deliverBefore(director, tickEnd);
+    const double tickStart = options_.stats ? hostNow() : 0.0;
     director.tick(1);
+    if (options_.stats) stats_.addTick(hostNow() - tickStart);
     ++ticks_;
     return true;
 }
@@ -312,9 +316,11 @@ void SdlHost::runHeadless() {
     Director& director = *Director::getInstance();
     while (!quit_ && !director.shouldEnd()) {
         if (options_.frames && frames_ >= *options_.frames) break;
+        const double frameStart = options_.stats ? hostNow() : 0.0;
         // A frame of a stopped director passes without a tick, as a real one would.
         if (director.isAnimating() && !runTick()) break;
         ++frames_;
+        if (options_.stats) stats_.addFrame(hostNow() - frameStart);
     }
 }
 
@@ -352,6 +358,10 @@ void SdlHost::runWindowed() {
         if (quit_ || director.shouldEnd() || !director.isAnimating()) continue;
 
         drawFrame();
+        if (options_.stats) {
+            stats_.addFrame(hostNow() - frameStart);
+            stats_.addDrawCalls(sdl_->backend->getGeometryCalls());
+        }
         SDL_RenderPresent(sdl_->renderer.get());
         const double took = hostNow() - frameStart;
         // Some renderers report vsync and still return at once (software ones on a window

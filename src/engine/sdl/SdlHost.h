@@ -8,8 +8,8 @@
 //
 // open() applies the screen rules to the frame (design resolution, content scale, graphics
 // search path under the assets folder), installs the SDL_image decoder and the SDL_mixer
-// sound engine (silent when there is no device; always the dummy device headless), and
-// seeds eng::Random when a seed was given.
+// sound engine (silent when there is no device; headless, no device is opened at all and
+// the engine's silent stand-in stays), and seeds eng::Random when a seed was given.
 //
 // run() calls applicationDidFinishLaunching(), then runs the frame loop. The host keeps its
 // own fixed-tick clock (FrameClock) and calls Director::tick(1) for every tick due, at most
@@ -18,7 +18,8 @@
 // app went to the background) no ticks run and nothing is drawn. Headless, every frame is
 // exactly one tick and only the last frame is drawn. The run ends when the window is closed,
 // the input script quits, the director is asked to end, or --frames ticks have run; the last
-// frame is then drawn once more, kept (getLastFrame) and written to --screenshot.
+// frame is then drawn once more, written to --screenshot, and kept (getLastFrame) when
+// headless or when a screenshot was asked for: a windowed run reads nothing back otherwise.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 #include "engine/sdl/FrameClock.h"
+#include "engine/sdl/FrameStats.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/InputMapper.h"
 #include "engine/sdl/InputScript.h"
@@ -62,11 +64,14 @@ class SdlHost {
     const HostOptions& getOptions() const { return options_; }
     bool isHeadless() const { return options_.headless; }
     bool hasVsync() const { return vsync_; }
-    // The last frame drawn by run(), at the frame size (empty before).
+    // The last frame drawn by run(), at the frame size (empty before, and after a windowed
+    // run without a screenshot).
     const Image& getLastFrame() const { return lastFrame_; }
-    // SDL_RenderGeometry calls of that frame.
+    // SDL draw calls of that frame.
     int getLastGeometryCalls() const { return lastGeometryCalls_; }
     long long getTicksRun() const { return ticks_; }
+    // Frame and tick times and draw calls, gathered with --stats (HostOptions::stats).
+    const FrameStats& getStats() const { return stats_; }
     SdlRenderBackend* getBackend() const;
     // The window (nullptr headless).
     SDL_Window* getWindow() const;
@@ -131,6 +136,7 @@ class SdlHost {
 
     Image lastFrame_;
     int lastGeometryCalls_ = 0;
+    FrameStats stats_;
 };
 
 }  // namespace eng

@@ -22,6 +22,11 @@ float pixelEdge(float v) {
     return std::ceil(v - 0.5f);
 }
 
+// Turning by a quarter leaves rounding dust far below a pixel's thousandth.
+bool nearlyEqual(float a, float b) {
+    return std::fabs(a - b) <= 1e-3f;
+}
+
 // Whether the six indices at `q` are one quad as addQuad lays it out: two triangles
 // (a, b, c) and (c, b, d) over four distinct vertices, all within the command.
 bool isAddQuadShape(const std::uint32_t* q, std::uint32_t vertexCount) {
@@ -275,10 +280,62 @@ void SdlRenderBackend::drawTriangles(const DrawCommand& cmd,
     if (!drawable) return;
     SDL_Vertex* vertices = scratch_.data() + cmd.firstVertex;
     const std::uint32_t* index = indices.data() + cmd.firstIndex;
+    if (!entry && fillSolidRects(cmd, vertices, index)) return;
     if (software_)
         drawQuadRuns(cmd, vertices, index, entry);
     else
         drawGeometry(cmd, entry, vertices, index, 0, cmd.indexCount, false);
+}
+
+bool SdlRenderBackend::fillSolidRects(const DrawCommand& cmd, const SDL_Vertex* vertices,
+                                      const std::uint32_t* index) {
+    // Every quad must be an axis-aligned rectangle of one colour, or none is filled, so the
+    // command keeps its drawing order.
+    rects_.clear();
+    for (std::uint32_t i = 0; i < cmd.indexCount; i += 6) {
+        const std::uint32_t* q = index + i;
+        if (i + 6 > cmd.indexCount || !isAddQuadShape(q, cmd.vertexCount)) return false;
+        const SDL_Vertex* corner[4] = {&vertices[q[0]], &vertices[q[1]], &vertices[q[2]],
+                                       &vertices[q[5]]};
+        const SDL_Color c = corner[0]->color;
+        SolidRect r;
+        r.color = Color4B(c.r, c.g, c.b, c.a);
+        float x0 = corner[0]->position.x, x1 = x0, y0 = corner[0]->position.y, y1 = y0;
+        for (const SDL_Vertex* v : corner) {
+            if (std::memcmp(&v->color, &c, sizeof c) != 0) return false;
+            x0 = std::min(x0, v->position.x);
+            x1 = std::max(x1, v->position.x);
+            y0 = std::min(y0, v->position.y);
+            y1 = std::max(y1, v->position.y);
+        }
+        // Each corner on a different corner of the bounds: a rectangle, not a turned quad.
+        int taken = 0;
+        for (const SDL_Vertex* v : corner) {
+            const bool left = nearlyEqual(v->position.x, x0),
+                       right = nearlyEqual(v->position.x, x1);
+            const bool top = nearlyEqual(v->position.y, y0),
+                       bottom = nearlyEqual(v->position.y, y1);
+            if (left == right || top == bottom) return false;
+            taken |= 1 << ((right ? 1 : 0) + (top ? 2 : 0));
+        }
+        if (taken != 0xF) return false;
+        r.x = x0, r.y = y0, r.w = x1 - x0, r.h = y1 - y0;
+        rects_.push_back(r);
+    }
+    for (const SolidRect& r : rects_) {
+        SDL_SetRenderDrawColor(renderer_, r.color.r, r.color.g, r.color.b, r.color.a);
+        if (software_) {
+            // Positions are on whole pixels already.
+            const SDL_Rect whole{static_cast<int>(r.x), static_cast<int>(r.y),
+                                 static_cast<int>(r.w), static_cast<int>(r.h)};
+            SDL_RenderFillRect(renderer_, &whole);
+        } else {
+            const SDL_FRect exact{r.x, r.y, r.w, r.h};
+            SDL_RenderFillRectF(renderer_, &exact);
+        }
+        ++geometryCalls_;
+    }
+    return true;
 }
 
 void SdlRenderBackend::drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices,

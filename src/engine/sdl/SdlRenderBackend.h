@@ -56,7 +56,7 @@ class SdlRenderBackend {
     // readPixels(Alpha::Kept) undoes.
     void setClearColor(Color4B color) { clearColor_ = color; }
 
-    // SDL_RenderGeometry calls made by the last render().
+    // SDL draw calls (SDL_RenderGeometry and rectangle fills) made by the last render().
     int getGeometryCalls() const { return geometryCalls_; }
     std::size_t getCachedTextureCount() const { return textures_.size(); }
     // The target as it is now, at its full output size: opaque RGBA, or with the target's
@@ -92,6 +92,11 @@ class SdlRenderBackend {
     // command's texture entry (nullptr for plain colour), or false in `drawable` when it has
     // a texture that cannot be drawn.
     Entry* prepareBlending(const DrawCommand& cmd, bool& drawable);
+    // Solid colour whose quads are all axis-aligned rectangles of one colour each: drawn with
+    // the renderer's rectangle fill, which on the software renderer is a plain fill instead
+    // of the triangle filler. False (nothing drawn) for any other shape.
+    bool fillSolidRects(const DrawCommand& cmd, const SDL_Vertex* vertices,
+                        const std::uint32_t* index);
     // On the software renderer: quads squared up, runs of them in one call each.
     void drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices, const std::uint32_t* index,
                       Entry* entry);
@@ -103,6 +108,11 @@ class SdlRenderBackend {
     std::unordered_map<std::uint64_t, Entry> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<std::uint32_t> pixels_;
+    struct SolidRect {
+        float x = 0, y = 0, w = 0, h = 0;
+        Color4B color;
+    };
+    std::vector<SolidRect> rects_;
     Color4B clearColor_{0, 0, 0, 255};
     int geometryCalls_ = 0;
     bool software_ = false;
