@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
@@ -31,6 +32,7 @@ TEST(LargeTriangles, ATurnedPictureManyTimesTheTargetShowsTheRightTexelEverywher
                             {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 77, 255});
     eng::RefPtr<eng::Texture2D> texture(eng::Texture2D::createWithImage(std::move(img)));
     texture->setAliasTexParameters();
+    eng::AutoreleasePool::getInstance().clear();
     for (float rotation : {0.f, 17.f, 30.f, 123.f}) {
         for (float scale : {2.f, 12.f}) {
             eng::RefPtr<eng::SpriteBatchNode> batch(
@@ -41,6 +43,7 @@ TEST(LargeTriangles, ATurnedPictureManyTimesTheTargetShowsTheRightTexelEverywher
             s->setPosition(kW / 2.f, kH / 2.f);
             s->setScale(scale);
             s->setRotation(rotation);
+            eng::AutoreleasePool::getInstance().clear();
             eng::Renderer commands;
             batch->visit(commands, eng::AffineTransform(), 255);
             backend.render(commands, {eng::Rect(0, 0, kW, kH), 1.f});
