@@ -50,7 +50,16 @@ bool isLargeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex&
                     std::min({a.position.x, b.position.x, c.position.x});
     const float h = std::max({a.position.y, b.position.y, c.position.y}) -
                     std::min({a.position.y, b.position.y, c.position.y});
-    return w > kLargeTriangle || h > kLargeTriangle;
+    if (w <= kLargeTriangle && h <= kLargeTriangle) return false;
+    // Half of an upright rectangle goes SDL's rectangle way, which maps it correctly.
+    const SDL_Vertex* v[3] = {&a, &b, &c};
+    int upright = 0;
+    for (int i = 0; i < 3; ++i) {
+        const SDL_FPoint& p = v[i]->position;
+        const SDL_FPoint& q = v[(i + 1) % 3]->position;
+        upright += nearlyEqual(p.x, q.x) || nearlyEqual(p.y, q.y);
+    }
+    return upright < 2;
 }
 
 // Where the edge p-q meets texel line `at` (a texel column when `alongU`, else a row) of a
