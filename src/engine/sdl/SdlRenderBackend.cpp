@@ -540,10 +540,31 @@ bool SdlRenderBackend::cutLargeTriangles(const DrawCommand& cmd, const SDL_Verte
                 if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(outW) ||
                     y0 > static_cast<float>(outH))
                     continue;
+                // Neighbouring pieces reach a shared corner along different cuts, a float's
+                // dust apart; on SDL's half-pixel grid they meet without a crack. Corners
+                // that then coincide go: SDL takes a flat triangle after a real one for the
+                // second half of a rectangle and draws neither.
+                spare.clear();
+                for (SDL_Vertex p : poly) {
+                    p.position.x = std::round(p.position.x * 2.f) / 2.f;
+                    p.position.y = std::round(p.position.y * 2.f) / 2.f;
+                    if (spare.empty() || p.position.x != spare.back().position.x ||
+                        p.position.y != spare.back().position.y)
+                        spare.push_back(p);
+                }
+                while (spare.size() > 1 && spare.back().position.x == spare.front().position.x &&
+                       spare.back().position.y == spare.front().position.y)
+                    spare.pop_back();
                 const int base = static_cast<int>(cut_.size());
-                cut_.insert(cut_.end(), poly.begin(), poly.end());
-                for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k)
-                    cutIndices_.insert(cutIndices_.end(), {base, base + k, base + k + 1});
+                cut_.insert(cut_.end(), spare.begin(), spare.end());
+                for (int k = 1; k + 1 < static_cast<int>(spare.size()); ++k) {
+                    const SDL_FPoint& o = spare[0].position;
+                    const SDL_FPoint& p = spare[static_cast<std::size_t>(k)].position;
+                    const SDL_FPoint& q = spare[static_cast<std::size_t>(k + 1)].position;
+                    const float area = (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+                    if (std::fabs(area) > 0.01f)
+                        cutIndices_.insert(cutIndices_.end(), {base, base + k, base + k + 1});
+                }
             }
     }
     return true;
