@@ -1,11 +1,9 @@
-// links: rv_game rv_host ZLIB::ZLIB
 // The game scene: one tick of play on a 2,000-column level (motion, probes, effects, the
 // layer's sprite window, the block-animation window), and a crash's level reload.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,25 +17,13 @@
 #include "engine/Scene.h"
 #include "game/GameScene.h"
 #include "progress/GameState.h"
+#include "support/LevelData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 2000, kHeight = 10;
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
-                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
-        out += {a[n >> 18 & 63], a[n >> 12 & 63], i + 1 < bytes.size() ? a[n >> 6 & 63] : '=',
-                i + 2 < bytes.size() ? a[n & 63] : '='};
-    }
-    return out;
-}
 
 struct Setup {
     fs::path dir = fs::temp_directory_path() / ("rv_bench_game_" + std::to_string(::getpid()));
@@ -61,10 +47,6 @@ struct Setup {
                     g = 100;
                 for (int s = 0; s < 32; s += 8) raw.push_back(static_cast<std::uint8_t>(g >> s));
             }
-        uLongf size = compressBound(static_cast<uLong>(raw.size()));
-        std::vector<std::uint8_t> packed(size);
-        compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-        packed.resize(size);
         level = (dir / "long.tmx").string();
         std::ofstream(level) << "<map width=\"" << kWidth << "\" height=\"" << kHeight
                              << "\" tilewidth=\"32\" tileheight=\"32\">"
@@ -73,7 +55,8 @@ struct Setup {
                                 "<layer name=\"Level\" width=\""
                              << kWidth << "\" height=\"" << kHeight
                              << "\"><data encoding=\"base64\" compression=\"zlib\">"
-                             << base64(packed) << "</data></layer></map>";
+                             << support::base64(support::zlibCompress(raw))
+                             << "</data></layer></map>";
         eng::FileUtils& files = eng::FileUtils::getInstance();
         files.setResourceRoot((fs::path(__FILE__).parent_path().parent_path() / "assets").string());
         for (const char* p : {"Graphics/SD", "Sound", "Music"}) files.addSearchPath(p);

@@ -36,8 +36,7 @@ target_link_libraries(rollvex3lib PRIVATE ${_rv_present})
 # second copy of the singletons from the static libraries.
 target_include_directories(rollvex3lib INTERFACE "${CMAKE_SOURCE_DIR}/src")
 
-add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp"
-                        "${CMAKE_CURRENT_SOURCE_DIR}/DemoScene.cpp")
+add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
 target_link_libraries(rollvex3 PRIVATE rollvex3lib)
 target_compile_definitions(rollvex3 PRIVATE ROLLVEX_ASSETS_DIR="${ROLLVEX_ASSETS_DIR}")
 set_target_properties(rollvex3 PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

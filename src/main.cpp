@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoScene.h"
+#include "app/GameApplication.h"
 #include "background/BackdropView.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
         BackdropApp app(backdrop);
         status = host.run(app);
     } else {
-        DemoApp app;
-        status = host.run(app);
+        GameApplication* app = GameApplication::StartUp();
+        if (cl.options.seed) app->setFixedSeed(*cl.options.seed);
+        status = host.run(*app);
     }
     if (cl.options.stats) std::fputs(host.getStats().report().c_str(), stdout);
     if (status != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +39,7 @@
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
 #include "support/Hooks.h"
+#include "support/LevelData.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/RecordingHost.h"
 
@@ -53,33 +53,7 @@ inline std::map<char, std::uint32_t> defaultLegend() {
             {'>', 63}, {'+', 65}, {'-', 69}, {'g', 89}, {'v', 89u | QTMXLayer::kFlippedVertically}};
 }
 
-inline std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char* kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
-                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
-        out += kAlphabet[n >> 18 & 63];
-        out += kAlphabet[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return out;
-}
-
-// The layer data as level files hold it: base64 of zlib-compressed little-endian gids.
-inline std::string levelData(const std::vector<std::uint32_t>& gids) {
-    std::vector<std::uint8_t> raw;
-    for (std::uint32_t g : gids)
-        for (int s = 0; s < 32; s += 8) raw.push_back(static_cast<std::uint8_t>(g >> s));
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(size);
-    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(size);
-    return base64(packed);
-}
+using support::levelData;
 
 struct LevelText {
     std::vector<std::string> rows;

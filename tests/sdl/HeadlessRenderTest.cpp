@@ -164,6 +164,8 @@ TEST(HeadlessRender, KnownSceneLandsOnTheRightPixelsInOneCallPerCommand) {
     eng::HostOptions options;
     options.headless = true;
     options.frames = 1;
+    options.width = 1136;
+    options.height = 640;
     options.assetsDir = dir.path();
     eng::SdlHost host(options);
     ASSERT_TRUE(host.open()) << host.getError();

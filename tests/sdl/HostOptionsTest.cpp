@@ -20,8 +20,8 @@ TEST(HostOptions, DefaultsAndEveryOption) {
     EXPECT_FALSE(none.options.headless);
     EXPECT_FALSE(none.options.frames.has_value());
     EXPECT_FALSE(none.options.stats);
-    EXPECT_EQ(none.options.width, 1136);
-    EXPECT_EQ(none.options.height, 640);
+    EXPECT_EQ(none.options.width, 1280);
+    EXPECT_EQ(none.options.height, 720);
     EXPECT_EQ(none.options.assetsDir, "/default/assets");
 
     CommandLine all = eng::parseCommandLine(

@@ -49,6 +49,8 @@ TEST(ScriptedDemo, TheButtonAnswersInTheTickItsReleaseFallsIn) {
 
         eng::HostOptions options;
         options.headless = true;
+        options.width = 1136;
+        options.height = 640;
         options.frames = c.frames;
         options.inputFile = script;
         options.assetsDir = dir.path();
@@ -95,11 +97,13 @@ RunResult runProgram(const std::vector<std::string>& args, const std::vector<std
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        for (const char* drop :
-             {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ROLLVEX_ASSETS="})
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_FEED_URL="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
+    // The game keeps its saves and its feed cache here, never in the home folder.
+    env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -163,15 +167,16 @@ TEST(Program, HeadlessScreenshotAtTheFrameSize) {
     for (Case c : {Case{"1136x640", 1136, 640}, Case{"480x320", 480, 320}}) {
         SCOPED_TRACE(c.window);
         const std::string shot = dir.path() + "/shot.png";
-        RunResult r = runProgram({"--headless", "--frames", "20", "--seed", "7", "--window",
+        RunResult r = runProgram({"--headless", "--frames", "300", "--seed", "7", "--window",
                                   c.window, "--screenshot", shot},
-                                 {}, dir);
+                                 {"ROLLVEX_DATA_DIR=" + dir.path()}, dir);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string bytes = slurp(shot);
         eng::Image image = eng::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         EXPECT_EQ(image.width, c.w);
         EXPECT_EQ(image.height, c.h);
-        // The demo's sky fills the middle of the frame; nothing there is the border's black.
+        // Five seconds in, the title's emblem fills the middle of the frame: nothing there is
+        // the border's black.
         Rgb middle = pixelAt(image, c.w / 2, c.h / 2);
         EXPECT_FALSE(near(middle, {0, 0, 0}, 8)) << describe(middle);
     }

@@ -180,6 +180,8 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
     TempDir dir;
     eng::HostOptions options;
     options.frames = 30;
+    options.width = 1136;
+    options.height = 640;
     // A finger goes down and stays down until the player leaves.
     options.inputFile = dir.write("hold.txt", "0.05 down 300 300\n");
     // The last frame is read back for the screenshot.
@@ -188,6 +190,7 @@ TEST(WindowedHost, ResizeKeepsTheDesignAndLosingThePlayerPausesTheGameAndItsSoun
         eng::SdlHost host(options);
         ASSERT_TRUE(host.open()) << host.getError();
         ASSERT_NE(host.getWindow(), nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(host.getWindow()), "Rollvex 3");
         auto recording = std::make_unique<eng::RecordingAudioEngine>();
         eng::RecordingAudioEngine* audio = recording.get();
         eng::Audio::install(std::move(recording));

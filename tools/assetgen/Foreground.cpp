@@ -448,6 +448,12 @@ void drawFrame(cairo_t* cr, Theme theme, const Frame& f, int index) {
 
 }  // namespace
 
+void drawBallPicture(cairo_t* cr, Theme theme, int n, std::uint64_t seed) {
+    Painter p(cr, theme, false, seed);
+    ballBack(p, n);
+    ballFront(p, n);
+}
+
 Rgba renderForeground(Theme theme, int scale, std::vector<Frame>& frames, int& pageW, int& pageH) {
     frames = foregroundFrames();
     pageW = 512;

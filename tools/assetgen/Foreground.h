@@ -4,6 +4,9 @@
 // as a sprite-sheet property list (format 2, pixel rectangles, nothing rotated or trimmed)
 // with its page image.
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,9 @@ std::string spriteSheetPlist(const std::vector<Frame>& frames, const std::string
                              int pageW, int pageH, int scale);
 
 void writeForeground(Output& out, Theme theme);
+// Ball n (1..9) as the game shows it, rolling image under the upright one, in a 32 x 32
+// point box at the context's origin (the store's ball pictures draw it larger).
+void drawBallPicture(cairo_t* cr, Theme theme, int n, std::uint64_t seed);
 // The drawn frames of one theme at one scale (contact sheets reuse them).
 Rgba renderForeground(Theme theme, int scale, std::vector<Frame>& frames, int& pageW, int& pageH);
 

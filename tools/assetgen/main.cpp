@@ -12,7 +12,9 @@
 #include "Contact.h"
 #include "Fonts.h"
 #include "Foreground.h"
+#include "Launch.h"
 #include "Mask.h"
+#include "MenuArt.h"
 #include "Output.h"
 #include "Texts.h"
 #include "Tiled.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
         out.text("Graphics/HD/" + name + "Collision.cdt", mask);
         writeFonts(out, t);
         writeForeground(out, t);
+        writeMenuArt(out, t);
+        if (!contactDir.empty()) contact.png(name + "Menu.png", contactMenu(t));
         if (!contactDir.empty()) {
             contact.png(name + "Tiles.png", contactTiles(t));
             {
@@ -52,8 +56,10 @@ int main(int argc, char** argv) {
                 contact.png(name + "Scene2.png", contactScene(t, true));
         }
     }
+    writeLaunchArt(out);
     writeBackdrops(out, contact);
     writeTexts(out);
+    writeStoreDescription(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);

@@ -151,7 +151,7 @@ std::string usageText(const std::string& program) {
            "                     display is needed (needs --frames or --input)\n"
            "  --frames N         run N ticks of 1/60 s, then end\n"
            "  --screenshot F.png write the last frame, at the frame size, to F.png\n"
-           "  --window WxH       the frame size in pixels (default 1136x640)\n"
+           "  --window WxH       the frame size in pixels (default 1280x720)\n"
            "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggle it)\n"
            "  --seed N           seed the game's random source\n"
            "  --input FILE       play the timed input events of FILE\n"

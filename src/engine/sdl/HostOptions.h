@@ -10,8 +10,8 @@
 namespace eng {
 
 struct HostOptions {
-    static constexpr int kDefaultWidth = 1136;
-    static constexpr int kDefaultHeight = 640;
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
 
     bool headless = false;
     // Ticks to run before ending; empty: until the program ends itself.

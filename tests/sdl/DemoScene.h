@@ -1,5 +1,5 @@
 #pragma once
-// A small tour of the engine that the desktop program shows until the game takes over:
+// A small tour of the engine for the host tests (the program itself runs the game):
 // colour layers, a rolling and jumping ball, flipped and fading sprites, a twinkling sky of
 // stars in one batch, a clipped scrolling strip, bitmap-font labels and a button that
 // answers. Everything is drawn from pictures made in code, so it needs no asset files;

@@ -1,0 +1,137 @@
+#include "app/HTTPDownloader.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+struct HTTPDownloader::Sink {
+    std::string* text = nullptr;
+    std::FILE* file = nullptr;
+    std::size_t received = 0;
+    std::size_t limit = 0;
+};
+
+namespace {
+
+int onProgress(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(clientp);
+    return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// The piece fits under the cap: count it. Otherwise the transfer must end.
+bool admit(std::size_t& received, std::size_t limit, std::size_t n) {
+    if (n > limit - received) return false;
+    received += n;
+    return true;
+}
+
+}  // namespace
+
+void HTTPDownloader::GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HTTPDownloader::HTTPDownloader() {
+    GlobalInit();
+    curl_ = curl_easy_init();
+}
+
+HTTPDownloader::~HTTPDownloader() {
+    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+std::size_t HTTPDownloader::write_data(void* data, std::size_t size, std::size_t count,
+                                       void* sink) {
+    auto* s = static_cast<Sink*>(sink);
+    const std::size_t n = size * count;
+    if (!admit(s->received, s->limit, n)) return 0;
+    s->text->append(static_cast<const char*>(data), n);
+    return n;
+}
+
+std::size_t HTTPDownloader::write_bytes(void* data, std::size_t size, std::size_t count,
+                                        void* file) {
+    auto* s = static_cast<Sink*>(file);
+    const std::size_t n = size * count;
+    if (!admit(s->received, s->limit, n)) return 0;
+    return std::fwrite(data, 1, n, s->file);
+}
+
+void HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
+    CURL* c = static_cast<CURL*>(curl_);
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "deflate");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits_.totalTimeoutSeconds);
+    // A body announced as too large is refused before it starts.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile ? write_bytes : write_data);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+}
+
+bool HTTPDownloader::perform() {
+    CURL* c = static_cast<CURL*>(curl_);
+    if (cancel_ && cancel_->load()) return false;
+    if (curl_easy_perform(c) != CURLE_OK) return false;
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    return status == 200;
+}
+
+std::string HTTPDownloader::download(const std::string& url) {
+    std::string text;
+    ok = false;
+    if (!curl_) return text;
+    Sink sink;
+    sink.text = &text;
+    sink.limit = limits_.maxFeedBytes;
+    prepare(url, sink, false);
+    ok = perform();
+    return text;
+}
+
+void HTTPDownloader::downloadfile(const std::string& url, const std::string& path) {
+    ok = false;
+    if (!curl_) return;
+    const fs::path target(path);
+    std::string partName(1, '.');
+    partName.append(target.filename().string()).append(".part");
+    const fs::path part = target.parent_path() / partName;
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file) return;
+    Sink sink;
+    sink.file = file;
+    sink.limit = limits_.maxPictureBytes;
+    prepare(url, sink, true);
+    bool done = perform();
+    // Complete on disk before it takes the final name.
+    done = std::fflush(file) == 0 && done;
+    done = done && ::fsync(fileno(file)) == 0;
+    done = std::fclose(file) == 0 && done;
+    std::error_code ec;
+    if (done) {
+        fs::rename(part, target, ec);
+        done = !ec;
+    }
+    if (!done) fs::remove(part, ec);
+    ok = done;
+}

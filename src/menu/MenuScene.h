@@ -1,0 +1,314 @@
+#pragma once
+// The game's front end: the title intro, then one menu screen at a time. Screens are built
+// into `menuLayer` from buttons that slide in from the edges; a screen-changing button
+// slides its screen out, records a transition code in `pendingTransition`, and a moment
+// later `MenuTapped` clears `menuLayer` and builds the screen the code names. While
+// `menuLayer` runs an action (a pending change, the first second of the main menu, the
+// logo move) those buttons refuse taps. Dialogs are host alerts; as the answer names only
+// its button, the scene remembers in `pendingAlert` which dialog it opened. Starting a level
+// (or rebuilding the menu in a new theme) fades the black `curtain` in and then replaces
+// the scene; from that moment the scene ignores every further tap, answer and key.
+//
+// The screens live in several source files: MenuScene.cpp (the scene, intro, main menu,
+// machinery, dialogs, leaving), MenuSettings.cpp (game type and settings), MenuNews.cpp
+// (news, credits, scores, privacy), MenuStore.cpp (store) and MenuLevels.cpp (level packs
+// and level selection).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/NewsItem.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Layer.h"
+#include "engine/MenuItem.h"
+#include "engine/Ref.h"
+
+namespace eng {
+class ClippingRectangleNode;
+class Label;
+class LayerColor;
+class Menu;
+class MenuItemToggle;
+class Scene;
+class Sprite;
+}  // namespace eng
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+class BackgroundNode;
+class QMenuItemSprite;
+
+class MenuScene : public eng::Layer {
+  public:
+    // Transition codes (what MenuTapped builds).
+    enum Transition {
+        kToGameType = 1,
+        kToCredits = 2,
+        kToSettings = 3,
+        kSettingsToMain = 4,
+        kToStoreCategories = 5,
+        kStoreToMain = 6,
+        kToCategory = 7,
+        kCategoryToStore = 8,
+        kToNews = 9,
+        kNewsToMain = 10,
+        kGameTypeToMain = 11,
+        kToLevelSelection = 12,
+        kLevelSelectionToGameType = 13,
+        kToLevelPacks = 14,
+        kToOriginalsPacks = 15,
+    };
+    // Alert kinds (what an answer is taken for).
+    enum AlertKind {
+        kAlertNone = -1,
+        kAlertFreeStarsInfo = 0,
+        kAlertPrivacy = 1,
+        kAlertStoreInfo = 2,
+        kAlertBuy = 3,
+        kAlertScores = 4,
+        kAlertQuit = 5,
+        kAlertFreeStars = 6,
+    };
+
+    // What the menu needs of the news feed, which lives above the menu; the application
+    // sets it. Unset: no news.
+    struct NewsSource {
+        std::function<bool()> hasUnseenNews;
+        std::function<int()> itemCount;
+        // Item i (0 .. itemCount() - 1) of the news list, and the sprite showing the picture
+        // of that file name (never null).
+        std::function<NewsItem(int)> item;
+        std::function<eng::Sprite*(const std::string&)> picture;
+    };
+    static void SetNewsSource(NewsSource source);
+
+    // A new scene holding a new, set-up MenuScene layer (null if the layer cannot be set up).
+    static eng::Scene* createScene();
+    static MenuScene* create();
+
+    ~MenuScene() override;
+    // Frees the store description and the category list; drops the scene's listeners.
+    void cleanup() override;
+    void update(float dt) override;
+    bool init() override;
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    void onKeyReleased(int keyCode) override;
+
+    // --- intro and main menu -----------------------------------------------------------
+    void EntryAnimationCompleted(eng::Node* node);
+    void RunMenuEntryAnimation();
+    void LogoMoveAnimationFinished(eng::Node* node);
+    void MoveMainMenuIn();
+    void MoveMainMenuOut();
+    void PlayTapped(eng::Ref* sender);
+    void MenuTapped(eng::Node* node);
+    void AlertViewCallback(eng::EventCustom* event);
+    void MenuFadeInFinished(eng::Node* node);
+    void FadeInMusic(float dt);
+
+    // --- game type and settings ---------------------------------------------------------
+    void MoveGameTypeMenuIn();
+    void MoveGameTypeMenuOut();
+    void OriginalsTapped(eng::Ref* sender);
+    void MarathonTapped(eng::Ref* sender);
+    void LevelsTapped(eng::Ref* sender);
+    void GameTypeBackTapped(eng::Ref* sender);
+    void SettingsTapped(eng::Ref* sender);
+    void MoveSettingsMenuIn();
+    void MoveSettingsMenuOut();
+    void DifficultyTapped(eng::Ref* sender);
+    void SoundTapped(eng::Ref* sender);
+    void MusicTapped(eng::Ref* sender);
+    void SettingsBackTapped(eng::Ref* sender);
+
+    // --- news, credits, scores, privacy --------------------------------------------------
+    void NewsTapped(eng::Ref* sender);
+    void MoveNewsMenuIn();
+    void UpdateNewsImage();
+    void NewsNextTapped(eng::Ref* sender);
+    void NewsPreviousTapped(eng::Ref* sender);
+    void NewsDownloadTapped(eng::Ref* sender);
+    void NewsBackTapped(eng::Ref* sender);
+    void MoveNewsMenuOut();
+    void CreditsTapped(eng::Ref* sender);
+    void ScrollCredits();
+    void CreditsScrollCompleted(eng::Node* node);
+    void ScoreTapped(eng::Ref* sender);
+    void MoreTapped(eng::Ref* sender);
+
+    // --- store ---------------------------------------------------------------------------
+    void StoreTapped(eng::Ref* sender);
+    void MoveStoreCategoriesMenuIn();
+    void MoveStoreCategoriesMenuOut();
+    void CategoryTapped(eng::Ref* sender);
+    void FreeStarsTapped(eng::Ref* sender);
+    void StoreBackTapped(eng::Ref* sender);
+    void MoveCategoryMenuIn();
+    void MoveCategoryMenuOut();
+    void SetStoreItem();
+    void NextTapped(eng::Ref* sender);
+    void PreviousTapped(eng::Ref* sender);
+    void SelectBuyTapped(eng::Ref* sender);
+    void CategoryBackTapped(eng::Ref* sender);
+    bool CheckItemSelected(const std::string& id);
+    void RewardCallback(eng::EventCustom* event);
+    // The positive answer to the buy confirmation.
+    void BuyStoreItem();
+
+    // --- level packs and level selection -------------------------------------------------
+    void MoveLevelPackMenuIn();
+    void MoveLevelPackMenuOut();
+    void MoveOriginalsLevelPackMenuIn();
+    void MoveOriginalsLevelPackMenuOut();
+    void WiseTapped(eng::Ref* sender);
+    void NoviceTapped(eng::Ref* sender);
+    void LevelPackBackTapped(eng::Ref* sender);
+    void EvolutionTapped(eng::Ref* sender);
+    void BeginningTapped(eng::Ref* sender);
+    void OriginalsLevelPackBackTapped(eng::Ref* sender);
+    void MoveLevelSelectionMenuIn();
+    void MoveLevelSelectionMenuOut();
+    void UpdateLevelSelection();
+    void LevelsNextTapped(eng::Ref* sender);
+    void LevelsPreviousTapped(eng::Ref* sender);
+    void LevelsBackTapped(eng::Ref* sender);
+    // Leaves for the game scene behind the curtain (also called by the game-type and
+    // pack buttons of a player who has not yet passed the pack's first level).
+    void LevelsStartTapped(eng::Ref* sender);
+
+    // --- what tests and tools look at ------------------------------------------------------
+    int getIntroState() const { return introState; }
+    int getPendingTransition() const { return pendingTransition; }
+    // What MenuTapped acts on next (as a screen-changing button would set it).
+    void setPendingTransition(int code) { pendingTransition = code; }
+    // As the store's theme selection sets it.
+    void setThemeChanged(bool changed) { themeChanged = changed; }
+    int getPendingAlert() const { return pendingAlert; }
+    int getTargetScene() const { return targetScene; }
+    float getLabelLift() const { return labelLift; }
+    float getLabelInset() const { return labelInset; }
+    bool isLeaving() const { return leaving; }
+    eng::Layer* getMenuLayer() const { return menuLayer; }
+    eng::LayerColor* getCurtain() const { return curtain; }
+    eng::LayerColor* getIntroCover() const { return introCover; }
+    eng::Layer* getLogoLayer() const { return logoLayer; }
+    eng::Layer* getThreeLogoLayer() const { return threeLogoLayer; }
+    eng::Label* getTapLabel() const { return tapLabel; }
+    BackgroundNode* getBackground() const { return background; }
+    tinyxml2::XMLDocument* getStoreDocument() const { return storeDocument.get(); }
+    // The menu holding the button whose label reads `text` on the screen on show (the
+    // shown choice, for toggles), or null.
+    eng::Menu* findButton(const std::string& text) const;
+    int getNewsIndex() const { return newsIndex; }
+    // The news screen's picture and Download holder; the credits' clipper (null when none).
+    eng::Sprite* getNewsPicture() const { return newsPicture; }
+    eng::Menu* getNewsDownloadMenu() const { return newsDownloadMenu; }
+    eng::ClippingRectangleNode* getCreditsClipper() const { return creditsClipper; }
+
+  protected:
+    MenuScene();
+    friend struct eng::Creation;
+
+  private:
+    using Handler = void (MenuScene::*)(eng::Ref*);
+    struct Button {
+        eng::Menu* menu = nullptr;
+        QMenuItemSprite* item = nullptr;
+        eng::Label* label = nullptr;
+        float w = 0.f, h = 0.f;
+    };
+
+    // A picture from the theme's menu sheet with a label in the theme's menu font, placed
+    // for a button entering from the right (label at the inner, left side) or the left.
+    eng::Sprite* MakeButtonPicture(const std::string& text, const std::string& frame,
+                                   bool fromRight, float labelScale, eng::Label** labelOut);
+    // The whole button, its holder added to menuLayer at `centre`.
+    Button AddButton(const std::string& text, const std::string& frame, bool fromRight,
+                     float labelScale, Handler handler);
+    // Moves a holder by `delta` in `duration` after `delay`, sine ease-out (in) or ease-in.
+    static void Slide(eng::Node* holder, float delay, float dx, float dy, float duration,
+                      bool easeOut);
+    static float HolderWidth(const eng::Menu* holder);
+    // Records the code and runs the wait that ends in MenuTapped (and holds the tap lock).
+    void ChangeScreen(int code, float delay);
+    bool IsMenuLocked() const;
+    void PlayClick() const;
+    // Opens a host alert after recording its kind.
+    void OpenDialog(int kind, const std::string& title, const std::string& message,
+                    const std::string& positive, const std::string& negative = {},
+                    const std::string& neutral = {});
+    // The curtain fade that ends the scene (0: to the game, 1: the menu again).
+    void LeaveScene(int target);
+    void RemoveListeners();
+    // Every holder pointer of every screen: MenuTapped has just removed them all.
+    void ForgetScreens();
+    // A stand-in for a screen still to be built: a Back button, and a Start button when
+    // the screen leads to the game.
+    void AddPlaceholderScreen(Handler back, bool withStart);
+    void MovePlaceholderScreenOut();
+    void PutToggleBack(eng::Ref* sender) const;
+
+    static NewsSource& News();
+    static std::string MenuFont();
+    eng::Size WinSize() const;
+
+    // Fields in the scene's documented order.
+    int introState = 0;
+    int pendingTransition = 0;
+    int pendingAlert = kAlertNone;
+    float labelLift = -3.f;
+    float labelInset = 25.f;
+    int targetScene = -1;
+    bool themeChanged = false;
+    int newsIndex = 0;
+    BackgroundNode* background = nullptr;
+    eng::LayerColor* introCover = nullptr;
+    eng::LayerColor* curtain = nullptr;
+    eng::Sprite* logo = nullptr;
+    eng::Layer* logoLayer = nullptr;
+    eng::Sprite* threeLogo = nullptr;
+    eng::Layer* threeLogoLayer = nullptr;
+    eng::Sprite* flame = nullptr;
+    eng::Label* tapLabel = nullptr;
+    eng::Layer* menuLayer = nullptr;
+    // Main menu.
+    eng::Menu* storeMenu = nullptr;
+    eng::Menu* scoresMenu = nullptr;
+    eng::Menu* playMenu = nullptr;
+    eng::Menu* settingsMenu = nullptr;
+    eng::Menu* creditsMenu = nullptr;
+    eng::Menu* newsMenu = nullptr;
+    eng::Menu* privacyMenu = nullptr;
+    // Settings.
+    eng::Menu* difficultyMenu = nullptr;
+    eng::Menu* soundMenu = nullptr;
+    eng::Menu* musicMenu = nullptr;
+    eng::Menu* settingsBackMenu = nullptr;
+    eng::ClippingRectangleNode* creditsClipper = nullptr;
+    std::unique_ptr<tinyxml2::XMLDocument> storeDocument;
+    tinyxml2::XMLElement* storeItem = nullptr;
+    std::vector<eng::RefPtr<eng::Menu>> categoryMenus;
+    // News.
+    eng::Menu* newsBackMenu = nullptr;
+    eng::Menu* newsPreviousMenu = nullptr;
+    eng::Menu* newsNextMenu = nullptr;
+    eng::Menu* newsDownloadMenu = nullptr;
+    eng::Sprite* newsPicture = nullptr;
+    // Game type.
+    eng::Menu* gameTypeBackMenu = nullptr;
+    eng::Menu* marathonMenu = nullptr;
+    eng::Menu* levelsMenu = nullptr;
+    eng::Menu* originalsMenu = nullptr;
+    // The stand-in screens.
+    eng::Menu* placeholderBack = nullptr;
+    eng::Menu* placeholderStart = nullptr;
+
+    // Set once the curtain has begun to fall on the scene.
+    bool leaving = false;
+    eng::ListenerId alertListener = 0;
+    eng::ListenerId rewardListener = 0;
+};

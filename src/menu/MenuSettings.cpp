@@ -1,0 +1,246 @@
+// The game-type and settings screens of the menu scene: right-hand columns built bottom-up.
+
+#include "engine/Actions.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "menu/MenuScene.h"
+#include "menu/QMenuItemSprite.h"
+#include "progress/GameState.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kSlide = 0.25f;
+
+struct Difficulty {
+    const char* label;
+    float speed;
+};
+constexpr Difficulty kDifficulties[] = {{"Easy", 208.f}, {"Normal", 240.f}, {"Hard", 272.f}};
+
+}  // namespace
+
+// --- game type ---------------------------------------------------------------------------------
+
+void MenuScene::MoveGameTypeMenuIn() {
+    const float W = WinSize().width;
+    const float typeScale = GameState::getInstance().themeName == "Doodle" ? 0.5f : 0.45f;
+
+    Button originals =
+        AddButton("Originals", "Menu_Button_1.png", true, typeScale, &MenuScene::OriginalsTapped);
+    originals.menu->setPosition(W + originals.w / 2 + 10, originals.h / 2 + 30);
+    Slide(originals.menu, 0.3f, -originals.w, 0, kSlide, true);
+    const float y1 = originals.menu->getPositionY();
+
+    Button marathon =
+        AddButton("Marathon", "Menu_Button_1.png", true, typeScale, &MenuScene::MarathonTapped);
+    marathon.menu->setPosition(W + marathon.w / 2 + 20, y1 + marathon.h / 2 + 30);
+    Slide(marathon.menu, 0.2f, -marathon.w, 0, kSlide, true);
+    const float y2 = marathon.menu->getPositionY();
+
+    Button levels = AddButton("Levels", "Menu_Button_1.png", true, 0.5f, &MenuScene::LevelsTapped);
+    levels.menu->setPosition(W + levels.w / 2 + 30, y2 + levels.h / 2 + 30);
+    Slide(levels.menu, 0.1f, -levels.w, 0, kSlide, true);
+    const float y3 = levels.menu->getPositionY();
+
+    Button back =
+        AddButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::GameTypeBackTapped);
+    back.menu->setPosition(W + back.w / 2 + 2, y3 + back.h / 2 + 30);
+    Slide(back.menu, 0.f, -back.w, 0, kSlide, true);
+
+    originalsMenu = originals.menu;
+    marathonMenu = marathon.menu;
+    levelsMenu = levels.menu;
+    gameTypeBackMenu = back.menu;
+}
+
+void MenuScene::MoveGameTypeMenuOut() {
+    Slide(gameTypeBackMenu, 0.f, HolderWidth(gameTypeBackMenu), 0, kSlide, false);
+    Slide(levelsMenu, 0.1f, HolderWidth(levelsMenu), 0, kSlide, false);
+    Slide(marathonMenu, 0.2f, HolderWidth(marathonMenu), 0, kSlide, false);
+    Slide(originalsMenu, 0.3f, HolderWidth(originalsMenu), 0, kSlide, false);
+}
+
+void MenuScene::OriginalsTapped(Ref*) {
+    if (leaving || IsMenuLocked()) return;
+    PlayClick();
+    GameState& state = GameState::getInstance();
+    state.gameType = GameType::Originals;
+    state.levelPack = 1;
+    if (state.highestOriginalsLevel <= 1) {
+        LevelsStartTapped(nullptr);
+        return;
+    }
+    MoveGameTypeMenuOut();
+    ChangeScreen(kToOriginalsPacks, 0.45f);
+}
+
+void MenuScene::MarathonTapped(Ref*) {
+    if (leaving || IsMenuLocked()) return;
+    PlayClick();
+    GameState& state = GameState::getInstance();
+    state.gameType = GameType::Marathon;
+    state.levelPack = 1;
+    if (state.highestMarathonLevel <= 1) {
+        LevelsStartTapped(nullptr);
+        return;
+    }
+    MoveGameTypeMenuOut();
+    ChangeScreen(kToLevelSelection, 0.45f);
+}
+
+void MenuScene::LevelsTapped(Ref*) {
+    if (leaving || IsMenuLocked()) return;
+    GameState& state = GameState::getInstance();
+    state.gameType = GameType::Levels;
+    state.levelPack = 1;
+    PlayClick();
+    if (state.highestLevel <= 1) {
+        LevelsStartTapped(nullptr);
+        return;
+    }
+    MoveGameTypeMenuOut();
+    ChangeScreen(kToLevelPacks, 0.45f);
+}
+
+void MenuScene::GameTypeBackTapped(Ref*) {
+    if (leaving || IsMenuLocked()) return;
+    PlayClick();
+    MoveGameTypeMenuOut();
+    ChangeScreen(kGameTypeToMain, 0.55f);
+}
+
+// --- settings ----------------------------------------------------------------------------------
+
+void MenuScene::SettingsTapped(Ref*) {
+    if (leaving || IsMenuLocked()) return;
+    PlayClick();
+    MoveMainMenuOut();
+    ChangeScreen(kToSettings, 0.65f);
+}
+
+void MenuScene::MoveSettingsMenuIn() {
+    const float W = WinSize().width;
+    GameState& state = GameState::getInstance();
+
+    // A toggle of buttons on "Menu_Button_1.png", one per choice, in a one-item menu.
+    auto addToggle = [this](std::initializer_list<const char*> labels, float labelScale,
+                            Handler handler, std::size_t shown, Size& size) {
+        std::vector<MenuItem*> choices;
+        for (const char* text : labels) {
+            Sprite* picture =
+                MakeButtonPicture(text, "Menu_Button_1.png", true, labelScale, nullptr);
+            size = picture->getContentSize();
+            choices.push_back(QMenuItemSprite::create(picture));
+        }
+        MenuItemToggle* toggle =
+            MenuItemToggle::createWithCallback(menuHandler(this, handler), choices);
+        toggle->setSelectedIndex(shown);
+        Menu* menu = Menu::createWithItem(toggle);
+        toggle->setPosition(Vec2::ZERO);
+        menuLayer->addChild(menu);
+        return menu;
+    };
+
+    const float d = state.gameDifficulty;
+    const std::size_t difficultyShown = d == 208.f ? 0 : d == 240.f ? 1 : 2;
+    Size size;
+    Menu* difficulty =
+        addToggle({kDifficulties[0].label, kDifficulties[1].label, kDifficulties[2].label}, 0.5f,
+                  &MenuScene::DifficultyTapped, difficultyShown, size);
+    difficulty->setPosition(W + size.width / 2 + 10, size.height / 2 + 20);
+    Slide(difficulty, 0.3f, -size.width, 0, kSlide, true);
+    const float y1 = difficulty->getPositionY();
+
+    Menu* sound = addToggle({"Sound On", "Sound Off"}, 0.45f, &MenuScene::SoundTapped,
+                            state.playSound ? 0 : 1, size);
+    sound->setPosition(W + size.width / 2 + 20, y1 + size.height / 2 + 30);
+    Slide(sound, 0.2f, -size.width, 0, kSlide, true);
+    const float y2 = sound->getPositionY();
+
+    Menu* music = addToggle({"Music On", "Music Off"}, 0.45f, &MenuScene::MusicTapped,
+                            state.playMusic ? 0 : 1, size);
+    music->setPosition(W + size.width / 2 + 30, y2 + size.height / 2 + 30);
+    Slide(music, 0.1f, -size.width, 0, kSlide, true);
+    const float y3 = music->getPositionY();
+
+    Button back =
+        AddButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::SettingsBackTapped);
+    back.menu->setPosition(W + back.w / 2 + 2, y3 + back.h / 2 + 30);
+    Slide(back.menu, 0.f, -back.w, 0, kSlide, true);
+
+    difficultyMenu = difficulty;
+    soundMenu = sound;
+    musicMenu = music;
+    settingsBackMenu = back.menu;
+}
+
+void MenuScene::MoveSettingsMenuOut() {
+    Slide(settingsBackMenu, 0.f, HolderWidth(settingsBackMenu), 0, kSlide, false);
+    Slide(musicMenu, 0.1f, HolderWidth(musicMenu), 0, kSlide, false);
+    Slide(soundMenu, 0.2f, HolderWidth(soundMenu), 0, kSlide, false);
+    Slide(difficultyMenu, 0.3f, HolderWidth(difficultyMenu), 0, kSlide, false);
+}
+
+// The toggle has already moved on to its next choice; a refused tap moves it back, so the
+// picture keeps showing the setting in force.
+void MenuScene::PutToggleBack(Ref* sender) const {
+    auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
+    if (!toggle || toggle->getSubItems().empty()) return;
+    const std::size_t n = toggle->getSubItems().size();
+    toggle->setSelectedIndex((toggle->getSelectedIndex() + n - 1) % n);
+}
+
+void MenuScene::DifficultyTapped(Ref* sender) {
+    auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
+    if (leaving || !toggle) {
+        PutToggleBack(sender);
+        return;
+    }
+    PlayClick();
+    const std::size_t index = toggle->getSelectedIndex();
+    GameState& state = GameState::getInstance();
+    if (index < std::size(kDifficulties)) state.gameDifficulty = kDifficulties[index].speed;
+    state.SaveSettings();
+}
+
+void MenuScene::SoundTapped(Ref* sender) {
+    auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
+    if (leaving || IsMenuLocked() || !toggle) {
+        PutToggleBack(sender);
+        return;
+    }
+    PlayClick();
+    GameState& state = GameState::getInstance();
+    state.playSound = toggle->getSelectedIndex() == 0;
+    state.SaveSettings();
+}
+
+void MenuScene::MusicTapped(Ref* sender) {
+    auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
+    if (leaving || IsMenuLocked() || !toggle) {
+        PutToggleBack(sender);
+        return;
+    }
+    PlayClick();
+    GameState& state = GameState::getInstance();
+    if (toggle->getSelectedIndex() != 0) {
+        state.playMusic = false;
+        Audio::get().stopBackgroundMusic();
+    } else {
+        state.playMusic = true;
+        Audio::get().playBackgroundMusic("Menu.mp3", true);
+    }
+    state.SaveSettings();
+}
+
+void MenuScene::SettingsBackTapped(Ref*) {
+    if (leaving || IsMenuLocked()) return;
+    PlayClick();
+    MoveSettingsMenuOut();
+    ChangeScreen(kSettingsToMain, 0.65f);
+}

@@ -1,0 +1,539 @@
+// The news feed: reading the cached copy, the advert draw, the update schedule, and the
+// update worker against a loopback server that also misbehaves.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "FeedFixture.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+
+namespace feed_test {
+namespace {
+
+std::string entry(const std::string& attrs) {
+    return "  <Ad " + attrs + "/>\n";
+}
+
+std::string feed(const std::string& entries, const std::string& rootAttrs = "") {
+    return "<?xml version=\"1.0\"?>\n<Ads " + rootAttrs + ">\n" + entries + "</Ads>\n";
+}
+
+// Feeds name their pictures by "$/path": the server's address goes in for the "$".
+std::string served(std::string xml, const FeedServer& server) {
+    for (std::size_t at = xml.find('$'); at != std::string::npos; at = xml.find('$', at))
+        xml.replace(at, 1, server.base());
+    return xml;
+}
+
+std::string texturePath(eng::Sprite* sprite) {
+    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
+}
+
+// --- the cached copy --------------------------------------------------------------------------
+
+TEST_F(FeedTest, WithoutACachedFeedThereAreNoAdvertsAndNoNewsAndTheFolderIsMade) {
+    news().LoadLocalData();
+    EXPECT_TRUE(fs::is_directory(cache()));
+    EXPECT_EQ(news().getCacheFolder(), (data_ / "Ads").string());
+    EXPECT_EQ(news().getOtherAppCount(), 0);
+    EXPECT_TRUE(news().getNewsList().empty());
+    EXPECT_FALSE(news().hasUnseenNews());
+    EXPECT_EQ(news().getUpdateInterval(), 96);
+    EXPECT_EQ(texturePath(news().GetAdSprite()), (content_ / "AdvertImage_Android.png").string());
+}
+
+TEST_F(FeedTest, OwnEntriesAreIgnoredAndEntriesWithoutALinkAreAdvertsButNotNews) {
+    writeCachedFeed(feed(
+        entry(R"(AppId="RV3_ANDROID" Id="9" File="own.png" URL="$/own" DownloadURL="http://own")") +
+            entry(R"(AppId="Other" Id="1" File="a.png" URL="$/a")") +
+            entry(
+                R"(AppId="Third" Id="2" File="b.png" URL="$/b" DownloadURL="http://b" NewsFile="bn.png")"),
+        R"(UpdateInterval="24")"));
+    news().LoadLocalData();
+    EXPECT_EQ(news().getUpdateInterval(), 24);
+    EXPECT_EQ(news().getOtherAppCount(), 2);
+    ASSERT_EQ(news().getNewsList().size(), 1u);
+    EXPECT_EQ(news().getNewsList()[0].link, "http://b");
+    EXPECT_EQ(news().getNewsList()[0].fileName, "bn.png");
+
+    writeCachedFeed(
+        feed(entry(R"(AppId="RV3_ANDROID" File="own.png" URL="$/own" DownloadURL="http://own")")));
+    relaunch();
+    EXPECT_EQ(news().getOtherAppCount(), 0);
+    EXPECT_TRUE(news().getNewsList().empty());
+    EXPECT_EQ(texturePath(news().GetAdSprite()), (content_ / "AdvertImage_Android.png").string());
+}
+
+TEST_F(FeedTest, UnseenNewsIsToldOneEntryPerLaunch) {
+    eng::UserDefault::getInstance().setIntegerForKey("MaxNewsId", 5);
+    eng::UserDefault::getInstance().flush();
+    writeCachedFeed(feed(entry(R"(AppId="A" Id="6" DownloadURL="http://a")") +
+                         entry(R"(AppId="B" Id="8" DownloadURL="http://b")")));
+    const struct {
+        bool unseen;
+        int stored;
+    } launches[] = {{true, 6}, {true, 8}, {false, 8}};
+    for (const auto& launch : launches) {
+        relaunch();
+        EXPECT_EQ(news().hasUnseenNews(), launch.unseen);
+        eng::UserDefaultTesting::restart();  // what reached the disk
+        EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("MaxNewsId"), launch.stored);
+    }
+}
+
+TEST_F(FeedTest, CachedFeedsThatAreBrokenOrHostileGiveOnlyTheirSoundEntries) {
+    const struct {
+        const char* name;
+        std::string xml;
+        int adverts;
+        std::size_t news;
+    } cases[] = {
+        {"empty file", "", 0, 0},
+        {"garbage", "<<<not xml", 0, 0},
+        {"no root element", "<?xml version=\"1.0\"?>", 0, 0},
+        {"root without entries", feed(""), 0, 0},
+        {"entries lacking AppId, File or URL",
+         feed(entry(R"(File="a.png" URL="$/a")") + entry(R"(AppId="A" URL="$/a")") +
+              entry(R"(AppId="A" File="a.png")") + entry(R"(AppId="A" File="a.png" URL="")")),
+         0, 0},
+        {"an entry without AppId may still be news", feed(entry(R"(DownloadURL="http://x")")), 0,
+         1},
+        {"hostile file names",
+         feed(
+             entry(R"(AppId="A" File="../x.png" URL="$/a" DownloadURL="http://a")") +
+             entry(
+                 R"(AppId="A" File="ok.png" URL="$/a" NewsFile="/etc/passwd" DownloadURL="http://a")") +
+             entry(R"(AppId="A" File="Ads.xml" URL="$/a")") +
+             entry(R"(AppId="A" File="ok.png" URL="$/a" DownloadURL="http://ok")")),
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCachedFeed(c.xml);
+        relaunch();
+        EXPECT_EQ(news().getOtherAppCount(), c.adverts);
+        EXPECT_EQ(news().getNewsList().size(), c.news);
+        ASSERT_NE(news().GetAdSprite(), nullptr);
+    }
+}
+
+TEST_F(FeedTest, PlainFileNames) {
+    const struct {
+        std::string name;
+        bool plain;
+    } cases[] = {
+        {"Advert_1.png", true},
+        {"a-b.c.jpg", true},
+        {std::string(64, 'a'), true},
+        {std::string(65, 'a'), false},
+        {"", false},
+        {".hidden", false},
+        {"Ads.xml", false},
+        {"../x.png", false},
+        {"a/b.png", false},
+        {"/abs.png", false},
+        {"a b.png", false},
+        {"a\\b.png", false},
+        {"na\xc3\xafve.png", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QNewsManager::IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+// --- the advert draw -------------------------------------------------------------------------
+
+TEST_F(FeedTest, AdvertDrawOfAHundred) {
+    auto histogram = [](int count) {
+        std::map<int, int> h;
+        for (int u = 0; u < 100; ++u) ++h[QNewsManager::AdvertIndexForDraw(u, count)];
+        return h;
+    };
+    EXPECT_EQ(histogram(3), (std::map<int, int>{{-1, 3}, {0, 33}, {1, 32}, {2, 32}}));
+    EXPECT_EQ(histogram(1), (std::map<int, int>{{-1, 1}, {0, 99}}));
+    EXPECT_EQ(histogram(100), (std::map<int, int>{{-1, 100}}));
+    EXPECT_EQ(histogram(0), (std::map<int, int>{{-1, 100}}));
+}
+
+TEST_F(FeedTest, TheAdvertShownIsTheOneTheSeededSourceDraws) {
+    std::string entries;
+    for (int i = 0; i < 3; ++i) {
+        const std::string file = "ad" + std::to_string(i) + ".png";
+        writeFile(cache() / file, png(16, 8, static_cast<std::uint8_t>(i * 60)));
+        entries +=
+            entry("AppId=\"App" + std::to_string(i) + "\" File=\"" + file + "\" URL=\"$/x\"");
+    }
+    writeCachedFeed(feed(entries));
+    news().LoadLocalData();
+    eng::Random::getInstance().seed(1234);
+    eng::Random copy(1234);
+    std::set<std::string> seen;
+    for (int n = 0; n < 40; ++n) {
+        const int k = QNewsManager::AdvertIndexForDraw(copy.nextInt(0, 99), 3);
+        const fs::path expected = k < 0 ? content_ / "AdvertImage_Android.png"
+                                        : cache() / ("ad" + std::to_string(k) + ".png");
+        const std::string got = texturePath(news().GetAdSprite());
+        EXPECT_EQ(got, expected.string());
+        seen.insert(got);
+    }
+    EXPECT_GE(seen.size(), 3u) << "the draw should vary";
+}
+
+TEST_F(FeedTest, PicturesThatCannotBeShownGiveTheDefaultOrTheTemplate) {
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: no file
+        bool shown;
+    } cases[] = {
+        {"missing", "", false},
+        {"not a picture", "GIF89a? no, just bytes", false},
+        {"damaged PNG", png(8, 8).substr(0, 40), false},
+        {"too wide", png(2049, 1), false},
+        {"too tall", png(1, 2049), false},
+        {"largest allowed side", png(2048, 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cache());
+        if (!c.bytes.empty()) writeFile(cache() / "pic.png", c.bytes);
+        writeCachedFeed(feed(entry(
+            R"(AppId="A" File="pic.png" URL="$/x" DownloadURL="http://a" NewsFile="pic.png")")));
+        relaunch();
+        eng::TextureCache::getInstance().removeAllTextures();
+        const std::string picture = (cache() / "pic.png").string();
+        eng::Random::getInstance().seed(7);
+        for (int n = 0; n < 5; ++n) {
+            const std::string got = texturePath(news().GetAdSprite());
+            if (!c.shown) {
+                EXPECT_EQ(got, (content_ / "AdvertImage_Android.png").string());
+            }
+        }
+        eng::Sprite* panel = news().GetImageFileSprite("pic.png");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(texturePath(panel),
+                  c.shown ? picture : (content_ / "Menu_BackgroundTemplate.png").string());
+    }
+    EXPECT_EQ(texturePath(news().GetImageFileSprite("../content/AdvertImage_Android.png")),
+              (content_ / "Menu_BackgroundTemplate.png").string());
+}
+
+// --- the schedule ----------------------------------------------------------------------------
+
+TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
+    FeedServer server;  // answers 404: each update that starts ends at once
+    static constexpr std::int64_t now = 2'200'000'000;  // past 2038: times are 64-bit
+    const struct {
+        const char* name;
+        std::string rootAttrs;  // empty: no cached feed at all
+        bool feedUrl;
+        bool starts;
+    } cases[] = {
+        {"23 h 59 min of 24",
+         "UpdateInterval=\"24\" LastUpdateTime=\"" + std::to_string(now - 23 * 3600 - 59 * 60) +
+             "\"",
+         true, false},
+        {"24 h of 24",
+         "UpdateInterval=\"24\" LastUpdateTime=\"" + std::to_string(now - 24 * 3600) + "\"", true,
+         true},
+        {"95 h of the default 96", "LastUpdateTime=\"" + std::to_string(now - 95 * 3600) + "\"",
+         true, false},
+        {"96 h of the default 96", "LastUpdateTime=\"" + std::to_string(now - 96 * 3600) + "\"",
+         true, true},
+        {"time stamp in the future",
+         "UpdateInterval=\"24\" LastUpdateTime=\"" + std::to_string(now + 3600) + "\"", true, true},
+        {"no time stamp", "UpdateInterval=\"24\"", true, true},
+        {"no cached feed", "", true, true},
+        {"no feed configured", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cache());
+        if (!c.rootAttrs.empty())
+            writeCachedFeed(feed(entry(R"(AppId="A" File="a.png" URL="$/a")"), c.rootAttrs));
+        relaunch();
+        QNewsManagerTesting::setClock([] { return now; });
+        news().setFeedURL(c.feedUrl ? server.url("/feed") : "");
+        const int before = server.hits("/feed");
+        news().Start();
+        if (!c.starts) {
+            EXPECT_FALSE(news().isBusy());
+        }
+        ASSERT_TRUE(QNewsManagerTesting::waitUntilIdle(20.0));
+        EXPECT_EQ(server.hits("/feed") - before, c.starts ? 1 : 0);
+    }
+}
+
+TEST_F(FeedTest, OnlyOneWorkerRunsAtATime) {
+    FeedServer server;
+    Reply silent;
+    silent.mode = Reply::Mode::Silent;
+    server.set("/feed", silent);
+    news().setFeedURL(server.url("/feed"));
+    news().LoadLocalData();
+    news().Start();
+    news().Start();
+    news().Start();
+    for (int i = 0; i < 200 && server.hits("/feed") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.hits("/feed"), 1);
+    EXPECT_TRUE(news().isBusy());
+}
+
+TEST_F(FeedTest, QuittingStopsATransferThatHangsWithoutWaitingForTheServer) {
+    FeedServer server;
+    Reply silent;
+    silent.mode = Reply::Mode::Silent;
+    server.set("/feed", silent);
+    writeCachedFeed(feed(entry(R"(AppId="A" File="a.png" URL="$/a")")));
+    const std::string before = readFile(cachedFeed());
+    news().setFeedURL(server.url("/feed"));
+    news().LoadLocalData();
+    news().Start();
+    for (int i = 0; i < 200 && server.hits("/feed") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    news().RequestStop(10.0);
+    EXPECT_FALSE(news().isBusy());
+    EXPECT_EQ(readFile(cachedFeed()), before);
+}
+
+// --- the worker --------------------------------------------------------------------------------
+
+TEST_F(FeedTest, AnUpdateFetchesTheFeedAndTheMissingPicturesAndReplacesTheCopy) {
+    FeedServer server;
+    const std::string fresh = feed(
+        entry(R"(AppId="RV3_ANDROID" File="own.png" URL="$/own.png")") +
+            entry(
+                R"(AppId="A" Id="3" File="a.png" URL="$/a.png" DownloadURL="http://a" NewsFile="an.png" NewsImage="$/an.png")") +
+            entry(R"(AppId="B" Id="4" File="b.png" URL="$/b.png")") +
+            entry(R"(AppId="C" Id="5" File="c.png" URL="$/c.png" DownloadURL="http://c")"),
+        R"(UpdateInterval="12")");
+    server.set("/feed", Reply::redirect("/real-feed"));
+    server.set("/real-feed", Reply::ok(served(fresh, server)));
+    for (const char* p : {"/a.png", "/an.png", "/b.png", "/c.png", "/own.png"})
+        server.set(p, Reply::ok(png(20, 10)));
+    writeCachedFeed(feed("", R"(LastUpdateTime="5")"));
+    writeFile(cache() / "b.png", png(4, 4));  // already there: kept as it is
+    QNewsManagerTesting::setClock([] { return std::int64_t{1'800'000'123}; });
+
+    ASSERT_TRUE(update(server.url("/feed")));
+    EXPECT_EQ(server.hits("/own.png"), 0);
+    EXPECT_EQ(server.hits("/b.png"), 0);
+    EXPECT_EQ(readFile(cache() / "b.png"), png(4, 4));
+    for (const char* f : {"a.png", "an.png", "c.png"})
+        EXPECT_EQ(readFile(cache() / f), png(20, 10)) << f;
+
+    const std::string saved = readFile(cachedFeed());
+    EXPECT_NE(saved.find("LastUpdateTime=\"1800000123\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\n    <Ad"), std::string::npos) << "indented, not compact:\n" << saved;
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : tree(cache())) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"Ads.xml", "a.png", "an.png", "b.png", "c.png"}));
+
+    // The fresh copy takes effect at the next launch, and is not due for 12 hours.
+    relaunch();
+    EXPECT_EQ(news().getOtherAppCount(), 3);
+    EXPECT_EQ(news().getNewsList().size(), 2u);
+    EXPECT_EQ(news().getUpdateInterval(), 12);
+    news().setFeedURL(server.url("/feed"));
+    QNewsManagerTesting::setClock([] { return std::int64_t{1'800'000'123 + 11 * 3600}; });
+    news().Start();
+    EXPECT_FALSE(news().isBusy());
+}
+
+TEST_F(FeedTest, ABodyInSeveralPiecesIsCollectedWhole) {
+    FeedServer server;
+    std::string body;
+    for (int i = 0; i < 40; ++i) body += "piece " + std::to_string(i) + ";";
+    Reply pieces = Reply::ok(body);
+    pieces.mode = Reply::Mode::Pieces;
+    pieces.pieceSize = 37;
+    pieces.pauseMs = 15;
+    server.set("/text", pieces);
+    server.set("/file", pieces);
+    HTTPDownloader downloader;
+    EXPECT_EQ(downloader.download(server.url("/text")), body);
+    EXPECT_TRUE(downloader.ok);
+    downloader.downloadfile(server.url("/file"), (root_ / "out.bin").string());
+    EXPECT_TRUE(downloader.ok);
+    EXPECT_EQ(readFile(root_ / "out.bin"), body);
+}
+
+TEST_F(FeedTest, AtMostFiveRedirectsAreFollowed) {
+    FeedServer server;
+    for (int i = 0; i < 6; ++i)
+        server.set("/r" + std::to_string(i), Reply::redirect("/r" + std::to_string(i + 1)));
+    server.set("/r6", Reply::ok("the end"));
+    HTTPDownloader downloader;
+    EXPECT_EQ(downloader.download(server.url("/r1")), "the end");
+    EXPECT_TRUE(downloader.ok);
+    downloader.download(server.url("/r0"));
+    EXPECT_FALSE(downloader.ok);
+}
+
+TEST_F(FeedTest, AFailedUpdateLeavesTheCachedCopyAndWritesNothingElse) {
+    const std::string good = feed(entry(R"(AppId="A" File="new1.png" URL="$/p1")") +
+                                  entry(R"(AppId="B" File="new2.png" URL="$/p2")"));
+    std::string oversizedFeed = "<Ads>";
+    while (oversizedFeed.size() <= HTTPDownloader::kMaxFeedBytes)
+        oversizedFeed += entry(R"(AppId="A" File="x.png" URL="$/p1")");
+    oversizedFeed += "</Ads>";
+    auto cut = [](std::string body, Reply::Mode mode, std::size_t at) {
+        Reply r = Reply::ok(std::move(body));
+        r.mode = mode;
+        r.cutAt = at;
+        return r;
+    };
+    Reply drip = Reply::ok(good);
+    drip.mode = Reply::Mode::Drip;
+    drip.pauseMs = 100;
+    Reply bigPicture = Reply::ok(std::string(HTTPDownloader::kMaxPictureBytes + 1, 'x'));
+    bigPicture.announceLength = false;  // counted as it arrives
+
+    const struct {
+        const char* name;
+        std::map<std::string, Reply> replies;
+    } cases[] = {
+        {"feed 404", {{"/feed", Reply::error(404)}}},
+        {"feed 500 with a feed for a body", {{"/feed", Reply::error(500, good)}}},
+        {"feed truncated", {{"/feed", cut(good, Reply::Mode::Truncate, 30)}}},
+        {"feed reset", {{"/feed", cut(good, Reply::Mode::Reset, 30)}}},
+        {"feed dripping", {{"/feed", drip}}},
+        {"feed too large", {{"/feed", Reply::ok(oversizedFeed)}}},
+        {"feed not XML", {{"/feed", Reply::ok("<Ads><Ad AppId=\"A\" File=")}}},
+        {"feed without entries", {{"/feed", Reply::ok("<Ads UpdateInterval=\"1\"/>")}}},
+        {"redirect to a file", {{"/feed", Reply::redirect("file://" + cachedFeed().string())}}},
+        {"redirect to ftp", {{"/feed", Reply::redirect("ftp://127.0.0.1/Ads.xml")}}},
+        {"six redirects",
+         {{"/feed", Reply::redirect("/r1")},
+          {"/r1", Reply::redirect("/r2")},
+          {"/r2", Reply::redirect("/r3")},
+          {"/r3", Reply::redirect("/r4")},
+          {"/r4", Reply::redirect("/r5")},
+          {"/r5", Reply::redirect("/r6")},
+          {"/r6", Reply::ok(good)}}},
+        {"picture 404",
+         {{"/feed", Reply::ok(good)}, {"/p1", Reply::ok(png(5, 5))}, {"/p2", Reply::error(404)}}},
+        {"picture truncated",
+         {{"/feed", Reply::ok(good)},
+          {"/p1", Reply::ok(png(5, 5))},
+          {"/p2", cut(png(30, 30), Reply::Mode::Truncate, 20)}}},
+        {"picture reset",
+         {{"/feed", Reply::ok(good)},
+          {"/p1", Reply::ok(png(5, 5))},
+          {"/p2", cut(png(30, 30), Reply::Mode::Reset, 20)}}},
+        {"picture too large",
+         {{"/feed", Reply::ok(good)}, {"/p1", Reply::ok(png(5, 5))}, {"/p2", bigPicture}}},
+        {"picture redirected to a file",
+         {{"/feed", Reply::ok(good)},
+          {"/p1", Reply::ok(png(5, 5))},
+          {"/p2", Reply::redirect("file:///etc/hostname")}}},
+    };
+    const std::string old =
+        feed(entry(R"(AppId="A" File="old.png" URL="$/old")"), R"(LastUpdateTime="100")");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data_);
+        writeCachedFeed(old);
+        writeFile(cache() / "old.png", png(3, 3));
+        FeedServer server;
+        for (const auto& [path, reply] : c.replies) {
+            Reply r = reply;
+            if (r.body.starts_with("<")) r.body = served(r.body, server);
+            server.set(path, r);
+        }
+        relaunch();
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(update(server.url("/feed")));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_EQ(readFile(cachedFeed()), old);
+        EXPECT_EQ(server.hits("/feed"), 1);
+        if (c.replies.count("/p2")) {
+            EXPECT_EQ(server.hits("/p2"), 1) << "the feed itself was good";
+        }
+        // At most the first picture, complete, besides what was there; no partial files.
+        auto files = tree(data_);
+        files.erase("settings.txt");
+        files.erase("Ads/new1.png");
+        EXPECT_EQ(files, (std::map<std::string, std::string>{{"Ads/Ads.xml", old},
+                                                             {"Ads/old.png", png(3, 3)}}));
+        if (fs::exists(cache() / "new1.png")) {
+            EXPECT_EQ(readFile(cache() / "new1.png"), png(5, 5));
+        }
+    }
+}
+
+TEST_F(FeedTest, HostileFileNamesAreSkippedAndNothingIsWrittenOutsideTheCache) {
+    FeedServer server;
+    const std::string hostile[] = {
+        "../../escape.png", "/tmp/rv-feed-absolute.png", ".hidden",        "Ads.xml",
+        "sub/dir.png",      std::string(65, 'n'),        "with space.png", ".."};
+    std::string entries;
+    int i = 0;
+    for (const auto& name : hostile) {
+        const std::string url = "/h" + std::to_string(i++);
+        server.set(url, Reply::ok(png(2, 2)));
+        entries += entry("AppId=\"H\" File=\"" + name + "\" URL=\"$" + url + "\"");
+        entries += entry("AppId=\"H\" File=\"fine" + std::to_string(i) + ".png\" URL=\"$" + url +
+                         "\" NewsFile=\"" + name + "\" NewsImage=\"$" + url + "\"");
+    }
+    entries += entry(R"(AppId="G" File="good.png" URL="$/good")");
+    server.set("/good", Reply::ok(png(6, 6)));
+    server.set("/feed", Reply::ok(served(feed(entries), server)));
+    const auto rootBefore = tree(root_);
+
+    ASSERT_TRUE(update(server.url("/feed")));
+    for (int n = 0; n < i; ++n) EXPECT_EQ(server.hits("/h" + std::to_string(n)), 0);
+    EXPECT_EQ(server.hits("/good"), 1);
+    EXPECT_FALSE(fs::exists("/tmp/rv-feed-absolute.png"));
+    auto after = tree(root_);
+    std::set<std::string> added;
+    for (const auto& [name, bytes] : after)
+        if (!rootBefore.count(name)) added.insert(name);
+    added.erase("data/settings.txt");
+    EXPECT_EQ(added, (std::set<std::string>{"data/Ads/Ads.xml", "data/Ads/good.png"}));
+    relaunch();
+    EXPECT_EQ(news().getOtherAppCount(), 1);
+}
+
+TEST_F(FeedTest, AFeedOfThousandsOfEntriesIsReadUpToItsLimit) {
+    FeedServer server;
+    std::string entries;
+    for (int i = 0; i < 2000; ++i)
+        entries += "<Ad AppId=\"X\" Id=\"" + std::to_string(i) + "\" File=\"p" + std::to_string(i) +
+                   ".png\" URL=\"$/p\" DownloadURL=\"http://x/" + std::to_string(i) + "\"/>";
+    ASSERT_LE(served(feed(entries), server).size(), HTTPDownloader::kMaxFeedBytes);
+    server.set("/feed", Reply::ok(served(feed(entries), server)));
+    server.set("/p", Reply::ok(png(2, 2)));
+    ASSERT_TRUE(update(server.url("/feed")));
+    EXPECT_EQ(server.hits("/p"), QNewsManager::kMaxEntries);
+    EXPECT_EQ(tree(cache()).size(), static_cast<std::size_t>(QNewsManager::kMaxEntries) + 1);
+    relaunch();
+    EXPECT_EQ(news().getOtherAppCount(), QNewsManager::kMaxEntries);
+    EXPECT_EQ(news().getNewsList().size(), static_cast<std::size_t>(QNewsManager::kMaxEntries));
+    // With a hundred adverts or more the draw always falls on the game's own image.
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(texturePath(news().GetAdSprite()),
+                  (content_ / "AdvertImage_Android.png").string());
+}
+
+TEST_F(FeedTest, APictureThatCannotBeCreatedEndsTheUpdate) {
+    FeedServer server;
+    server.set("/feed", Reply::ok(served(feed(entry(R"(AppId="A" File="p1.png" URL="$/p1")") +
+                                              entry(R"(AppId="B" File="p2.png" URL="$/p2")")),
+                                         server)));
+    server.set("/p1", Reply::ok(png(2, 2)));
+    server.set("/p2", Reply::ok(png(2, 2)));
+    const std::string old = feed(entry(R"(AppId="A" File="old.png" URL="$/old")"));
+    writeCachedFeed(old);
+    fs::create_directories(cache() / ".p1.png.part");  // where the download would go
+    ASSERT_TRUE(update(server.url("/feed")));
+    EXPECT_EQ(server.hits("/p1"), 0);
+    EXPECT_EQ(server.hits("/p2"), 0);
+    EXPECT_EQ(readFile(cachedFeed()), old);
+    EXPECT_FALSE(fs::exists(cache() / "p1.png"));
+}
+
+}  // namespace
+}  // namespace feed_test

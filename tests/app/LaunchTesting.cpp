@@ -1,0 +1,6 @@
+#include "AppTesting.h"
+#include "app/GameApplication.h"
+
+void GameApplicationTesting::reset() {
+    GameApplication::Owner().reset();
+}

@@ -1,0 +1,208 @@
+// The program itself, headless, walked by an input script from the menu's intro through the
+// main menu, the settings screen (every switch flipped) and the game-type screen and back. Each
+// stop is a run of its own to that moment, with a screenshot and the settings file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ImageCodec.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the program with `args`, without any display, its saves in `data`.
+int runProgram(const std::vector<std::string>& args, const fs::path& data, std::string& err) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_LEGACY_SAVE="})
+            if (v.rfind(drop, 0) == 0) v.clear();
+        if (!v.empty()) env.push_back(v);
+    }
+    env.push_back("ROLLVEX_DATA_DIR=" + data.string());
+    env.push_back("ROLLVEX_LEGACY_SAVE=" + (data / "none.plist").string());
+    std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : argvStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string errFile = (data / "stderr").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    int status = -1;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    err = slurp(errFile);
+    return status;
+}
+
+// A 960 x 640 frame shows the 480 x 320 design area at twice its size, so design (x, y) is
+// frame pixel (2x, 640 - 2y). The buttons' final centres follow from the menu layout and
+// the menu sheet's button sizes (176 x 44, 104 x 44, 168 x 60).
+constexpr const char* kWalk =
+    "# past the intro with a tap at 9.8 s, then the main menu from 10.8 s\n"
+    "9.80 down 480 320\n"
+    "9.85 up 480 320\n"
+    "# Settings (392, 42)\n"
+    "12.10 down 784 556\n"
+    "12.15 up 784 556\n"
+    "# sound (412, 94), music (422, 146), difficulty (402, 42)\n"
+    "13.60 down 824 452\n"
+    "13.65 up 824 452\n"
+    "13.80 down 844 348\n"
+    "13.85 up 844 348\n"
+    "14.00 down 804 556\n"
+    "14.05 up 804 556\n"
+    "# settings Back (430, 198)\n"
+    "14.30 down 860 244\n"
+    "14.35 up 860 244\n"
+    "# Play (84, 164), its lock over at 15.95 s\n"
+    "16.20 down 168 312\n"
+    "16.25 up 168 312\n"
+    "# game-type Back (430, 208)\n"
+    "17.70 down 860 224\n"
+    "17.75 up 860 224\n";
+
+// The program opens on the advert (4.05 s) and the splash (seed 3 draws the 3 s roll-in):
+// the menu scene takes over in tick 423. The walk's times count from there.
+constexpr long long kMenuStartTick = 423;
+
+// The walk with its times moved to the program's clock. Each time lands in the middle of
+// its tick's span, so rounding cannot move it to a neighbour.
+std::string onProgramClock(const std::string& walk) {
+    std::istringstream in(walk);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            out << line << "\n";
+            continue;
+        }
+        const std::size_t space = line.find(' ');
+        const double t = std::stod(line.substr(0, space));
+        const double shifted = (std::floor(t * 60 + 1e-6) + kMenuStartTick + 0.5) / 60;
+        out << std::fixed << std::setprecision(4) << shifted << line.substr(space) << "\n";
+    }
+    return out.str();
+}
+
+struct Stop {
+    const char* name;
+    double at;          // seconds
+    const char* key;    // a settings key checked at this stop, or nullptr
+    const char* value;  // its value in the file (nullptr: not in it)
+};
+
+TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
+    const fs::path root = fs::temp_directory_path() / ("rv-menuwalk-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path script = root / "walk.txt";
+    std::ofstream(script) << onProgramClock(kWalk);
+
+    const Stop stops[] = {
+        {"intro", 9.7, nullptr, nullptr},
+        {"main menu", 12.0, nullptr, nullptr},
+        {"settings", 13.5, "PlaySound", nullptr},  // nothing written yet
+        {"sound off", 13.7, "PlaySound", "false"},
+        {"music off", 13.9, "PlayMusic", "false"},
+        {"hard", 14.1, "GameDifficulty", "272"},
+        {"main menu again", 16.0, "GameDifficulty", "272"},
+        {"game type", 17.6, "PlaySound", "false"},
+        {"main menu at last", 19.0, "PlayMusic", "false"},
+    };
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> shots;
+    for (const Stop& s : stops) {
+        SCOPED_TRACE(s.name);
+        const fs::path data = root / std::to_string(shots.size());
+        fs::create_directories(data);
+        const fs::path shot = data / "shot.png";
+        std::string err;
+        const long long frames = static_cast<long long>(s.at * 60) + kMenuStartTick;
+        ASSERT_EQ(runProgram({"--headless", "--seed", "3", "--window", "960x640", "--frames",
+                              std::to_string(frames), "--input", script.string(), "--screenshot",
+                              shot.string()},
+                             data, err),
+                  0)
+            << err;
+        const std::string bytes = slurp(shot);
+        eng::Image image = eng::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_EQ(image.width, 960);
+        ASSERT_EQ(image.height, 640);
+        // Not blank: a good part of the frame is lit, in many colours.
+        std::size_t lit = 0;
+        std::set<std::uint32_t> colours;
+        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            const std::uint8_t* p = &image.rgba[i];
+            if (p[0] + p[1] + p[2] > 60) ++lit;
+            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+        EXPECT_GT(lit, image.rgba.size() / 4 / 20) << "under 5% of the frame is lit";
+        EXPECT_GT(colours.size(), 50u);
+        shots.emplace_back(s.name, image.rgba);
+
+        if (s.key) {
+            const std::string text = slurp(data / "settings.txt");
+            const std::string line = std::string(" ") + s.key + " = ";
+            const std::size_t at = text.find(line);
+            if (!s.value) {
+                EXPECT_EQ(at, std::string::npos) << text;
+            } else {
+                ASSERT_NE(at, std::string::npos) << text;
+                EXPECT_EQ(text.substr(at + line.size(), text.find('\n', at) - at - line.size()),
+                          s.value);
+            }
+        }
+    }
+    // Every screen differs from the others; the main menu looks the same each time.
+    auto differs = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4)
+            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++changed;
+        return changed > a.size() / 4 / 200;  // more than 0.5% of the pixels
+    };
+    const std::set<std::string> sameScreen = {"main menu", "main menu again", "main menu at last"};
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        for (std::size_t j = i + 1; j < shots.size(); ++j) {
+            const bool bothMain =
+                sameScreen.count(shots[i].first) && sameScreen.count(shots[j].first);
+            if (bothMain) continue;
+            EXPECT_TRUE(differs(shots[i].second, shots[j].second))
+                << shots[i].first << " and " << shots[j].first << " look the same";
+        }
+    fs::remove_all(root);
+}
+
+}  // namespace
