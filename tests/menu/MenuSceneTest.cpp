@@ -467,8 +467,10 @@ TEST_F(MenuTest, UnderTheFallingCurtainNoButtonReactsNotEvenOnAScreenBuiltMeanwh
     run(1.2f);
     ASSERT_TRUE(tap("Levels"));
     run(1.2f);
+    ASSERT_TRUE(tap("Novice"));
+    run(1.2f);
     ASSERT_TRUE(showing("Start"));
-    ASSERT_TRUE(tap("Back"));   // back to the game type in 0.45 s
+    ASSERT_TRUE(tap("Back"));   // back to the packs in 0.65 s
     ASSERT_TRUE(tap("Start"));  // still on screen: the curtain starts to fall
     ASSERT_TRUE(m->isLeaving());
     const std::size_t clicksThen = clicks();
@@ -482,9 +484,9 @@ TEST_F(MenuTest, UnderTheFallingCurtainNoButtonReactsNotEvenOnAScreenBuiltMeanwh
     EXPECT_EQ(item->getNormalImage()->getOpacity(), 255);
     d->handleTouches(eng::TouchPhase::Ended, {{1, px}});
 
-    run(0.5f);  // the game-type screen is built behind the black curtain
-    ASSERT_TRUE(showing("Levels"));
-    for (const char* label : {"Originals", "Marathon", "Levels", "Back"}) {
+    run(0.7f);  // the packs screen is built behind the black curtain
+    ASSERT_TRUE(showing("Novice"));
+    for (const char* label : {"Novice", "Back"}) {
         SCOPED_TRACE(label);
         ASSERT_NE(button(label), nullptr);
         EXPECT_FALSE(button(label)->isEnabled());
