@@ -180,6 +180,29 @@ TEST_F(Runner, AReportThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+// Without --frames, a run ends once the script is used up and the attempt it started has
+// ended: a replayed winning tap reaches the completion; a script that never starts the ball
+// ends the run at once.
+TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
+    const std::string level = writeLevel(shortLevel());
+    const std::string report = (dir_ / "report.json").string();
+    struct Case {
+        const char* script;
+        bool completed;
+    };
+    for (const Case c : {Case{"1.0 down 100 100\n1.05 up 100 100\n", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.script);
+        const std::string script = writeFile("in.txt", c.script);
+        const RunResult r = run({"--level", level, "--headless", "--input", script, "--report",
+                                 report, "--window", "960x640"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string json = slurp(report);
+        EXPECT_NE(json.find(c.completed ? "\"completed\": true" : "\"completed\": false"),
+                  std::string::npos)
+            << json;
+    }
+}
+
 TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
     const std::string level = writeLevel(shortLevel());
     for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
