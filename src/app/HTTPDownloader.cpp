@@ -116,8 +116,18 @@ void HTTPDownloader::downloadfile(const std::string& url, const std::string& pat
     std::string partName(1, '.');
     partName.append(target.filename().string()).append(".part");
     const fs::path part = target.parent_path() / partName;
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file) return;
+    // Whatever stands under the temporary name (a leftover, or a link planted there) is
+    // never written through: it goes, and the file is made afresh. A folder there stays and
+    // fails the download.
+    ::unlink(part.c_str());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(part.c_str());
+        return;
+    }
     Sink sink;
     sink.file = file;
     sink.limit = limits_.maxPictureBytes;

@@ -76,7 +76,9 @@ bool writeDurably(const fs::path& path, const char* data, std::size_t size) {
     std::string tmpName(1, '.');
     tmpName.append(path.filename().string()).append(".tmp");
     const fs::path tmp = path.parent_path() / tmpName;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never written through a link planted under the temporary name: made afresh.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool good = true;
     std::size_t done = 0;

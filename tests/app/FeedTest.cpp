@@ -535,5 +535,29 @@ TEST_F(FeedTest, APictureThatCannotBeCreatedEndsTheUpdate) {
     EXPECT_FALSE(fs::exists(cache() / "p1.png"));
 }
 
+TEST_F(FeedTest, LinksInTheCacheFolderAreNeverWrittenThrough) {
+    FeedServer server;
+    server.set("/feed", Reply::ok(served(feed(entry(R"(AppId="A" File="p1.png" URL="$/p1")") +
+                                              entry(R"(AppId="B" File="p2.png" URL="$/p2")")),
+                                         server)));
+    server.set("/p1", Reply::ok(png(2, 2)));
+    server.set("/p2", Reply::ok(png(3, 3)));
+    // Links where the pictures' and the copy's temporary files go, and a dangling one where
+    // a picture goes, all pointing out of the cache folder.
+    const fs::path outside = root_ / "outside";
+    writeFile(outside / "kept.txt", "keep me");
+    fs::create_directories(cache());
+    fs::create_symlink(outside / "kept.txt", cache() / ".p1.png.part");
+    fs::create_symlink(outside / "kept.txt", cache() / ".Ads.xml.tmp");
+    fs::create_symlink(outside / "new.png", cache() / "p2.png");
+
+    ASSERT_TRUE(update(server.url("/feed")));
+    EXPECT_EQ(tree(outside), (std::map<std::string, std::string>{{"kept.txt", "keep me"}}));
+    EXPECT_EQ(readFile(cache() / "p1.png"), png(2, 2));
+    EXPECT_FALSE(fs::is_symlink(cache() / "p2.png"));
+    EXPECT_EQ(readFile(cache() / "p2.png"), png(3, 3));
+    EXPECT_NE(readFile(cachedFeed()).find("p2.png"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace feed_test
