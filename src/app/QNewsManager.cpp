@@ -210,8 +210,9 @@ void QNewsManager::Start() {
     const XMLElement* root = document.RootElement();
     const std::int64_t last = root ? root->Int64Attribute("LastUpdateTime", 0) : 0;
     const std::int64_t t = now();
-    // A time stamp from the future means the clock went back: do not wait for it.
-    if (last <= t && (t - last) / 3600 < updateInterval) return;
+    // A time stamp from the future means the clock went back, one before the epoch is no
+    // time at all: do not wait for either (and never subtract what could overflow).
+    if (last >= 0 && last <= t && (t - last) / 3600 < updateInterval) return;
     HTTPDownloader::GlobalInit();
     // Set before the worker exists, so a second Start cannot slip in between.
     busy.store(true);

@@ -242,6 +242,8 @@ TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
          true, true},
         {"time stamp in the future",
          "UpdateInterval=\"24\" LastUpdateTime=\"" + std::to_string(now + 3600) + "\"", true, true},
+        {"time stamp at the 64-bit minimum",
+         "UpdateInterval=\"24\" LastUpdateTime=\"-9223372036854775808\"", true, true},
         {"no time stamp", "UpdateInterval=\"24\"", true, true},
         {"no cached feed", "", true, true},
         {"no feed configured", "", false, false},
