@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -88,10 +89,20 @@ void HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 }
 
-bool HTTPDownloader::perform() {
+// What a transfer may receive: its own cap, or what is left of the downloader's.
+std::size_t HTTPDownloader::allowance(std::size_t cap) const {
+    const std::size_t left =
+        totalReceived_ < limits_.maxTotalBytes ? limits_.maxTotalBytes - totalReceived_ : 0;
+    return std::min(cap, left);
+}
+
+bool HTTPDownloader::perform(const Sink& sink) {
     CURL* c = static_cast<CURL*>(curl_);
     if (cancel_ && cancel_->load()) return false;
-    if (curl_easy_perform(c) != CURLE_OK) return false;
+    if (sink.limit == 0) return false;
+    const CURLcode result = curl_easy_perform(c);
+    totalReceived_ += sink.received;
+    if (result != CURLE_OK) return false;
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     return status == 200;
@@ -103,9 +114,9 @@ std::string HTTPDownloader::download(const std::string& url) {
     if (!curl_) return text;
     Sink sink;
     sink.text = &text;
-    sink.limit = limits_.maxFeedBytes;
+    sink.limit = allowance(limits_.maxFeedBytes);
     prepare(url, sink, false);
-    ok = perform();
+    ok = perform(sink);
     return text;
 }
 
@@ -130,9 +141,9 @@ void HTTPDownloader::downloadfile(const std::string& url, const std::string& pat
     }
     Sink sink;
     sink.file = file;
-    sink.limit = limits_.maxPictureBytes;
+    sink.limit = allowance(limits_.maxPictureBytes);
     prepare(url, sink, true);
-    bool done = perform();
+    bool done = perform(sink);
     // Complete on disk before it takes the final name.
     done = std::fflush(file) == 0 && done;
     done = done && ::fsync(fileno(file)) == 0;

@@ -374,6 +374,23 @@ TEST_F(FeedTest, AtMostFiveRedirectsAreFollowed) {
     EXPECT_FALSE(downloader.ok);
 }
 
+TEST_F(FeedTest, TheTransfersOfOneUpdateShareOneBudget) {
+    FeedServer server;
+    server.set("/sixty", Reply::ok(std::string(60, 'x')));
+    HTTPDownloader::Limits limits;
+    limits.maxTotalBytes = 100;
+    HTTPDownloader downloader;
+    downloader.setLimits(limits);
+    EXPECT_EQ(downloader.download(server.url("/sixty")), std::string(60, 'x'));
+    EXPECT_TRUE(downloader.ok);
+    downloader.downloadfile(server.url("/sixty"), (root_ / "second.bin").string());
+    EXPECT_FALSE(downloader.ok) << "60 more bytes pass the 100 of the budget";
+    EXPECT_FALSE(fs::exists(root_ / "second.bin"));
+    downloader.download(server.url("/sixty"));
+    EXPECT_FALSE(downloader.ok);
+    EXPECT_LE(downloader.getTotalReceived(), 100u);
+}
+
 TEST_F(FeedTest, AFailedUpdateLeavesTheCachedCopyAndWritesNothingElse) {
     const std::string good = feed(entry(R"(AppId="A" File="new1.png" URL="$/p1")") +
                                   entry(R"(AppId="B" File="new2.png" URL="$/p2")"));
