@@ -16,7 +16,9 @@
 // - Pictures arrive under a temporary name and take their own only when complete; the new
 //   "Ads.xml" is written beside the old one, synced and renamed over it.
 // - A picture that is missing, does not decode or is larger than kMaxPictureSide on a side
-//   gives the default sprite, never nothing.
+//   gives the default sprite, never nothing. The size is read from the file's header before
+//   anything is decoded (PNG, JPEG, GIF, BMP; other formats are not shown), since a small
+//   file can announce an image that would take gigabytes to decode.
 // - A "LastUpdateTime" in the future counts as due (the clock was set back).
 //
 // Main thread only, except PerformUpdate and the busy flag.
