@@ -39,7 +39,7 @@ struct ActionManager::Impl {
         --e.live;
         dirty = true;
         if (action->getTarget()) action->stop();
-        action->release();
+        action->release();  // the reference the table took in addAction
     }
 
     // Drops empty slots and targets without actions. Targets are released last, after
@@ -75,14 +75,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         auto entry = std::make_unique<Impl::Entry>();
         entry->target = target;
         entry->paused = paused;
-        target->retain();
+        target->retain();  // a target with running actions stays alive until they end
         e = entry.get();
         m.byTarget.emplace(target, e);
         m.entries.push_back(std::move(entry));
     }
     // An action runs once at a time on one target.
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
-    action->retain();
+    action->retain();  // the table's reference, dropped in removeAt
     e->actions.push_back(action);
     ++e->live;
     action->startWithTarget(target);

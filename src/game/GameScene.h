@@ -3,9 +3,10 @@
 // the player leaves, playing level after level of the chosen game type and pack.
 //
 // Files: GameScene.cpp builds the scene, starts levels, runs the per-tick motion, the
-// tile effects and the pixel test, and handles input; GameSceneFlow.cpp holds scoring,
-// completion, block animations and the pause menu; GameSceneBackdrop.cpp is where the
-// backdrop is created and scrolled.
+// tile effects and the pixel test, and handles input; GameSceneCompletion.cpp holds scoring,
+// completion and the endings, GameSceneAnimations.cpp the block animations,
+// GameScenePause.cpp the pause menu and its confirmations; GameSceneBackdrop.cpp is where
+// the backdrop is created and scrolled.
 //
 // Everything the play changes lives in two places, so a level tool can branch from any
 // moment: PlayState (a plain copyable struct) and the cells the play rewrote (collected
@@ -163,16 +164,34 @@ class GameScene : public eng::Layer {
     bool CheckCollision(const eng::Vec2& size, const eng::Vec2& ballStart,
                         const eng::Vec2& tileStart) const;
 
-    // --- scoring, completion, endings (GameSceneFlow.cpp) -------------------------------
+    // What a completed level left behind, once its bookkeeping is done.
+    struct CompletionReport {
+        int level = 0;            // the level completed
+        float storedScore = 0.f;  // stored as the level's score
+        int storedStars = 0;
+        bool tokenEarned = false;
+        int tokenCount = 0;                     // tokens owned afterwards
+        std::vector<std::string> achievements;  // identifiers reported, in order
+        std::string leaderboard;                // the pack's leaderboard
+        int leaderboardScore = 0;               // the pack's total score reported to it
+        int nextLevel = 0;
+        bool ending = false;  // the pack is finished: its ending text follows
+    };
+    void setCompletionObserver(std::function<void(const CompletionReport&)> observer) {
+        completionObserver_ = std::move(observer);
+    }
+
+    // --- scoring, completion, endings (GameSceneCompletion.cpp) -------------------------
     void AddToScore(float points);
     void LevelCompleted();
     void LevelCompletedFinished(eng::Node* node);
     void RunGameCompleted();
     void StartScrollingText(eng::Node* node);
     void ScrollEndingText(const std::string& file);
+    // GameSceneAnimations.cpp
     void UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow);
 
-    // --- pause menu (GameSceneFlow.cpp) -------------------------------------------------
+    // --- pause menu (GameScenePause.cpp) ------------------------------------------------
     void ShowPauseMenu();
     void AlertViewCallback(eng::EventCustom* event);
 
@@ -230,6 +249,8 @@ class GameScene : public eng::Layer {
     const eng::Rect& getPauseArea() const { return pauseArea_; }
     const CollisionMask& getCollisionMask() const { return mask_; }
     int getLevelNumber() const { return levelNumber_; }
+    eng::Node* getEndingText() const { return endingText_; }
+    eng::Sprite* getEarnedIcon() const { return earnedIcon_; }
 
   protected:
     GameScene() = default;
@@ -316,4 +337,14 @@ class GameScene : public eng::Layer {
 
     std::uint64_t alertListener_ = 0;
     std::function<void(const PlayEvent&)> observer_;
+
+    // A completed level whose bookkeeping is still to come, and what its completion
+    // earns: decided once, when the level is completed (GameSceneCompletion.cpp).
+    bool completionPending_ = false;
+    bool completionFirst_ = false;
+    bool completionEarnsToken_ = false;
+    std::function<void(const CompletionReport&)> completionObserver_;
+    // Stops what a leaving scene must not finish: the logos' and the crash's call-backs
+    // (GameScenePause.cpp).
+    void StopPendingSequences();
 };

@@ -8,9 +8,13 @@
 #include <fstream>
 #include <optional>
 
+#include <stdlib.h>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
 
@@ -247,7 +251,30 @@ std::string LevelRunReport::toJson() const {
         }
         out += i + 1 < events.size() ? "},\n" : "}\n";
     }
-    out += "],\n\"final\": {\"state\": ";
+    out += "],\n";
+    if (bookkept) {
+        const GameScene::CompletionReport& c = completion;
+        out += "\"completion\": {\"level\": " + std::to_string(c.level);
+        out += ", \"stored_score\": " + number(c.storedScore);
+        out += ", \"stored_stars\": " + std::to_string(c.storedStars);
+        out += ", \"token_earned\": ";
+        out += c.tokenEarned ? "true" : "false";
+        out += ", \"tokens\": " + std::to_string(c.tokenCount);
+        out += ", \"achievements\": [";
+        for (std::size_t i = 0; i < c.achievements.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += "{\"id\": " + jsonString(c.achievements[i]);
+            out += ", \"name\": " + jsonString(host::gameServiceName(c.achievements[i])) + "}";
+        }
+        out += "], \"leaderboard\": {\"id\": " + jsonString(c.leaderboard);
+        out += ", \"name\": " + jsonString(host::gameServiceName(c.leaderboard));
+        out += ", \"score\": " + std::to_string(c.leaderboardScore);
+        out += "}, \"next_level\": " + std::to_string(c.nextLevel);
+        out += ", \"ending\": ";
+        out += c.ending ? "true" : "false";
+        out += "},\n";
+    }
+    out += "\"final\": {\"state\": ";
     out += jsonString(finalState);
     out += ", \"completed\": ";
     out += completed ? "true" : "false";
@@ -276,8 +303,16 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     for (const char* folder : {"Music", "Sound", "Levels"}) files.addSearchPath(folder);
 
-    // The run lives in memory only: the record keeps its launch defaults apart from what
-    // the options choose, and nothing is saved.
+    // The record keeps its launch defaults apart from what the options choose; what the
+    // level's completion saves goes to the run's own folder.
+    std::error_code tempError;
+    std::string pattern = (fs::temp_directory_path(tempError) / "rollvex3-level-XXXXXX").string();
+    if (tempError || ::mkdtemp(pattern.data()) == nullptr) {
+        eng::warn("no folder for the level run's settings in %s", pattern.c_str());
+        return false;
+    }
+    dataDir_ = pattern;
+    ::setenv("ROLLVEX_DATA_DIR", dataDir_.c_str(), 1);
     GameState& gs = GameState::getInstance();
     gs.themeName = options_.theme;
     gs.ballNo = options_.ball;
@@ -295,11 +330,13 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     layer->setEventObserver([this](const PlayEvent& e) {
         report_.events.push_back(e);
         if (e.kind == PlayEvent::Kind::Crash) ++report_.crashes;
-        if (e.kind == PlayEvent::Kind::Completed) {
-            report_.completed = true;
-            finish();
-            eng::Director::getInstance()->end();
-        }
+        if (e.kind == PlayEvent::Kind::Completed) report_.completed = true;
+    });
+    layer->setCompletionObserver([this](const GameScene::CompletionReport& c) {
+        report_.bookkept = true;
+        report_.completion = c;
+        finish();
+        eng::Director::getInstance()->end();
     });
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
@@ -321,8 +358,12 @@ void LevelRunApp::finish() {
 }
 
 void LevelRunApp::applicationWillTerminate() {
-    if (!report_.completed) finish();
+    if (!report_.bookkept) finish();
     writeReport();
+    if (!dataDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
 }
 
 bool LevelRunApp::writeReport() {

@@ -2,8 +2,10 @@
 // Playing one level file outside the game's progress, for level designers, tools and
 // tests: `rollvex3 --level FILE.tmx [--theme NAME] [--ball N] [--speed 208|240|272]
 // [--game-type levels|originals|marathon] [--report R.json]`. A crash retries the level as
-// in the game; completing it ends the run. The player's saved progress is neither read nor
-// written. With --report, what happened is written at the end as JSON, one event a line.
+// in the game; completing it (and its bookkeeping, as level 1 of the pack on a fresh
+// record) ends the run. The player's saved progress is neither read nor written: the run
+// keeps its settings in a folder of its own. With --report, what happened is written at
+// the end as JSON, one event a line.
 
 #include <string>
 #include <vector>
@@ -46,6 +48,10 @@ struct LevelRunReport {
     int yellowStars = 0;
     int blueStars = 0;
     unsigned long long ticks = 0;
+    // The completed level's bookkeeping (stored result, token, what the game service was
+    // sent), when the run got that far.
+    bool bookkept = false;
+    GameScene::CompletionReport completion;
     std::string toJson() const;
 };
 
@@ -63,6 +69,9 @@ class LevelRunApp : public eng::Application {
   private:
     void finish();
 
+    // The run's own settings folder, removed at the end: the level's bookkeeping is real,
+    // but it never reaches the player's save or game service.
+    std::string dataDir_;
     LevelRunOptions options_;
     LevelRunReport report_;
     GameScene* scene_ = nullptr;  // kept by the running scene

@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "host/DesktopDialog.h"
+#include "host/GameServiceIds.h"
 #include "host/HostEvents.h"
 #include "host/UrlLauncher.h"
 
@@ -147,12 +148,18 @@ void DesktopHost::showLeaderboard(const std::string& leaderboardId) {
         ++total;
         if (listed == kMaxListedEntries) continue;
         ++listed;
-        lines += (lines.empty() ? "" : "\n") + s.id + "  " + std::to_string(s.best);
+        if (!lines.empty()) lines += '\n';
+        lines += gameServiceName(s.id);
+        lines += "  " + std::to_string(s.best);
     }
     if (total > listed) lines += "\n... and " + std::to_string(total - listed) + " more";
     if (total == 0) lines = "No scores yet.";
-    openPanel(leaderboardId.empty() ? "Leaderboards" : "Leaderboard " + leaderboardId, lines,
-              {{"Close", kAlertPositive}}, false);
+    std::string title = "Leaderboards";
+    if (!leaderboardId.empty()) {
+        title = "Leaderboard ";
+        title += gameServiceName(leaderboardId);
+    }
+    openPanel(title, lines, {{"Close", kAlertPositive}}, false);
 }
 
 void DesktopHost::showAchievements() {
@@ -162,7 +169,9 @@ void DesktopHost::showAchievements() {
     for (const auto& a : all) {
         if (listed == kMaxListedEntries) break;
         ++listed;
-        lines += (lines.empty() ? "" : "\n") + a.id + "  " + percentText(a.percent);
+        if (!lines.empty()) lines += '\n';
+        lines += gameServiceName(a.id);
+        lines += "  " + percentText(a.percent);
     }
     if (all.size() > listed) lines += "\n... and " + std::to_string(all.size() - listed) + " more";
     if (all.empty()) lines = "No achievements yet.";

@@ -1,69 +1,70 @@
-// The level-pack and level-selection screens of the menu scene. For now each is a stand-in
-// with a Start button (the current level of the chosen pack) and a Back button that leads
-// where the finished screen's Back will.
+// The level-pack and level-selection screens of the menu scene: built by LevelScreens
+// (progress/), on this scene.
 
-#include "engine/Menu.h"
 #include "menu/MenuScene.h"
-#include "progress/GameState.h"
 
 using namespace eng;
 
 void MenuScene::MoveLevelPackMenuIn() {
-    AddPlaceholderScreen(&MenuScene::LevelPackBackTapped, true);
+    getLevelScreens().MoveLevelPackMenuIn();
 }
 
 void MenuScene::MoveLevelPackMenuOut() {
-    MovePlaceholderScreenOut();
+    getLevelScreens().MoveLevelPackMenuOut();
 }
 
 void MenuScene::MoveOriginalsLevelPackMenuIn() {
-    AddPlaceholderScreen(&MenuScene::OriginalsLevelPackBackTapped, true);
+    getLevelScreens().MoveOriginalsLevelPackMenuIn();
 }
 
 void MenuScene::MoveOriginalsLevelPackMenuOut() {
-    MovePlaceholderScreenOut();
+    getLevelScreens().MoveOriginalsLevelPackMenuOut();
 }
 
-void MenuScene::WiseTapped(Ref*) {}
-
-void MenuScene::NoviceTapped(Ref*) {}
-
-void MenuScene::LevelPackBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    MoveLevelPackMenuOut();
-    ChangeScreen(kToGameType, 0.45f);
+void MenuScene::WiseTapped(Ref* sender) {
+    getLevelScreens().WiseTapped(sender);
 }
 
-void MenuScene::EvolutionTapped(Ref*) {}
+void MenuScene::NoviceTapped(Ref* sender) {
+    getLevelScreens().NoviceTapped(sender);
+}
 
-void MenuScene::BeginningTapped(Ref*) {}
+void MenuScene::LevelPackBackTapped(Ref* sender) {
+    getLevelScreens().LevelPackBackTapped(sender);
+}
 
-void MenuScene::OriginalsLevelPackBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    MoveOriginalsLevelPackMenuOut();
-    ChangeScreen(kToGameType, 0.45f);
+void MenuScene::EvolutionTapped(Ref* sender) {
+    getLevelScreens().EvolutionTapped(sender);
+}
+
+void MenuScene::BeginningTapped(Ref* sender) {
+    getLevelScreens().BeginningTapped(sender);
+}
+
+void MenuScene::OriginalsLevelPackBackTapped(Ref* sender) {
+    getLevelScreens().OriginalsLevelPackBackTapped(sender);
 }
 
 void MenuScene::MoveLevelSelectionMenuIn() {
-    AddPlaceholderScreen(&MenuScene::LevelsBackTapped, true);
+    getLevelScreens().MoveLevelSelectionMenuIn();
 }
 
 void MenuScene::MoveLevelSelectionMenuOut() {
-    MovePlaceholderScreenOut();
+    getLevelScreens().MoveLevelSelectionMenuOut();
 }
 
-void MenuScene::UpdateLevelSelection() {}
+void MenuScene::UpdateLevelSelection() {
+    getLevelScreens().UpdateLevelSelection();
+}
 
-void MenuScene::LevelsNextTapped(Ref*) {}
+void MenuScene::LevelsNextTapped(Ref* sender) {
+    getLevelScreens().LevelsNextTapped(sender);
+}
 
-void MenuScene::LevelsPreviousTapped(Ref*) {}
+void MenuScene::LevelsPreviousTapped(Ref* sender) {
+    getLevelScreens().LevelsPreviousTapped(sender);
+}
 
-void MenuScene::LevelsBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    MoveLevelSelectionMenuOut();
-    const bool levels = GameState::getInstance().gameType == GameType::Levels;
-    ChangeScreen(levels ? kToLevelPacks : kLevelSelectionToGameType, 0.65f);
+void MenuScene::LevelsBackTapped(Ref* sender) {
+    getLevelScreens().LevelsBackTapped(sender);
 }

@@ -534,6 +534,7 @@ void MenuScene::MenuTapped(Node*) {
         default:
             break;
     }
+    if (leaving) DisableButtons();
 }
 
 // --- dialogs and the back key ------------------------------------------------------------------
@@ -559,7 +560,9 @@ void MenuScene::AlertViewCallback(EventCustom* event) {
             if (answer == host::kAlertPositive) QAdManager::getInstance()->showPrivacyPolicy();
             break;
         case kAlertBuy:
-            if (answer == host::kAlertPositive) BuyStoreItem();
+            // Every answer ends the confirmation; only "Yes" buys.
+            pendingAlert = kAlertNone;
+            getStoreScreens().AnswerPurchase(answer);
             break;
         case kAlertScores:
             if (answer == host::kAlertPositive)
@@ -588,9 +591,18 @@ void MenuScene::onKeyReleased(int keyCode) {
 
 // --- leaving ---------------------------------------------------------------------------------
 
+// Once the curtain falls no button reacts at all, not even with its press feedback, whatever
+// its handler checks; a screen that a pending change builds under the curtain is disabled
+// as well (MenuTapped).
+void MenuScene::DisableButtons() {
+    for (Node* child : menuLayer->getChildren())
+        if (auto* holder = dynamic_cast<Menu*>(child)) holder->setEnabled(false);
+}
+
 void MenuScene::LeaveScene(int target) {
     leaving = true;
     targetScene = target;
+    DisableButtons();
     reorderChild(curtain, 1000);
     curtain->setVisible(true);
     curtain->runAction(Sequence::create(FadeIn::create(0.5f), DelayTime::create(0.5f),
@@ -600,6 +612,8 @@ void MenuScene::LeaveScene(int target) {
 void MenuScene::LevelsStartTapped(Ref*) {
     if (leaving || curtain->getNumberOfRunningActions() > 0) return;
     PlayClick();
+    // The level played is one the player has reached, within the pack.
+    GameState::getInstance().ClampCurrentLevel();
     if (GameState::getInstance().playMusic)
         schedule([this](float dt) { FadeInMusic(dt); }, "FadeInMusic");
     LeaveScene(0);

@@ -25,6 +25,9 @@
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Ref.h"
+#include "progress/LevelScreens.h"
+#include "progress/MenuScreenHost.h"
+#include "progress/StoreScreens.h"
 
 namespace eng {
 class ClippingRectangleNode;
@@ -42,7 +45,7 @@ class XMLElement;
 class BackgroundNode;
 class QMenuItemSprite;
 
-class MenuScene : public eng::Layer {
+class MenuScene : public eng::Layer, private MenuScreenHost {
   public:
     // Transition codes (what MenuTapped builds).
     enum Transition {
@@ -203,6 +206,9 @@ class MenuScene : public eng::Layer {
     // The menu holding the button whose label reads `text` on the screen on show (the
     // shown choice, for toggles), or null.
     eng::Menu* findButton(const std::string& text) const;
+    // The store and level screens (progress/), built on this scene.
+    StoreScreens& getStoreScreens();
+    LevelScreens& getLevelScreens();
     int getNewsIndex() const { return newsIndex; }
     // The news screen's picture and Download holder; the credits' clipper (null when none).
     eng::Sprite* getNewsPicture() const { return newsPicture; }
@@ -243,6 +249,7 @@ class MenuScene : public eng::Layer {
                     const std::string& neutral = {});
     // The curtain fade that ends the scene (0: to the game, 1: the menu again).
     void LeaveScene(int target);
+    void DisableButtons();
     void RemoveListeners();
     // Every holder pointer of every screen: MenuTapped has just removed them all.
     void ForgetScreens();
@@ -306,6 +313,33 @@ class MenuScene : public eng::Layer {
     // The stand-in screens.
     eng::Menu* placeholderBack = nullptr;
     eng::Menu* placeholderStart = nullptr;
+
+    // What the store and level screens use of the scene (MenuScreens.cpp).
+    eng::Layer* ScreenLayer() const override;
+    eng::Size ScreenSize() const override;
+    float ScreenLabelLift() const override;
+    float ScreenLabelInset() const override;
+    std::string ScreenFont() const override;
+    ScreenButton AddScreenButton(const std::string& text, const std::string& frame, bool fromRight,
+                                 float labelScale, Tap tap) override;
+    bool ScreenLocked() const override;
+    bool SceneLeaving() const override;
+    void ScreenClick() const override;
+    void ScreenChange(int code, float delay) override;
+    void ScreenDialog(int kind, const std::string& title, const std::string& message,
+                      const std::string& positive, const std::string& negative,
+                      const std::string& neutral) override;
+    int PendingDialog() const override;
+    void RebuildMenuScene() override;
+    void StartGame() override;
+    bool RewardedVideoAvailable() const override;
+    bool OfferWallAvailable() const override;
+    tinyxml2::XMLDocument* StoreDocument() const override;
+    tinyxml2::XMLElement*& StoreItemElement() override;
+    std::vector<eng::RefPtr<eng::Menu>>& CategoryMenus() override;
+    bool& ThemeChanged() override;
+    std::unique_ptr<StoreScreens> storeScreens;
+    std::unique_ptr<LevelScreens> levelScreens;
 
     // Set once the curtain has begun to fall on the scene.
     bool leaving = false;

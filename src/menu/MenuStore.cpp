@@ -1,14 +1,11 @@
-// The store screens of the menu scene. For now the categories screen is a stand-in with a
-// Back button; rewards are credited in full.
+// The store screens of the menu scene: built by StoreScreens (progress/), on this scene.
 
 #include <cstdint>
 #include <string>
 
-#include "engine/AudioEngine.h"
 #include "engine/EventDispatcher.h"
-#include "engine/Menu.h"
+#include "host/HostEvents.h"
 #include "menu/MenuScene.h"
-#include "progress/GameState.h"
 
 using namespace eng;
 
@@ -20,71 +17,63 @@ void MenuScene::StoreTapped(Ref*) {
 }
 
 void MenuScene::MoveStoreCategoriesMenuIn() {
-    AddPlaceholderScreen(&MenuScene::StoreBackTapped, false);
+    getStoreScreens().MoveStoreCategoriesMenuIn();
 }
 
 void MenuScene::MoveStoreCategoriesMenuOut() {
-    MovePlaceholderScreenOut();
-    categoryMenus.clear();
+    getStoreScreens().MoveStoreCategoriesMenuOut();
 }
 
-void MenuScene::CategoryTapped(Ref*) {}
+void MenuScene::CategoryTapped(Ref* sender) {
+    getStoreScreens().CategoryTapped(sender);
+}
 
-void MenuScene::FreeStarsTapped(Ref*) {}
+void MenuScene::FreeStarsTapped(Ref* sender) {
+    getStoreScreens().FreeStarsTapped(sender);
+}
 
-void MenuScene::StoreBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    MoveStoreCategoriesMenuOut();
-    ChangeScreen(kStoreToMain, 0.65f);
+void MenuScene::StoreBackTapped(Ref* sender) {
+    getStoreScreens().StoreBackTapped(sender);
 }
 
 void MenuScene::MoveCategoryMenuIn() {
-    AddPlaceholderScreen(&MenuScene::CategoryBackTapped, false);
+    getStoreScreens().MoveCategoryMenuIn();
 }
 
 void MenuScene::MoveCategoryMenuOut() {
-    MovePlaceholderScreenOut();
+    getStoreScreens().MoveCategoryMenuOut();
 }
 
-void MenuScene::SetStoreItem() {}
+void MenuScene::SetStoreItem() {
+    getStoreScreens().SetStoreItem();
+}
 
-void MenuScene::NextTapped(Ref*) {}
+void MenuScene::NextTapped(Ref* sender) {
+    getStoreScreens().NextTapped(sender);
+}
 
-void MenuScene::PreviousTapped(Ref*) {}
+void MenuScene::PreviousTapped(Ref* sender) {
+    getStoreScreens().PreviousTapped(sender);
+}
 
-void MenuScene::SelectBuyTapped(Ref*) {}
+void MenuScene::SelectBuyTapped(Ref* sender) {
+    getStoreScreens().SelectBuyTapped(sender);
+}
 
-void MenuScene::CategoryBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    if (themeChanged) {
-        LeaveScene(1);
-        return;
-    }
-    MoveCategoryMenuOut();
-    ChangeScreen(kCategoryToStore, 0.65f);
+void MenuScene::CategoryBackTapped(Ref* sender) {
+    getStoreScreens().CategoryBackTapped(sender);
 }
 
 bool MenuScene::CheckItemSelected(const std::string& id) {
-    const GameState& state = GameState::getInstance();
-    if (id.rfind("Theme", 0) == 0) return id.substr(5) == state.themeName;
-    if (id.rfind("Ball", 0) == 0) {
-        const char digit = id.size() > 4 ? id[4] : '0';
-        const int ball = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-        return ball == state.ballNo;
-    }
-    return false;
+    return getStoreScreens().CheckItemSelected(id);
 }
 
-void MenuScene::BuyStoreItem() {}
+void MenuScene::BuyStoreItem() {
+    getStoreScreens().AnswerPurchase(host::kAlertPositive);
+}
 
 void MenuScene::RewardCallback(EventCustom* event) {
     if (!event || !event->getUserData()) return;
     const std::int32_t stars = *static_cast<const std::int32_t*>(event->getUserData());
-    GameState& state = GameState::getInstance();
-    state.BuyStars(stars);
-    if (state.playSound) Audio::get().playEffect("BlueStarCollect.wav", false, 1.f, 0.f, 1.f);
-    OpenDialog(kAlertNone, "Free Stars!",
-               "Congratulations, you have earned " + std::to_string(stars) + " stars!", "Ok");
+    getStoreScreens().RewardCallback(stars);
 }

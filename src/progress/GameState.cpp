@@ -1,5 +1,7 @@
 #include "progress/GameState.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -14,6 +16,10 @@ const Pack* findPack(GameType gameType, int levelPack) {
     for (const Pack& p : kPacks)
         if (p.gameType == gameType && p.levelPack == levelPack) return &p;
     return nullptr;
+}
+
+const Pack* findSelectionPack(GameType gameType, int levelPack) {
+    return findPack(gameType, gameType == GameType::Marathon ? 1 : levelPack);
 }
 
 int themeIndex(const std::string& name) {
@@ -60,12 +66,13 @@ eng::UserDefault& store() {
     return eng::UserDefault::getInstance();
 }
 
-// Sums in the ledger wrap like the 32-bit counters they are, without undefined overflow.
-int wrappingAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+// Sums in the ledger stop at the ends of int: a reward past the top must not turn a rich
+// player's stars negative.
+int saturate(std::int64_t v) {
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
-int wrappingSub(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+int saturatingAdd(int a, int b) {
+    return saturate(std::int64_t(a) + b);
 }
 
 std::string levelKey(const char* prefix, int level, const char* suffix) {
@@ -161,7 +168,7 @@ int GameState::GetStarCountTillCurrentLevel() {
     if (!p) return 0;
     int sum = 0;
     for (int n = 1; n < this->*p->current && n <= p->lastLevel; ++n)
-        sum = wrappingAdd(sum, store().getIntegerForKey(levelKey(p->prefix, n, p->starSuffix)));
+        sum = saturatingAdd(sum, store().getIntegerForKey(levelKey(p->prefix, n, p->starSuffix)));
     return sum;
 }
 
@@ -192,24 +199,36 @@ void GameState::SetCurrentLevelStarCount() {
 
 int GameState::GetAvailableStarCount() {
     auto& s = store();
-    int sum = 0;
+    // 188 ints and three more cannot leave 64 bits.
+    std::int64_t sum = 0;
     for (const progress::Pack& p : progress::kPacks)
         for (int n = 1; n <= p.lastLevel; ++n)
-            sum = wrappingAdd(sum, s.getIntegerForKey(levelKey(p.prefix, n, p.starSuffix)));
-    sum = wrappingAdd(sum, s.getIntegerForKey("PurchasedStars"));
-    sum = wrappingSub(sum, s.getIntegerForKey("SpentStars"));
-    sum = wrappingAdd(sum, s.getIntegerForKey("TapjoyStarCount"));
-    return sum;
+            sum += s.getIntegerForKey(levelKey(p.prefix, n, p.starSuffix));
+    sum += s.getIntegerForKey("PurchasedStars");
+    sum -= s.getIntegerForKey("SpentStars");
+    sum += s.getIntegerForKey("TapjoyStarCount");
+    return saturate(sum);
 }
 
 void GameState::BuyStars(int count) {
     store().setIntegerForKey("PurchasedStars",
-                             wrappingAdd(store().getIntegerForKey("PurchasedStars"), count));
+                             saturatingAdd(store().getIntegerForKey("PurchasedStars"), count));
     store().flush();
 }
 
 void GameState::SpendStars(int count) {
-    store().setIntegerForKey("SpentStars",
-                             wrappingAdd(store().getIntegerForKey("SpentStars"), count));
+    RecordSpentStars(count);
     store().flush();
+}
+
+void GameState::RecordSpentStars(int count) {
+    store().setIntegerForKey("SpentStars",
+                             saturatingAdd(store().getIntegerForKey("SpentStars"), count));
+}
+
+void GameState::ClampCurrentLevel() {
+    const progress::Pack* p = progress::findSelectionPack(gameType, levelPack);
+    if (!p) return;
+    int& current = this->*p->current;
+    current = std::max(1, std::min({current, this->*p->highest, p->lastLevel}));
 }

@@ -27,10 +27,17 @@ class GameState {
     int GetStarCountTillCurrentLevel();
     void SetCurrentLevelStarCount();
 
-    // The star ledger: level stars + bought + offer-service stars - spent.
+    // The star ledger: level stars + bought + offer-service stars - spent. Its sums stop at
+    // the ends of int rather than wrap round.
     int GetAvailableStarCount();
     void BuyStars(int count);
     void SpendStars(int count);
+    // SpendStars without the flush, for a purchase that saves what it spent together with
+    // what it granted.
+    void RecordSpentStars(int count);
+    // The level selection's bounds: the current level of the pack being played is put
+    // between 1 and the lower of its highest level and its last level. Nothing for no pack.
+    void ClampCurrentLevel();
 
     bool IsWiseUnlocked() const { return highestLevel > levelCount; }
     bool IsEvolutionUnlocked() const { return highestOriginalsLevel > originalsLevelCount; }

@@ -16,6 +16,7 @@ struct Pack {
     GameType gameType;
     int levelPack;
     int GameState::*current;  // the field holding the level being played in this pack
+    int GameState::*highest;  // the field holding the highest level reached in it
     const char* prefix;
     const char* scoreSuffix;
     const char* starSuffix;
@@ -24,20 +25,23 @@ struct Pack {
 
 // Every pack, in the order the star ledger adds them up.
 inline constexpr Pack kPacks[] = {
-    {GameType::Levels, 1, &GameState::currentLevel, "ProgressiveLevel", "Score", "Stars",
-     GameState::levelCount},
-    {GameType::Levels, 2, &GameState::currentLevel2, "ProgressiveLevel", "Score2", "Stars2",
-     GameState::levelCount2},
-    {GameType::Marathon, 1, &GameState::currentMarathonLevel, "MarathonLevel", "Score", "Stars",
-     GameState::marathonLevelCount},
-    {GameType::Originals, 1, &GameState::currentOriginalsLevel, "OriginalsLevel", "Score", "Stars",
-     GameState::originalsLevelCount},
-    {GameType::Originals, 2, &GameState::currentOriginalsLevel2, "OriginalsLevel", "Score2",
-     "Stars2", GameState::originalsLevelCount2},
+    {GameType::Levels, 1, &GameState::currentLevel, &GameState::highestLevel, "ProgressiveLevel",
+     "Score", "Stars", GameState::levelCount},
+    {GameType::Levels, 2, &GameState::currentLevel2, &GameState::highestLevel2, "ProgressiveLevel",
+     "Score2", "Stars2", GameState::levelCount2},
+    {GameType::Marathon, 1, &GameState::currentMarathonLevel, &GameState::highestMarathonLevel,
+     "MarathonLevel", "Score", "Stars", GameState::marathonLevelCount},
+    {GameType::Originals, 1, &GameState::currentOriginalsLevel, &GameState::highestOriginalsLevel,
+     "OriginalsLevel", "Score", "Stars", GameState::originalsLevelCount},
+    {GameType::Originals, 2, &GameState::currentOriginalsLevel2, &GameState::highestOriginalsLevel2,
+     "OriginalsLevel", "Score2", "Stars2", GameState::originalsLevelCount2},
 };
 
 // The pack a game type and pack number select, or null when they select none.
 const Pack* findPack(GameType gameType, int levelPack);
+// The pack the level selection works on: as findPack, but Marathon's one pack whatever
+// the pack number.
+const Pack* findSelectionPack(GameType gameType, int levelPack);
 
 // The themes by their stored index.
 inline constexpr const char* kThemes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};

@@ -218,7 +218,7 @@ TEST_F(BackgroundNodeTest, RemovalStopsTheUpdatesAndDropsRowsAndAnimatedObjects)
     for (Worlds w : {Doodle, Retro}) {
         setScreen(480.f, 1.f);
         BackgroundNode* bg = prepared(w, 2);
-        bg->retain();
+        eng::RefPtr<BackgroundNode> keep(bg);  // alive after its parent lets go of it
         EXPECT_FALSE(bg->getAnimatedObjects().empty());
         EXPECT_TRUE(bg->isScheduled(w == Doodle ? "UpdateWheelCabinPositions"
                                                 : "UpdateFlyingCarPositions"));
@@ -228,7 +228,6 @@ TEST_F(BackgroundNodeTest, RemovalStopsTheUpdatesAndDropsRowsAndAnimatedObjects)
         EXPECT_EQ(bg->getWheel(), nullptr);
         EXPECT_FALSE(bg->isScheduled("UpdateWheelCabinPositions"));
         EXPECT_FALSE(bg->isScheduled("UpdateFlyingCarPositions"));
-        bg->release();
     }
 }
 

@@ -149,10 +149,21 @@ TEST_F(Runner, CompletingTheLevelEndsTheRunAndReportsIt) {
     const auto at = json.find("\"ticks\": ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_LT(std::stoi(json.substr(at + 9)), 400);
-    // One event a line.
-    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 7 + 3) << json;
-    // The player's progress was not touched.
+    // The level's bookkeeping, as level 1 of Novice: its result stored, no token, the
+    // pack's total sent to its leaderboard.
+    EXPECT_NE(json.find("\"completion\": {\"level\": 1, \"stored_score\": "), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"stored_stars\": 1, \"token_earned\": false, \"tokens\": 1, "
+                        "\"achievements\": [], \"leaderboard\": {\"id\": \"CgkI"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"name\": \"Levels: Novice\", \"score\": "), std::string::npos) << json;
+    EXPECT_NE(json.find("\"next_level\": 2, \"ending\": false}"), std::string::npos) << json;
+    // One event a line, and one line for the bookkeeping.
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 7 + 4) << json;
+    // The player's progress and game service were not touched.
     EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "save" / "GameService.txt"));
 }
 
 TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
@@ -186,6 +197,29 @@ TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
             EXPECT_GT(lit(pauseX - 20, 4, pauseX + 20, 40), 20);
         }
     }
+}
+
+TEST_F(Runner, ThePauseMenuAnswersFromTheKeyboard) {
+    const std::string level = writeLevel(shortLevel());
+    // Start, then the back key: the pause menu; Escape is its negative button ("Exit Game"),
+    // Return the confirmation's positive one ("Yes").
+    const std::string script = writeFile("in.txt",
+                                         "1.0 down 100 100\n1.05 up 100 100\n"
+                                         "1.3 key Escape down\n1.32 key Escape up\n"
+                                         "1.5 key Escape down\n1.52 key Escape up\n"
+                                         "1.7 key Return down\n1.72 key Return up\n");
+    const std::string report = (dir_ / "report.json").string();
+    const RunResult r = run({"--level", level, "--headless", "--input", script, "--frames", "2000",
+                             "--report", report});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string json = slurp(report);
+    EXPECT_NE(json.find("\"state\": \"idle\", \"completed\": false"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"completion\""), std::string::npos) << json;
+    // Left about a second after the answer, long before the level's end.
+    const auto at = json.find("\"ticks\": ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoi(json.substr(at + 9)), 160);
+    EXPECT_LT(std::stoi(json.substr(at + 9)), 200);
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST_F(Scene, TapsInThePauseAreaAndDuringGetReady) {
     EXPECT_TRUE(eng::Director::getInstance()->isPaused());
     ASSERT_EQ(host_.openAlerts(), 1u);
     EXPECT_EQ(host_.calls().back(),
-              (Call{"show", {"Paused!", "", "Exit Game", "Resume Game", ""}}));
+              (Call{"show", {"Paused!", "", "Exit Game", "Resume Game", "Use Token"}}));
     EXPECT_EQ(play().dialogKind, 1);
     release(142.f, 10.f);
     // The back key while paused does nothing more.

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
 
 #include "app/AlertView.h"
 #include "app/QAdManager.h"
@@ -23,6 +25,7 @@
 #include "engine/Scene.h"
 #include "host/DesktopDialog.h"
 #include "host/DesktopHost.h"
+#include "host/GameServiceIds.h"
 #include "host/HostEvents.h"
 #include "host/UrlLauncher.h"
 #include "support/TempDir.h"
@@ -323,6 +326,37 @@ TEST_F(DesktopDialogs, ScoresAndAchievementsAreKeptAndShownWithoutAnAnswer) {
     host::DesktopHost again((dir / "GameService.txt").string());
     EXPECT_EQ(again.gameService().scores(),
               (std::vector<host::LocalGameService::Score>{{"L1", 120}, {"L5", 300}}));
+}
+
+TEST_F(DesktopDialogs, TheGamesIdentifiersAreShownByTheirNames) {
+    // Every configured identifier has the service's length and a name of its own.
+    std::set<std::string> ids, names;
+    for (int n = 1; n <= host::kAchievementCount + host::kLeaderboardCount; ++n) {
+        const std::string id(n <= host::kAchievementCount
+                                 ? host::achievementId(n)
+                                 : host::leaderboardId(n - host::kAchievementCount));
+        EXPECT_EQ(id.size(), host::kGameServiceIdLength) << n;
+        ids.insert(id);
+        names.insert(host::gameServiceName(id));
+    }
+    EXPECT_EQ(ids.size(), 20u);
+    EXPECT_EQ(names.size(), 20u);
+    EXPECT_TRUE(host::achievementId(0).empty());
+    EXPECT_TRUE(host::achievementId(16).empty());
+    EXPECT_TRUE(host::leaderboardId(6).empty());
+
+    QLeaderBoard* board = QLeaderBoard::getInstance();
+    board->ReportScore(1234, std::string(host::leaderboardId(5)));
+    board->ReportAchievement(std::string(host::achievementId(15)), 100.f);
+    board->ReportAchievement("SomeOtherId", 100.f);
+    board->ShowLeaderboard(std::string(host::leaderboardId(5)));
+    EXPECT_EQ(desktop->topPanel()->getTitleLabel()->getString(), "Leaderboard Levels: Novice");
+    EXPECT_EQ(desktop->topPanel()->getMessageLabel()->getString(), "Levels: Novice  1234");
+    key(eng::kKeyEnter);
+    board->ShowAchievements();
+    EXPECT_EQ(desktop->topPanel()->getMessageLabel()->getString(),
+              "Token Earner  100%\nSomeOtherId  100%");
+    key(eng::kKeyEnter);
 }
 
 TEST_F(DesktopDialogs, AdvertsAreQuietAndNeverAvailable) {

@@ -245,10 +245,11 @@ TEST_F(MenuTest, EveryTransitionCodeBuildsItsScreen) {
         int code;
         const char* shows;  // nullptr: nothing
     };
-    const Case cases[] = {
-        {1, "Levels"},  {2, nullptr},  {3, "Sound On"}, {4, "Play"},  {5, "Back"},   {6, "Play"},
-        {7, "Back"},    {8, "Back"},   {9, "Back"},     {10, "Play"}, {11, "Play"},  {12, "Start"},
-        {13, "Levels"}, {14, "Start"}, {15, "Start"},   {0, nullptr}, {16, nullptr}, {-1, nullptr}};
+    const Case cases[] = {{1, "Levels"},  {2, nullptr},   {3, "Sound On"},   {4, "Play"},
+                          {5, "Back"},    {6, "Play"},    {7, "Back"},       {8, "Back"},
+                          {9, "Back"},    {10, "Play"},   {11, "Play"},      {12, "Start"},
+                          {13, "Levels"}, {14, "Novice"}, {15, "Beginning"}, {0, nullptr},
+                          {16, nullptr},  {-1, nullptr}};
     MenuScene* m = toMainMenu();
     for (Case c : cases) {
         SCOPED_TRACE(c.code);
@@ -281,12 +282,12 @@ TEST_F(MenuTest, EachButtonLeadsToItsScreenAfterItsDelay) {
         {{"Store"}, "Back", 6, 0.65f, "Play"},
         {{"Settings"}, "Back", 4, 0.65f, "Play"},
         {{"Play"}, "Back", 11, 0.55f, "Play"},
-        {{"Play"}, "Levels", 14, 0.45f, "Start"},
+        {{"Play"}, "Levels", 14, 0.45f, "Novice"},
         {{"Play"}, "Marathon", 12, 0.45f, "Start"},
-        {{"Play"}, "Originals", 15, 0.45f, "Start"},
+        {{"Play"}, "Originals", 15, 0.45f, "Beginning"},
         {{"Play", "Levels"}, "Back", 1, 0.45f, "Levels"},
         {{"Play", "Originals"}, "Back", 1, 0.45f, "Levels"},
-        {{"Play", "Levels"}, "Start", 0, 0.f, nullptr},
+        {{"Play", "Levels", "Novice"}, "Start", 0, 0.f, nullptr},
         {{"Play", "Marathon"}, "Back", 13, 0.65f, "Levels"},
     };
     for (const Case& c : cases) {
@@ -455,6 +456,43 @@ TEST_F(MenuTest, TheCurtainStartsTheGameSceneOnceAndTheMusicDiesAway) {
     EXPECT_EQ(again->getIntroState(), 0);
     EXPECT_TRUE(again->getCurtain()->isVisible());
     EXPECT_NE(again->getTapLabel(), nullptr);
+}
+
+// The start of a level with a change still pending: no button reacts any more, not even
+// with its press feedback, and the screen the change builds under the curtain is dead too.
+TEST_F(MenuTest, UnderTheFallingCurtainNoButtonReactsNotEvenOnAScreenBuiltMeanwhile) {
+    state().highestLevel = 2;
+    MenuScene* m = toMainMenu();
+    ASSERT_TRUE(tap("Play"));
+    run(1.2f);
+    ASSERT_TRUE(tap("Levels"));
+    run(1.2f);
+    ASSERT_TRUE(tap("Novice"));
+    run(1.2f);
+    ASSERT_TRUE(showing("Start"));
+    ASSERT_TRUE(tap("Back"));   // back to the packs in 0.65 s
+    ASSERT_TRUE(tap("Start"));  // still on screen: the curtain starts to fall
+    ASSERT_TRUE(m->isLeaving());
+    const std::size_t clicksThen = clicks();
+
+    eng::Menu* back = button("Back");
+    ASSERT_NE(back, nullptr);
+    auto* item = static_cast<eng::MenuItemSprite*>(back->getChildren().front());
+    eng::Director* d = eng::Director::getInstance();
+    const Vec2 px(back->getPositionX(), d->getWinSize().height - back->getPositionY());
+    d->handleTouches(eng::TouchPhase::Began, {{1, px}});
+    EXPECT_EQ(item->getNormalImage()->getOpacity(), 255);
+    d->handleTouches(eng::TouchPhase::Ended, {{1, px}});
+
+    run(0.7f);  // the packs screen is built behind the black curtain
+    ASSERT_TRUE(showing("Novice"));
+    for (const char* label : {"Novice", "Back"}) {
+        SCOPED_TRACE(label);
+        ASSERT_NE(button(label), nullptr);
+        EXPECT_FALSE(button(label)->isEnabled());
+    }
+    EXPECT_EQ(clicks(), clicksThen);
+    EXPECT_EQ(m->getTargetScene(), 0);
 }
 
 TEST_F(MenuTest, LeavingTheStoreAfterAThemeChangeRebuildsTheMenuInTheNewTheme) {

@@ -108,7 +108,8 @@ TEST_F(ScreensTest, AGameTypeChoiceStartsTheGameOrLeadsToItsScreen) {
             EXPECT_EQ(m->getCurtain()->getNumberOfRunningActions(), 1);
         } else {
             run(0.45f + 0.05f);
-            EXPECT_TRUE(showing("Start"));
+            // The pack screens, or the level selection.
+            EXPECT_TRUE(showing(c.code == 14 ? "Novice" : c.code == 15 ? "Beginning" : "Start"));
         }
     }
 }

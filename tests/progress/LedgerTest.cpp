@@ -177,13 +177,14 @@ TEST_F(Ledger, AvailableStarsAddLevelsBoughtAndOfferStarsLessSpent) {
           {"ProgressiveLevel1Score", 5}},
          0},
         {"inconsistent values go negative", {{"SpentStars", 40}}, -40},
-        {"wraps past the top",
-         {{"ProgressiveLevel1Stars", INT_MAX}, {"PurchasedStars", 1}},
-         INT_MIN},
-        {"wraps past the bottom", {{"SpentStars", INT_MIN}}, INT_MIN},
-        {"wraps while summing levels",
-         {{"ProgressiveLevel1Stars", INT_MAX}, {"ProgressiveLevel2Stars", INT_MAX}},
-         -2},
+        {"stops at the top", {{"ProgressiveLevel1Stars", INT_MAX}, {"PurchasedStars", 1}}, INT_MAX},
+        {"stops at the top when spending less than nothing", {{"SpentStars", INT_MIN}}, INT_MAX},
+        {"stops at the bottom", {{"SpentStars", INT_MAX}, {"TapjoyStarCount", INT_MIN}}, INT_MIN},
+        {"sums levels past the top and back",
+         {{"ProgressiveLevel1Stars", INT_MAX},
+          {"ProgressiveLevel2Stars", INT_MAX},
+          {"SpentStars", INT_MAX}},
+         INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,12 +206,15 @@ TEST_F(Ledger, BoughtAndSpentStarsSurviveAnUnsavedQuit) {
     EXPECT_NE(text.find("\nint PurchasedStars = 10\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nint SpentStars = 3\n"), std::string::npos) << text;
 
+    // A reward past the top stops there rather than turning the stars negative.
     store().setIntegerForKey("PurchasedStars", INT_MAX);
     g.BuyStars(1);
     g.SpendStars(-5);
+    store().setIntegerForKey("SpentStars", INT_MAX - 1);
+    g.SpendStars(7);
     relaunch();
-    EXPECT_EQ(store().getIntegerForKey("PurchasedStars"), INT_MIN);
-    EXPECT_EQ(store().getIntegerForKey("SpentStars"), -2);
+    EXPECT_EQ(store().getIntegerForKey("PurchasedStars"), INT_MAX);
+    EXPECT_EQ(store().getIntegerForKey("SpentStars"), INT_MAX);
 }
 
 TEST_F(Ledger, SecondPacksOpenOnceTheFirstIsFinished) {

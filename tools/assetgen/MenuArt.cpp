@@ -543,38 +543,4 @@ Rgba contactMenu(Theme theme) {
     return out;
 }
 
-void writeStoreDescription(Output& out) {
-    std::ostringstream o;
-    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Store>\n";
-    o << "    <Category Id=\"Themes\" Name=\"Themes\">\n";
-    const int themePrice[] = {0, 750, 750, 1000};
-    for (int i = 0; i < 4; ++i) {
-        const std::string t = kThemeNames[i];
-        o << "        <Item Id=\"Theme" << t << "\" Type=\""
-          << (i == 0 ? "Select" : "PurchaseAndSelect") << "\" Price=\"" << themePrice[i]
-          << "\" Image=\"Store_Theme" << t << ".png\" Text1=\"" << t << " theme\" Text2=\""
-          << (i == 0 ? std::string("Free") : std::to_string(themePrice[i]) + " stars") << "\"/>\n";
-    }
-    o << "    </Category>\n    <Category Id=\"Balls\" Name=\"Balls\">\n";
-    const char* ballNames[] = {"Beach ball", "Football", "Basketball", "Tennis ball", "Star ball",
-                               "Planet",     "Candy",    "Steel ball", "Gold ball"};
-    for (int n = 1; n <= 9; ++n) {
-        const int price = n == 1 ? 0 : 100 + 50 * (n - 2);
-        o << "        <Item Id=\"Ball" << n << "\" Type=\""
-          << (n == 1 ? "Select" : "PurchaseAndSelect") << "\" Price=\"" << price
-          << "\" Image=\"Store_Ball" << n << ".png\" Text1=\"" << ballNames[n - 1] << "\" Text2=\""
-          << (n == 1 ? std::string("Free") : std::to_string(price) + " stars") << "\"/>\n";
-    }
-    o << "    </Category>\n    <Category Id=\"Tokens\" Name=\"Tokens\">\n";
-    const int tokenPrice[] = {50, 120, 300, 600};
-    for (int i = 0; i < 4; ++i) {
-        const int n = kTokenPacks[i];
-        o << "        <Item Id=\"" << n << "Token\" Type=\"Purchase\" Price=\"" << tokenPrice[i]
-          << "\" Image=\"Store_" << n << "Token.png\" Text1=\"" << n
-          << (n == 1 ? " token" : " tokens") << "\" Text2=\"" << tokenPrice[i] << " stars\"/>\n";
-    }
-    o << "    </Category>\n    <Category Id=\"Stars\" Name=\"Stars\"/>\n</Store>\n";
-    out.text("Store_Android.xml", o.str());
-}
-
 }  // namespace assetgen

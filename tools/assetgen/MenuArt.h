@@ -2,7 +2,7 @@
 // The menu sheet per theme, "<Theme>Menu.plist" with its page: the six button pictures, the
 // title logo, the "3" emblem and the flame behind it, the panel the store, news and level
 // screens put their content on, and the store's pictures (stars, balls, themes, token
-// packs). Also the store description "Store_Android.xml" that names those pictures.
+// packs), which the store description (StoreArt.h) names.
 //
 // Button sizes follow from the menu layout: the longest label at half size (or "Play" at
 // full size) fits between the label inset and the part of the button that stays beyond
@@ -23,6 +23,5 @@ Rgba renderMenuSheet(Theme theme, int scale, std::vector<Frame>& frames, int& pa
 void writeMenuArt(Output& out, Theme theme);
 // The menu page at HD over the theme's backdrop stand-in, every frame outlined and named.
 Rgba contactMenu(Theme theme);
-void writeStoreDescription(Output& out);
 
 }  // namespace assetgen

@@ -16,6 +16,7 @@
 #include "Mask.h"
 #include "MenuArt.h"
 #include "Output.h"
+#include "StoreArt.h"
 #include "Texts.h"
 #include "Tiled.h"
 #include "Tiles.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     writeLaunchArt(out);
     writeBackdrops(out, contact);
     writeTexts(out);
-    writeStoreDescription(out);
+    writeStore(out);
     writeTiled(out);
     writeSounds(out);
     writeMusic(out);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "engine/sdl/SdlHandles.h"
+
 namespace eng {
 
 Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std::string&) {
@@ -12,15 +14,15 @@ Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std:
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return image;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return image;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SdlSurfacePtr loaded(IMG_Load_RW(rw, 1));
     if (!loaded) return image;
     const std::uint64_t pixels = static_cast<std::uint64_t>(loaded->w) * loaded->h;
-    SDL_Surface* rgba = pixels > 0 && pixels <= kMaxImagePixels
-                            ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)
-                            : nullptr;
-    SDL_FreeSurface(loaded);
+    const SdlSurfacePtr rgba(pixels > 0 && pixels <= kMaxImagePixels
+                                 ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0)
+                                 : nullptr);
+    loaded.reset();  // the converted copy is all that is needed from here on
     if (!rgba) return image;
-    if (SDL_LockSurface(rgba) == 0) {
+    if (SDL_LockSurface(rgba.get()) == 0) {
         image.width = rgba->w;
         image.height = rgba->h;
         const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
@@ -29,9 +31,8 @@ Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std:
         for (int y = 0; y < rgba->h; ++y)
             std::memcpy(image.rgba.data() + row * y,
                         src + static_cast<std::size_t>(rgba->pitch) * y, row);
-        SDL_UnlockSurface(rgba);
+        SDL_UnlockSurface(rgba.get());
     }
-    SDL_FreeSurface(rgba);
     return image;
 }
 

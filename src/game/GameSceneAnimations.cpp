@@ -1,0 +1,155 @@
+// The animated tiles: stars spin, long-jump blocks pulse, hazards cycle, and the
+// "Futuristic" stars, masked obstacles and speed signs change frames. Every frame is a
+// function of the level's clock (the obstacles' of their own previous frame as well), so
+// all cells of a kind agree whenever they are looked at. Frames of one kind are all the
+// same tile kind, so animating never changes what a tile does.
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Types.h"
+#include "game/GameScene.h"
+#include "map/QTMXLayer.h"
+#include "map/QTileSprite.h"
+
+namespace {
+
+// The frame number, 0 to n - 1, of an animation that advances k times a second.
+int phase(float t, double k, int n) {
+    return static_cast<int>(std::trunc(std::fmod(static_cast<double>(t) * k, n)));
+}
+
+// "Futuristic" speed-up signs: the still image each frame gid returns to, by gid - 151
+// (first set) and gid - 155 (second set). Only the indices of kUsedSpeedFrames are frames.
+constexpr std::int32_t kSpeedUpFirst[19] = {65, 66, 65, 66, 65, 65, 65, 65, 65, 65,
+                                            65, 65, 65, 65, 65, 80, 81, 80, 81};
+constexpr std::int32_t kSpeedUpSecond[19] = {67, 68, 67, 68, 67, 67, 67, 67, 67, 67,
+                                             67, 67, 67, 67, 67, 82, 83, 82, 83};
+constexpr std::uint32_t kUsedSpeedFrames = 0x7800F;
+
+bool usedSpeedFrame(int index) {
+    return index >= 0 && index < 19 && (kUsedSpeedFrames >> index & 1u) != 0;
+}
+
+bool within(std::uint32_t g, std::uint32_t first, std::uint32_t last) {
+    return g >= first && g <= last;
+}
+
+// One speed-up set of "Futuristic": stills s0, s0 + 1, s1, s1 + 1 with their two frames
+// each, frame A at aFirst / aSecond and frame B two gids further. Returns the new gid, or
+// 0 when the cell stays.
+std::uint32_t speedUpFrame(std::uint32_t g, int f, std::uint32_t s0, std::uint32_t s1,
+                           std::uint32_t aFirst, std::uint32_t aSecond,
+                           const std::int32_t (&stills)[19]) {
+    const bool still = g == s0 || g == s0 + 1 || g == s1 || g == s1 + 1;
+    const bool firstFrames = within(g, aFirst, aFirst + 3);
+    const bool secondFrames = within(g, aSecond, aSecond + 3);
+    if (!still && !firstFrames && !secondFrames) return 0;
+    // Which of the four images (0, 1: first still pair; 2, 3: second) the cell shows.
+    const auto image = [&]() -> std::uint32_t {
+        if (g == s0 || g == s0 + 1) return g - s0;
+        if (g == s1 || g == s1 + 1) return 2 + g - s1;
+        if (firstFrames) return (g - aFirst) % 2;
+        return 2 + (g - aSecond) % 2;
+    }();
+    const std::uint32_t base = image < 2 ? aFirst + image : aSecond + (image - 2);
+    switch (f) {
+        case 0:  // A frames
+            return base;
+        case 1:  // B frames
+            return base + 2;
+        default: {
+            if (still) return 0;
+            const int index = static_cast<int>(g) - static_cast<int>(aFirst);
+            return usedSpeedFrame(index) ? static_cast<std::uint32_t>(stills[index]) : 0;
+        }
+    }
+}
+
+// One speed-down set: still s and frame s + d swap, for the four pairs (s0, s0 + 1,
+// s1, s1 + 1). Returns the new gid, or 0 when the cell stays.
+std::uint32_t speedDownFrame(std::uint32_t g, int f, std::uint32_t s0, std::uint32_t s1,
+                             std::uint32_t frame0, std::uint32_t frame1) {
+    const auto pair = [&](std::uint32_t still, std::uint32_t frame) -> std::uint32_t {
+        if (f == 0 && (g == still || g == still + 1)) return frame + (g - still);
+        if (f == 1 && (g == frame || g == frame + 1)) return still + (g - frame);
+        return 0;
+    };
+    if (const std::uint32_t r = pair(s0, frame0)) return r;
+    return pair(s1, frame1);
+}
+
+}  // namespace
+
+void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow) {
+    if (layer_ == nullptr) return;
+    const float t = play_.clock;
+    const float turn = t * 360.f;
+    const bool futuristic = theme_ == tiles::Theme::Futuristic;
+    const bool alternateHazards = theme_ == tiles::Theme::Doodle || theme_ == tiles::Theme::Retro;
+    // The clock-only frames, the same for every cell.
+    const int pulse =
+        static_cast<int>(std::trunc(std::fmod(static_cast<double>(t) * 10.0, 6.0) + 15.0));
+    const std::uint32_t longJump = static_cast<std::uint32_t>(pulse <= 17 ? pulse : 35 - pulse);
+    const std::uint32_t hazard = static_cast<std::uint32_t>(phase(t, 10.0, 10));
+    const int starFrame = phase(t, 10.0, 4);
+    const int obstacleFrame = phase(t, 10.0, 3);
+    const int speedUp = phase(t, 2.5, 3);
+    const int speedDown = phase(t, 2.5, 2);
+
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const eng::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
+            const std::uint32_t g = layer_->GetTileAt(cell);
+            if (g == 0) continue;
+            const auto spin = [&] {
+                if (QTileSprite* s = layer_->GetTileSpriteAt(cell)) s->setRotation(turn);
+            };
+
+            // 1. Every theme.
+            if (g == 2 || g == 3) {
+                spin();
+            } else if (within(g, 15, 17)) {
+                layer_->SetTileAt(cell, longJump);
+            } else if (within(g, 21, 50)) {
+                layer_->SetTileAt(cell, 21 + (g - 21) / 10 * 10 + hazard);
+            }
+
+            // 2. The second backdrop's hazards.
+            if (alternateHazards && within(g, 121, 150))
+                layer_->SetTileAt(cell, 121 + (g - 121) / 10 * 10 + hazard);
+
+            if (!futuristic) continue;
+            // 3. "Futuristic".
+            if (g == 2 || within(g, 121, 123) || g == 3 || within(g, 124, 126)) {
+                const bool yellow = g == 2 || within(g, 121, 123);
+                if (starFrame != 0) {
+                    spin();
+                    layer_->SetTileAt(
+                        cell, (yellow ? 120u : 123u) + static_cast<std::uint32_t>(starFrame));
+                } else {
+                    layer_->SetTileAt(cell, yellow ? 2u : 3u);
+                }
+            } else if (within(g, 4, 14) || within(g, 127, 148)) {
+                // Each frame steps to the next only in its own phase, so a frame lasts two
+                // phases of 0.1 s and the three make a 0.6 s cycle.
+                if (obstacleFrame == 2 && within(g, 4, 14))
+                    layer_->SetTileAt(cell, g + 123);
+                else if (obstacleFrame == 1 && within(g, 127, 137))
+                    layer_->SetTileAt(cell, g + 11);
+                else if (obstacleFrame == 0 && within(g, 138, 148))
+                    layer_->SetTileAt(cell, g - 134);
+            } else if (const std::uint32_t up1 =
+                           speedUpFrame(g, speedUp, 65, 80, 151, 166, kSpeedUpFirst)) {
+                layer_->SetTileAt(cell, up1);
+            } else if (const std::uint32_t up2 =
+                           speedUpFrame(g, speedUp, 67, 82, 155, 170, kSpeedUpSecond)) {
+                layer_->SetTileAt(cell, up2);
+            } else if (const std::uint32_t down1 = speedDownFrame(g, speedDown, 69, 84, 159, 174)) {
+                layer_->SetTileAt(cell, down1);
+            } else if (const std::uint32_t down2 = speedDownFrame(g, speedDown, 71, 86, 161, 176)) {
+                layer_->SetTileAt(cell, down2);
+            }
+        }
+    }
+}

@@ -1,0 +1,311 @@
+// Scoring, the end of a level and the endings: the running score, the "Completed" sequence,
+// what a finished level leaves in the progress record and reports to the game service,
+// and the step to the next level or to the pack's scrolling ending text.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/QAdManager.h"
+#include "app/QLeaderBoard.h"
+#include "engine/Actions.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "game/BallSprite.h"
+#include "game/GameScene.h"
+#include "host/GameServiceIds.h"
+#include "map/QTMXMap.h"
+#include "progress/GameState.h"
+
+namespace {
+
+// Above the backdrop, the level and the HUD; below the fade layer.
+constexpr int kEndingTextZ = 50;
+constexpr float kEndingScrollSeconds = 60.f;
+
+// The level fields, size and reporting numbers of the pack being played.
+struct Pack {
+    int* current = nullptr;
+    int* highest = nullptr;
+    int size = 0;
+    int tokenInterval = 10;
+    int leaderboard = 0;
+    const char* endingFile = "";
+};
+
+Pack packOf(GameState& gs) {
+    switch (gs.gameType) {
+        case GameType::Levels:
+            if (gs.levelPack == 2)
+                return {&gs.currentLevel2, &gs.highestLevel2, GameState::levelCount2, 10, 3,
+                        "Ending2.txt"};
+            return {&gs.currentLevel, &gs.highestLevel, GameState::levelCount, 10, 5,
+                    "Ending1.txt"};
+        case GameType::Marathon:
+            return {&gs.currentMarathonLevel,
+                    &gs.highestMarathonLevel,
+                    GameState::marathonLevelCount,
+                    2,
+                    4,
+                    "EndingMarathon1.txt"};
+        case GameType::Originals:
+            if (gs.levelPack == 2)
+                return {&gs.currentOriginalsLevel2,
+                        &gs.highestOriginalsLevel2,
+                        GameState::originalsLevelCount2,
+                        10,
+                        2,
+                        "EndingOriginals2.txt"};
+            return {&gs.currentOriginalsLevel,
+                    &gs.highestOriginalsLevel,
+                    GameState::originalsLevelCount,
+                    10,
+                    1,
+                    "EndingOriginals1.txt"};
+    }
+    return {};
+}
+
+// The achievement that completing level L of the pack being played earns (0: none).
+int levelAchievement(const GameState& gs, int level) {
+    switch (gs.gameType) {
+        case GameType::Levels:
+            if (gs.levelPack == 2) return level == 35 ? 9 : 0;
+            switch (level) {
+                case 15:
+                    return 13;
+                case 30:
+                    return 5;
+                case 45:
+                    return 14;
+                case 65:
+                    return 12;
+                default:
+                    return 0;
+            }
+        case GameType::Marathon:
+            return level == 1 ? 6 : level == 2 ? 10 : level == 3 ? 11 : 0;
+        case GameType::Originals:
+            if (gs.levelPack == 2) return level == 25 ? 8 : 0;
+            return level == 60 ? 7 : 0;
+    }
+    return 0;
+}
+
+// Halves away from zero.
+long long roundedScore(double v) {
+    return std::llround(v);
+}
+
+// The sequence of a notice that shows briefly over the "Completed" logo.
+eng::FiniteTimeAction* noticeSequence() {
+    return eng::Sequence::create(eng::FadeIn::create(0.5f), eng::DelayTime::create(0.5f),
+                                 eng::FadeOut::create(0.25f));
+}
+
+}  // namespace
+
+void GameScene::AddToScore(float points) {
+    GameState& gs = GameState::getInstance();
+    const auto shown = [this](float s) {
+        return static_cast<long long>(std::trunc(play_.scoreBase + std::round(s)));
+    };
+    const float before = gs.levelScore;
+    gs.levelScore = before + points;
+    if (shown(gs.levelScore) != shown(before))
+        scoreLabel_->setString(std::string("Score ") + std::to_string(shown(gs.levelScore)));
+}
+
+void GameScene::LevelCompleted() {
+    // A level completes once: not again while its "Completed" logo shows, nor after the
+    // pack's last level (a token spent then would store a level the pack does not have).
+    if (completionPending_ || (play_.state != kPlaying && play_.state != kWaiting)) return;
+    GameState& gs = GameState::getInstance();
+
+    // 1.
+    QAdManager::getInstance()->setBannerVisible(true);
+    dust_->stopAllActions();
+    dust_->setVisible(false);
+    flame_->stopAllActions();
+    flame_->setVisible(false);
+    play_.state = kCompleted;
+    completionPending_ = true;
+
+    // 2.
+    completedLogo_->stopAllActions();
+    completedLogo_->setOpacity(0);
+    completedLogo_->setScale(1.5f);
+    foreground_->setVisible(true);
+    completedLogo_->setVisible(true);
+    fadeLayer_->setVisible(true);
+    completedLogo_->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::FadeIn::create(0.5f),
+                           eng::EaseSineIn::create(eng::ScaleTo::create(0.5f, 1.f))),
+        eng::DelayTime::create(0.5f), eng::FadeOut::create(0.25f),
+        eng::CallFuncN::create(this, &GameScene::LevelCompletedFinished)));
+    fadeLayer_->stopAllActions();
+    fadeLayer_->runAction(eng::FadeIn::create(0.5f));
+
+    // 3. Whether this is the level's first completion is decided here, once: the notice,
+    // the token and its achievement all follow from the same answer.
+    const Pack pack = packOf(gs);
+    const int level = pack.current != nullptr ? *pack.current : 0;
+    completionFirst_ = pack.highest != nullptr && *pack.highest < level + 1;
+    completionEarnsToken_ = completionFirst_ && level > 0 && level % pack.tokenInterval == 0;
+    if (completionEarnsToken_) {
+        for (eng::Node* notice :
+             {static_cast<eng::Node*>(earnedLabel_), static_cast<eng::Node*>(earnedIcon_)}) {
+            notice->stopAllActions();
+            notice->setOpacity(0);
+            notice->setVisible(true);
+            notice->runAction(noticeSequence());
+        }
+        PlayEffect("BlueStarCollect.wav");
+    }
+    Report(PlayEvent::Kind::Completed);
+}
+
+void GameScene::LevelCompletedFinished(eng::Node* node) {
+    (void)node;
+    if (!completionPending_) return;
+    completionPending_ = false;
+    GameState& gs = GameState::getInstance();
+    QLeaderBoard* board = QLeaderBoard::getInstance();
+    CompletionReport done;
+    const auto reportAchievement = [&](int n) {
+        const std::string id(host::achievementId(n));
+        board->ReportAchievement(id, 100.f);
+        done.achievements.push_back(id);
+    };
+
+    // 1.
+    completedLogo_->setVisible(false);
+    foreground_->setVisible(false);
+    earnedLabel_->setVisible(false);
+    earnedIcon_->setVisible(false);
+
+    // 2.
+    if (gs.gameType == GameType::Levels) {
+        if (play_.yellowStars >= 20) {
+            reportAchievement(1);
+            if (play_.yellowStars >= 40) reportAchievement(2);
+        }
+        if (play_.blueStars >= 2) {
+            reportAchievement(3);
+            if (play_.blueStars >= 4) reportAchievement(4);
+        }
+    }
+
+    // 3.
+    const Pack pack = packOf(gs);
+    const int level = pack.current != nullptr ? *pack.current : 0;
+    if (const int n = levelAchievement(gs, level); n != 0) reportAchievement(n);
+
+    // 4. The attempt's result replaces the level's earlier one, better or not.
+    gs.SetCurrentLevelScore();
+    gs.SetCurrentLevelStarCount();
+    done.level = level;
+    done.storedScore = gs.levelScore;
+    done.storedStars = gs.levelStarCount;
+
+    // 5.
+    if (pack.current != nullptr) {
+        *pack.current = level + 1;
+        if (completionFirst_) {
+            if (*pack.highest < level + 1) *pack.highest = level + 1;
+            if (completionEarnsToken_) {
+                ++gs.tokenCount;
+                done.tokenEarned = true;
+                if (gs.gameType == GameType::Levels && gs.levelPack != 2) reportAchievement(15);
+            }
+        }
+    }
+    completionFirst_ = completionEarnsToken_ = false;
+    done.tokenCount = gs.tokenCount;
+    done.nextLevel = level + 1;
+
+    // 6.
+    gs.SaveSettings();
+    play_.backgroundVariant = eng::Random::getInstance().nextInt(1, 2);
+
+    // 7.
+    done.leaderboard = std::string(host::leaderboardId(pack.leaderboard));
+    done.leaderboardScore = static_cast<int>(roundedScore(gs.GetTotalScore()));
+    board->ReportScore(done.leaderboardScore, done.leaderboard);
+
+    // 8. Not while the scene is on its way to the menu: the progress is kept, nothing
+    // new starts.
+    done.ending = pack.current == nullptr || level + 1 > pack.size;
+    if (completionObserver_) completionObserver_(done);
+    if (leaving_ || play_.state != kCompleted) return;
+    if (done.ending)
+        RunGameCompleted();
+    else
+        PrepareAndStartLevel(true);
+}
+
+void GameScene::RunGameCompleted() {
+    play_.state = kEnding;
+    if (map_ != nullptr) map_->setVisible(false);
+    for (auto& ball : balls_) ball->setVisible(false);
+    for (eng::Node* n : {static_cast<eng::Node*>(scoreLabel_), static_cast<eng::Node*>(levelLabel_),
+                         static_cast<eng::Node*>(tokenLabel_), static_cast<eng::Node*>(tokenIcon_),
+                         static_cast<eng::Node*>(pauseIcon_), static_cast<eng::Node*>(starIcon_),
+                         static_cast<eng::Node*>(starLabel_)})
+        n->setVisible(false);
+    fadeLayer_->stopAllActions();
+    fadeLayer_->setVisible(true);
+    fadeLayer_->runAction(eng::Sequence::create(
+        eng::FadeOut::create(0.5f), eng::CallFuncN::create(this, &GameScene::StartScrollingText)));
+}
+
+void GameScene::StartScrollingText(eng::Node* node) {
+    (void)node;
+    if (endingText_ != nullptr) {
+        endingText_->removeFromParentAndCleanup(true);
+        endingText_ = nullptr;
+    }
+    GameState& gs = GameState::getInstance();
+    ScrollEndingText(packOf(gs).endingFile);
+}
+
+void GameScene::ScrollEndingText(const std::string& file) {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    const std::string text = eng::FileUtils::getInstance().getStringFromFile(file);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        // Files written on Windows end their lines in CR LF; the CR is not part of the line.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+
+    endingText_ = eng::Node::create();
+    eng::Node* inner = eng::Node::create();
+    const std::string font = themeName_ + "GameFont.fnt";
+    float y = 0.f;
+    for (const std::string& line : lines) {
+        eng::Label* label = eng::Label::createWithBMFont(font, line.empty() ? " " : line);
+        if (label == nullptr) continue;
+        label->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+        label->setPosition(win.width * 0.5f, y);
+        inner->addChild(label);
+        y -= label->getContentSize().height;
+    }
+    inner->runAction(eng::Sequence::create(
+        eng::MoveBy::create(kEndingScrollSeconds, eng::Vec2(0.f, win.height - y)),
+        eng::CallFuncN::create(this, &GameScene::StartScrollingText)));
+    endingText_->addChild(inner);
+    addChild(endingText_, kEndingTextZ);
+}

@@ -1,0 +1,273 @@
+#include "progress/LevelScreens.h"
+
+#include <cstdio>
+
+#include "engine/ActionEase.h"
+#include "engine/ActionInterval.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "progress/GameState.h"
+#include "progress/ProgressTables.h"
+
+using namespace eng;
+
+namespace {
+
+// The menu scene's codes that these screens use.
+constexpr int kToGameType = 1;
+constexpr int kToLevelSelection = 12;
+constexpr int kLevelSelectionToGameType = 13;
+constexpr int kToLevelPacks = 14;
+constexpr int kAlertNone = -1;
+
+constexpr float kSlide = 0.25f;
+
+void slide(Node* node, float delay, float dx, bool easeOut) {
+    if (!node) return;
+    ActionInterval* move = MoveBy::create(kSlide, Vec2(dx, 0.f));
+    ActionInterval* eased = easeOut ? static_cast<ActionInterval*>(EaseSineOut::create(move))
+                                    : static_cast<ActionInterval*>(EaseSineIn::create(move));
+    if (delay > 0.f)
+        node->runAction(Sequence::create(DelayTime::create(delay), eased));
+    else
+        node->runAction(eased);
+}
+
+float widthOf(const Menu* holder) {
+    if (!holder || holder->getChildrenCount() == 0) return 0.f;
+    return holder->getChildren().front()->getContentSize().width;
+}
+
+const progress::Pack* playedPack() {
+    const GameState& g = GameState::getInstance();
+    return progress::findSelectionPack(g.gameType, g.levelPack);
+}
+
+}  // namespace
+
+LevelScreens::LevelScreens(MenuScreenHost& host) : host_(host) {}
+
+// --- pack screens ------------------------------------------------------------------------------
+
+void LevelScreens::MovePackMenuIn(bool originals) {
+    const GameState& g = GameState::getInstance();
+    const float winW = host_.ScreenSize().width;
+    const bool unlocked = originals ? g.IsEvolutionUnlocked() : g.IsWiseUnlocked();
+    const char* second = unlocked ? (originals ? "Evolution" : "Wise") : "?";
+    ScreenButton b2 =
+        host_.AddScreenButton(second, "Menu_Button_1.png", true, 0.5f,
+                              [this, originals](Ref*) { SecondPackTapped(originals); });
+    ScreenButton b1 = host_.AddScreenButton(
+        originals ? "Beginning" : "Novice", "Menu_Button_1.png", true, originals ? 0.425f : 0.5f,
+        [this, originals](Ref*) { FirstPackTapped(originals); });
+    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+                                              [this](Ref*) { PackBackTapped(); });
+    secondPackMenu_ = RefPtr<Menu>(b2.menu);
+    firstPackMenu_ = RefPtr<Menu>(b1.menu);
+    packBackMenu_ = RefPtr<Menu>(back.menu);
+    float y = 0.f;
+    if (b2.menu) {
+        b2.menu->setPosition(winW + b2.w / 2 + 20.f, b2.h / 2 + 60.f);
+        y = b2.menu->getPositionY();
+        slide(b2.menu, 0.2f, -b2.w, true);
+    }
+    if (b1.menu) {
+        b1.menu->setPosition(winW + b1.w / 2 + 30.f, y + b1.h / 2 + 30.f);
+        y = b1.menu->getPositionY();
+        slide(b1.menu, 0.1f, -b1.w, true);
+    }
+    if (back.menu) {
+        back.menu->setPosition(winW + back.w / 2 + 2.f, y + back.h / 2 + 30.f);
+        slide(back.menu, 0.f, -back.w, true);
+    }
+}
+
+void LevelScreens::MovePackMenuOut() {
+    slide(packBackMenu_.get(), 0.f, widthOf(packBackMenu_.get()), false);
+    slide(firstPackMenu_.get(), 0.1f, widthOf(firstPackMenu_.get()), false);
+    slide(secondPackMenu_.get(), 0.2f, widthOf(secondPackMenu_.get()), false);
+}
+
+void LevelScreens::MoveLevelPackMenuIn() {
+    MovePackMenuIn(false);
+}
+void LevelScreens::MoveLevelPackMenuOut() {
+    MovePackMenuOut();
+}
+void LevelScreens::MoveOriginalsLevelPackMenuIn() {
+    MovePackMenuIn(true);
+}
+void LevelScreens::MoveOriginalsLevelPackMenuOut() {
+    MovePackMenuOut();
+}
+
+void LevelScreens::SecondPackTapped(bool originals) {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    GameState& g = GameState::getInstance();
+    if (!(originals ? g.IsEvolutionUnlocked() : g.IsWiseUnlocked())) {
+        host_.ScreenDialog(kAlertNone, "Locked!",
+                           originals ? "Sorry, you need to complete 'Beginning' level pack to "
+                                       "unlock this level pack! :)"
+                                     : "Sorry, you need to complete 'Novice' level pack to unlock "
+                                       "this level pack! :)",
+                           "Ok", "", "");
+        return;
+    }
+    g.levelPack = 2;
+    if ((originals ? g.highestOriginalsLevel2 : g.highestLevel2) <= 1) {
+        host_.StartGame();
+        return;
+    }
+    MovePackMenuOut();
+    host_.ScreenChange(kToLevelSelection, 0.45f);
+}
+
+void LevelScreens::FirstPackTapped(bool) {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    GameState::getInstance().levelPack = 1;
+    MovePackMenuOut();
+    host_.ScreenChange(kToLevelSelection, 0.45f);
+}
+
+void LevelScreens::PackBackTapped() {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    MovePackMenuOut();
+    host_.ScreenChange(kToGameType, 0.45f);
+}
+
+void LevelScreens::WiseTapped(Ref*) {
+    SecondPackTapped(false);
+}
+void LevelScreens::NoviceTapped(Ref*) {
+    FirstPackTapped(false);
+}
+void LevelScreens::LevelPackBackTapped(Ref*) {
+    PackBackTapped();
+}
+void LevelScreens::EvolutionTapped(Ref*) {
+    SecondPackTapped(true);
+}
+void LevelScreens::BeginningTapped(Ref*) {
+    FirstPackTapped(true);
+}
+void LevelScreens::OriginalsLevelPackBackTapped(Ref*) {
+    PackBackTapped();
+}
+
+// --- level selection ---------------------------------------------------------------------------
+
+void LevelScreens::MoveLevelSelectionMenuIn() {
+    const Size win = host_.ScreenSize();
+    const float inset = host_.ScreenLabelInset(), lift = host_.ScreenLabelLift();
+    const bool futuristic = GameState::getInstance().themeName == "Futuristic";
+
+    ScreenButton next = host_.AddScreenButton(futuristic ? "V" : ">", "Menu_Button_6.png", true,
+                                              1.f, [this](Ref* s) { LevelsNextTapped(s); });
+    nextMenu_ = RefPtr<Menu>(next.menu);
+    if (next.menu) {
+        next.label->setPosition(inset, next.h / 2 + 2 * lift);
+        if (futuristic) {
+            next.label->setRotation(-90.f);
+            next.label->setPosition(next.label->getPosition() + Vec2(25.f, -13.f));
+        }
+        next.menu->setPosition(win.width + next.w / 2, win.height / 2);
+        slide(next.menu, 0.f, -next.w, true);
+    }
+    ScreenButton prev = host_.AddScreenButton(futuristic ? "V" : "<", "Menu_Button_5.png", false,
+                                              1.f, [this](Ref* s) { LevelsPreviousTapped(s); });
+    previousMenu_ = RefPtr<Menu>(prev.menu);
+    if (prev.menu) {
+        prev.label->setPosition(prev.w - inset, prev.h / 2 + 2 * lift);
+        if (futuristic) {
+            prev.label->setRotation(90.f);
+            prev.label->setPosition(prev.label->getPosition() + Vec2(-25.f, -13.f));
+        }
+        prev.menu->setPosition(-prev.w / 2, win.height / 2);
+        slide(prev.menu, 0.f, prev.w, true);
+    }
+    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+                                              [this](Ref* s) { LevelsBackTapped(s); });
+    backMenu_ = RefPtr<Menu>(back.menu);
+    if (back.menu) {
+        back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
+        slide(back.menu, 0.1f, -back.w, true);
+    }
+    ScreenButton start = host_.AddScreenButton("Start", "Menu_Button_4.png", false, 0.5f,
+                                               [this](Ref*) { host_.StartGame(); });
+    startMenu_ = RefPtr<Menu>(start.menu);
+    if (start.menu) {
+        start.menu->setPosition(-30.f - start.w / 2, start.h / 2 + 20.f);
+        slide(start.menu, 0.1f, start.w, true);
+    }
+
+    panel_ = RefPtr<Sprite>(Sprite::createWithSpriteFrameName("Menu_BackgroundTemplate.png"));
+    if (!panel_) return;
+    const Size panel = panel_->getContentSize();
+    panel_->setPosition(win.width / 2, win.height / 2);
+    panel_->setScale(0.f);
+    panel_->runAction(EaseSineOut::create(ScaleTo::create(kSlide, 1.f)));
+    host_.ScreenLayer()->addChild(panel_.get());
+    const std::string font = host_.ScreenFont();
+    titleLabel_ = RefPtr<Label>(Label::createWithBMFont(font, "Level :"));
+    levelLabel_ = RefPtr<Label>(Label::createWithBMFont(font, "01"));
+    if (!titleLabel_ || !levelLabel_) return;
+    const float titleH = titleLabel_->getContentSize().height;
+    titleLabel_->setPosition(panel.width / 2, panel.height - titleH);
+    levelLabel_->setPosition(panel.width / 2, titleH);
+    panel_->addChild(titleLabel_.get());
+    panel_->addChild(levelLabel_.get());
+}
+
+void LevelScreens::MoveLevelSelectionMenuOut() {
+    slide(previousMenu_.get(), 0.f, -widthOf(previousMenu_.get()), false);
+    slide(nextMenu_.get(), 0.f, widthOf(nextMenu_.get()), false);
+    slide(backMenu_.get(), 0.1f, widthOf(backMenu_.get()), false);
+    slide(startMenu_.get(), 0.1f, -widthOf(startMenu_.get()), false);
+    if (panel_) panel_->runAction(EaseSineIn::create(ScaleTo::create(kSlide, 0.f)));
+}
+
+void LevelScreens::UpdateLevelSelection() {
+    const progress::Pack* p = playedPack();
+    if (!p) return;
+    GameState& g = GameState::getInstance();
+    // Never past the pack's last level nor the highest reached, never below 1.
+    g.ClampCurrentLevel();
+    const int current = g.*p->current;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", current);
+    if (levelLabel_) levelLabel_->setString(text);
+    const bool atEnd = current >= g.*p->highest || current >= p->lastLevel;
+    if (nextMenu_) nextMenu_->setVisible(!atEnd);
+    if (previousMenu_) previousMenu_->setVisible(current > 1);
+}
+
+void LevelScreens::StepLevel(int step) {
+    const progress::Pack* p = playedPack();
+    if (!p || host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    GameState::getInstance().*p->current += step;
+    UpdateLevelSelection();
+}
+
+void LevelScreens::LevelsNextTapped(Ref*) {
+    if (nextMenu_ && !nextMenu_->isVisible()) return;
+    StepLevel(1);
+}
+
+void LevelScreens::LevelsPreviousTapped(Ref*) {
+    if (previousMenu_ && !previousMenu_->isVisible()) return;
+    StepLevel(-1);
+}
+
+void LevelScreens::LevelsBackTapped(Ref*) {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    MoveLevelSelectionMenuOut();
+    const bool levels = GameState::getInstance().gameType == GameType::Levels;
+    host_.ScreenChange(levels ? kToLevelPacks : kLevelSelectionToGameType, 0.65f);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The pack screens of "Levels" ("Novice", "Wise") and "Originals" ("Beginning",
+// "Evolution") and the level selection shared by the three game types, in the menu scene.
+// A choice only moves GameState fields (the pack and its current level); "Start" leaves
+// through the menu scene, which builds the game scene for them. The menu scene's
+// operations of the same names call these.
+
+#include "engine/Ref.h"
+#include "progress/MenuScreenHost.h"
+
+namespace eng {
+class Label;
+class Menu;
+class Sprite;
+}  // namespace eng
+
+class LevelScreens {
+  public:
+    explicit LevelScreens(MenuScreenHost& host);
+
+    void MoveLevelPackMenuIn();
+    void MoveLevelPackMenuOut();
+    void MoveOriginalsLevelPackMenuIn();
+    void MoveOriginalsLevelPackMenuOut();
+    void WiseTapped(eng::Ref* sender);
+    void NoviceTapped(eng::Ref* sender);
+    void LevelPackBackTapped(eng::Ref* sender);
+    void EvolutionTapped(eng::Ref* sender);
+    void BeginningTapped(eng::Ref* sender);
+    void OriginalsLevelPackBackTapped(eng::Ref* sender);
+    void MoveLevelSelectionMenuIn();
+    void MoveLevelSelectionMenuOut();
+    void UpdateLevelSelection();
+    void LevelsNextTapped(eng::Ref* sender);
+    void LevelsPreviousTapped(eng::Ref* sender);
+    void LevelsBackTapped(eng::Ref* sender);
+
+    // What tests look at.
+    eng::Menu* getNextMenu() const { return nextMenu_.get(); }
+    eng::Menu* getPreviousMenu() const { return previousMenu_.get(); }
+    eng::Label* getLevelLabel() const { return levelLabel_.get(); }
+
+  private:
+    void MovePackMenuIn(bool originals);
+    void MovePackMenuOut();
+    void SecondPackTapped(bool originals);
+    void FirstPackTapped(bool originals);
+    void PackBackTapped();
+    // Moves the current level of the pack being played by `step`.
+    void StepLevel(int step);
+
+    MenuScreenHost& host_;
+    eng::RefPtr<eng::Menu> secondPackMenu_, firstPackMenu_, packBackMenu_;
+    eng::RefPtr<eng::Menu> nextMenu_, previousMenu_, backMenu_, startMenu_;
+    eng::RefPtr<eng::Sprite> panel_;
+    eng::RefPtr<eng::Label> titleLabel_, levelLabel_;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// What the store and level screens need of the menu scene they are shown in: its layer of
+// screen widgets, its buttons, its screen changes, dialogs and curtain, and the store state
+// it owns. The menu scene implements it; the screens never reach past it (not into the
+// game, which the menu scene starts).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace eng {
+class Label;
+class Layer;
+class Menu;
+class MenuItem;
+}  // namespace eng
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
+// A menu button: a picture of the theme's menu sheet with a label on it, in a one-item menu
+// that has been added to the screen layer.
+struct ScreenButton {
+    eng::Menu* menu = nullptr;
+    eng::MenuItem* item = nullptr;
+    eng::Label* label = nullptr;
+    float w = 0.f, h = 0.f;
+};
+
+class MenuScreenHost {
+  public:
+    using Tap = std::function<void(eng::Ref* sender)>;
+
+    virtual eng::Layer* ScreenLayer() const = 0;
+    virtual eng::Size ScreenSize() const = 0;
+    virtual float ScreenLabelLift() const = 0;
+    virtual float ScreenLabelInset() const = 0;
+    // The theme's menu font file.
+    virtual std::string ScreenFont() const = 0;
+    // A button entering from the right (label at its inner, left side) or from the left.
+    virtual ScreenButton AddScreenButton(const std::string& text, const std::string& frame,
+                                         bool fromRight, float labelScale, Tap tap) = 0;
+    // True while screen-changing taps are refused: a change is pending, or the scene is
+    // being left.
+    virtual bool ScreenLocked() const = 0;
+    virtual bool SceneLeaving() const = 0;
+    virtual void ScreenClick() const = 0;
+    // Records the transition code and builds that screen `delay` seconds later.
+    virtual void ScreenChange(int code, float delay) = 0;
+    // Opens a host alert after recording its kind as the pending dialog.
+    virtual void ScreenDialog(int kind, const std::string& title, const std::string& message,
+                              const std::string& positive, const std::string& negative,
+                              const std::string& neutral) = 0;
+    virtual int PendingDialog() const = 0;
+    // The curtain fade that rebuilds the menu scene (a new theme).
+    virtual void RebuildMenuScene() = 0;
+    // Leaves for the game scene with the chosen level.
+    virtual void StartGame() = 0;
+    virtual bool RewardedVideoAvailable() const = 0;
+    virtual bool OfferWallAvailable() const = 0;
+
+    // The store state the scene owns.
+    virtual tinyxml2::XMLDocument* StoreDocument() const = 0;
+    virtual tinyxml2::XMLElement*& StoreItemElement() = 0;
+    virtual std::vector<eng::RefPtr<eng::Menu>>& CategoryMenus() = 0;
+    virtual bool& ThemeChanged() = 0;
+
+  protected:
+    ~MenuScreenHost() = default;
+};

@@ -1,0 +1,21 @@
+#include "progress/QPayment.h"
+
+#include "engine/UserDefault.h"
+
+QPayment* QPayment::getInstance() {
+    static QPayment instance;
+    return &instance;
+}
+
+bool QPayment::GetItemPurchased(const std::string& id) const {
+    return eng::UserDefault::getInstance().getBoolForKey(id + "Purchased");
+}
+
+void QPayment::SetItemPurchased(const std::string& id) {
+    MarkItemPurchased(id);
+    eng::UserDefault::getInstance().flush();
+}
+
+void QPayment::MarkItemPurchased(const std::string& id) {
+    eng::UserDefault::getInstance().setBoolForKey(id + "Purchased", true);
+}

@@ -1,0 +1,472 @@
+#include "progress/StoreScreens.h"
+
+#include <tinyxml2.h>
+
+#include <climits>
+#include <string>
+
+#include "engine/ActionEase.h"
+#include "engine/ActionInterval.h"
+#include "engine/AudioEngine.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "progress/GameState.h"
+#include "progress/QPayment.h"
+#include "progress/StoreItem.h"
+
+using namespace eng;
+
+namespace {
+
+// The menu scene's codes and dialog kinds that the store uses.
+constexpr int kStoreToMain = 6;
+constexpr int kToCategory = 7;
+constexpr int kCategoryToStore = 8;
+constexpr int kAlertNone = -1;
+constexpr int kAlertFreeStarsInfo = 0;
+constexpr int kAlertStoreInfo = 2;
+constexpr int kAlertBuy = 3;
+constexpr int kAlertFreeStars = 6;
+constexpr int kAnswerPositive = 2;
+
+constexpr float kSlide = 0.25f;
+
+void slide(Node* node, float delay, float dx, float dy, bool easeOut) {
+    if (!node) return;
+    ActionInterval* move = MoveBy::create(kSlide, Vec2(dx, dy));
+    ActionInterval* eased = easeOut ? static_cast<ActionInterval*>(EaseSineOut::create(move))
+                                    : static_cast<ActionInterval*>(EaseSineIn::create(move));
+    if (delay > 0.f)
+        node->runAction(Sequence::create(DelayTime::create(delay), eased));
+    else
+        node->runAction(eased);
+}
+
+float widthOf(const Menu* holder) {
+    if (!holder || holder->getChildrenCount() == 0) return 0.f;
+    return holder->getChildren().front()->getContentSize().width;
+}
+
+void playEffect(const char* file) {
+    if (GameState::getInstance().playSound) Audio::get().playEffect(file, false, 1.f, 0.f, 1.f);
+}
+
+// The listed categories: every category element but "Stars" and those without items.
+bool isListed(const tinyxml2::XMLElement* category) {
+    const char* id = category->Attribute("Id");
+    if (id && std::string(id) == "Stars") return false;
+    return category->FirstChildElement() != nullptr;
+}
+
+int addSaturated(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+}  // namespace
+
+StoreScreens::StoreScreens(MenuScreenHost& host) : host_(host) {}
+
+// --- categories ------------------------------------------------------------------------------
+
+void StoreScreens::MoveStoreCategoriesMenuIn() {
+    const Size win = host_.ScreenSize();
+    std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
+    categoryMenus.clear();
+    const tinyxml2::XMLDocument* doc = host_.StoreDocument();
+    const tinyxml2::XMLElement* store = doc ? doc->FirstChildElement() : nullptr;
+
+    int n = 0;
+    for (auto* c = store ? store->FirstChildElement() : nullptr; c; c = c->NextSiblingElement())
+        ++n;
+    float c = 20.f;
+    int k = 0;
+    for (auto* cat = store ? store->FirstChildElement() : nullptr; cat;
+         cat = cat->NextSiblingElement()) {
+        if (!isListed(cat)) continue;
+        const char* name = cat->Attribute("Name");
+        ScreenButton b = host_.AddScreenButton(name ? name : "", "Menu_Button_1.png", true, 0.5f,
+                                               [this](Ref* sender) { CategoryTapped(sender); });
+        if (!b.menu) continue;
+        b.item->setUserData(const_cast<tinyxml2::XMLElement*>(cat));
+        b.menu->setPosition(win.width + b.w / 2 + 10.f * (k + 1), b.h / 2 + c);
+        slide(b.menu, n * 0.1f - k * 0.1f, -b.w, 0.f, true);
+        categoryMenus.push_back(RefPtr<Menu>(b.menu));
+        c = static_cast<float>(static_cast<int>(b.h / 2 + 30.f + c));
+        ++k;
+    }
+
+    ScreenButton free = host_.AddScreenButton("Free", "Menu_Button_4.png", false, 0.5f,
+                                              [this](Ref* sender) { FreeStarsTapped(sender); });
+    freeStarsMenu_ = RefPtr<Menu>(free.menu);
+    if (free.menu) {
+        Node* picture = free.item->getChildrenCount() ? free.item->getChildren().front() : nullptr;
+        float iconX = free.w - host_.ScreenLabelInset(), iconW = 0.f;
+        if (SpriteFrameCache::getInstance().getSpriteFrameByName("Store_Stars.png")) {
+            if (Sprite* icon = Sprite::createWithSpriteFrameName("Store_Stars.png")) {
+                icon->setAnchorPoint(Vec2(1.f, 0.5f));
+                icon->setPosition(iconX, free.h / 2);
+                icon->setScale(0.5f);
+                iconW = icon->getContentSize().width;
+                if (picture) picture->addChild(icon);
+            }
+        }
+        if (free.label)
+            free.label->setPosition(iconX - iconW * 0.5f - host_.ScreenLabelInset() / 2,
+                                    free.h / 2 + host_.ScreenLabelLift());
+        free.menu->setPosition(-20.f - free.w / 2, free.h / 2 + 20.f);
+        slide(free.menu, 0.f, free.w, 0.f, true);
+    }
+
+    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+                                              [this](Ref* sender) { StoreBackTapped(sender); });
+    storeBackMenu_ = RefPtr<Menu>(back.menu);
+    if (back.menu) {
+        back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + c);
+        slide(back.menu, 0.f, -back.w, 0.f, true);
+    }
+}
+
+void StoreScreens::MoveStoreCategoriesMenuOut() {
+    slide(freeStarsMenu_.get(), 0.f, -widthOf(freeStarsMenu_.get()), 0.f, false);
+    slide(storeBackMenu_.get(), 0.f, widthOf(storeBackMenu_.get()), 0.f, false);
+    std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
+    float delay = static_cast<float>(categoryMenus.size()) * 0.1f;
+    for (const RefPtr<Menu>& m : categoryMenus) {
+        slide(m.get(), delay, widthOf(m.get()), 0.f, false);
+        delay -= 0.1f;
+    }
+    categoryMenus.clear();
+}
+
+void StoreScreens::CategoryTapped(Ref* sender) {
+    if (host_.ScreenLocked()) return;
+    auto* item = dynamic_cast<Node*>(sender);
+    auto* category = item ? static_cast<tinyxml2::XMLElement*>(item->getUserData()) : nullptr;
+    tinyxml2::XMLElement* first = category ? category->FirstChildElement() : nullptr;
+    if (!first) return;
+    host_.ScreenClick();
+    host_.ThemeChanged() = false;
+    host_.StoreItemElement() = first;
+    MoveStoreCategoriesMenuOut();
+    host_.ScreenChange(kToCategory, 0.65f);
+}
+
+void StoreScreens::StoreBackTapped(Ref*) {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    MoveStoreCategoriesMenuOut();
+    host_.ScreenChange(kStoreToMain, 0.65f);
+}
+
+void StoreScreens::FreeStarsTapped(Ref*) {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    const bool video = host_.RewardedVideoAvailable();
+    const bool wall = host_.OfferWallAvailable();
+    if (video || wall)
+        host_.ScreenDialog(
+            kAlertFreeStars, "Free Stars!",
+            "You can earn free stars by watching video ads, would you like to do so?",
+            video ? "Watch Video Ad" : "", "Cancel", wall ? "OfferWall" : "");
+    else
+        host_.ScreenDialog(kAlertFreeStarsInfo, "Free Stars!",
+                           "Apologies, there are no current offers available at the moment!", "Ok",
+                           "", "");
+}
+
+// --- item screen ------------------------------------------------------------------------------
+
+void StoreScreens::MoveCategoryMenuIn() {
+    const Size win = host_.ScreenSize();
+    const float inset = host_.ScreenLabelInset(), lift = host_.ScreenLabelLift();
+    const bool futuristic = GameState::getInstance().themeName == "Futuristic";
+    Layer* layer = host_.ScreenLayer();
+
+    ScreenButton next = host_.AddScreenButton(futuristic ? "V" : ">", "Menu_Button_6.png", true,
+                                              1.f, [this](Ref* sender) { NextTapped(sender); });
+    nextMenu_ = RefPtr<Menu>(next.menu);
+    if (next.menu) {
+        next.label->setPosition(inset, next.h / 2 + 2 * lift);
+        if (futuristic) {
+            next.label->setRotation(-90.f);
+            next.label->setPosition(next.label->getPosition() + Vec2(25.f, -13.f));
+        }
+        next.menu->setPosition(win.width + next.w / 2, win.height / 2);
+        slide(next.menu, 0.f, -next.w, 0.f, true);
+    }
+    ScreenButton prev = host_.AddScreenButton(futuristic ? "V" : "<", "Menu_Button_5.png", false,
+                                              1.f, [this](Ref* sender) { PreviousTapped(sender); });
+    previousMenu_ = RefPtr<Menu>(prev.menu);
+    if (prev.menu) {
+        prev.label->setPosition(prev.w - inset, prev.h / 2 + 2 * lift);
+        if (futuristic) {
+            prev.label->setRotation(90.f);
+            prev.label->setPosition(prev.label->getPosition() + Vec2(-25.f, -13.f));
+        }
+        prev.menu->setPosition(-prev.w / 2, win.height / 2);
+        slide(prev.menu, 0.f, prev.w, 0.f, true);
+    }
+    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+                                              [this](Ref* sender) { CategoryBackTapped(sender); });
+    categoryBackMenu_ = RefPtr<Menu>(back.menu);
+    if (back.menu) {
+        back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
+        slide(back.menu, 0.1f, -back.w, 0.f, true);
+    }
+    ScreenButton buy = host_.AddScreenButton("Buy", "Menu_Button_4.png", false, 0.5f,
+                                             [this](Ref* sender) { SelectBuyTapped(sender); });
+    selectBuyMenu_ = RefPtr<Menu>(buy.menu);
+    selectBuyLabel_ = RefPtr<Label>(buy.label);
+    if (buy.menu) {
+        buy.menu->setPosition(-30.f - buy.w / 2, buy.h / 2 + 20.f);
+        slide(buy.menu, 0.1f, buy.w, 0.f, true);
+    }
+
+    panel_ = RefPtr<Sprite>(Sprite::createWithSpriteFrameName("Menu_BackgroundTemplate.png"));
+    const Size panelSize = panel_ ? panel_->getContentSize() : Size();
+    if (panel_) {
+        panel_->setPosition(win.width / 2, win.height / 2);
+        panel_->setScale(0.f);
+        panel_->runAction(EaseSineOut::create(ScaleTo::create(kSlide, 1.f)));
+        layer->addChild(panel_.get());
+    }
+    picture_ = RefPtr<Sprite>(Sprite::createWithSpriteFrameName("Store_Ball1.png"));
+    if (picture_) {
+        picture_->setVisible(false);
+        picture_->setPosition(panelSize.width / 2, panelSize.height * 2.f / 3.f);
+        if (panel_) panel_->addChild(picture_.get());
+    }
+
+    GameState& state = GameState::getInstance();
+    const std::string font = host_.ScreenFont();
+    auto balance = [&](const std::string& text) {
+        RefPtr<Label> label(Label::createWithBMFont(font, text));
+        if (!label) return label;
+        label->setScale(0.4f);
+        label->setAnchorPoint(Vec2(0.f, 0.5f));
+        layer->addChild(label.get());
+        return label;
+    };
+    starBalance_ = balance("Stars : " + std::to_string(state.GetAvailableStarCount()));
+    tokenBalance_ = balance("Tokens : " + std::to_string(state.tokenCount));
+    float y = win.height;
+    if (starBalance_) {
+        y -= starBalance_->getContentSize().height * 0.4f;
+        starBalance_->setPosition(win.width, y);
+        slide(starBalance_.get(), 0.f, -0.4f * win.width, 0.f, true);
+    }
+    if (tokenBalance_) {
+        y -= tokenBalance_->getContentSize().height * 0.4f;
+        tokenBalance_->setPosition(win.width, y);
+        slide(tokenBalance_.get(), 0.f, -0.4f * win.width, 0.f, true);
+    }
+
+    auto text = [&](const std::string& initial) {
+        RefPtr<Label> label(Label::createWithBMFont(font, initial));
+        if (!label) return label;
+        label->setScale(0.4f);
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        if (panel_) panel_->addChild(label.get());
+        return label;
+    };
+    firstText_ = text("A");
+    secondText_ = text("B");
+    if (firstText_) {
+        const float lh = firstText_->getContentSize().height * 0.4f;
+        firstText_->setPosition(panelSize.width / 2, lh);
+        if (secondText_) secondText_->setPosition(panelSize.width / 2, lh + lh);
+    }
+    itemScreenShown_ = true;
+}
+
+void StoreScreens::MoveCategoryMenuOut() {
+    itemScreenShown_ = false;
+    const float w = host_.ScreenSize().width;
+    slide(previousMenu_.get(), 0.f, -widthOf(previousMenu_.get()), 0.f, false);
+    slide(nextMenu_.get(), 0.f, widthOf(nextMenu_.get()), 0.f, false);
+    slide(categoryBackMenu_.get(), 0.1f, widthOf(categoryBackMenu_.get()), 0.f, false);
+    slide(selectBuyMenu_.get(), 0.1f, -widthOf(selectBuyMenu_.get()), 0.f, false);
+    if (panel_) panel_->runAction(EaseSineIn::create(ScaleTo::create(kSlide, 0.f)));
+    slide(starBalance_.get(), 0.f, 0.4f * w, 0.f, false);
+    slide(tokenBalance_.get(), 0.f, 0.4f * w, 0.f, false);
+}
+
+bool StoreScreens::IsItemScreenLive() const {
+    return itemScreenShown_ && !host_.SceneLeaving() && selectBuyMenu_ &&
+           selectBuyMenu_->getParent() == host_.ScreenLayer();
+}
+
+void StoreScreens::SetStoreItem() {
+    tinyxml2::XMLElement* element = host_.StoreItemElement();
+    if (!element || !IsItemScreenLive()) return;
+    const StoreItem item = StoreItem::Read(element);
+    GameState& state = GameState::getInstance();
+
+    // 1. The picture; a frame the sheets do not hold leaves it out.
+    if (picture_) {
+        picture_->stopAllActions();
+        if (!item.image.empty() &&
+            SpriteFrameCache::getInstance().getSpriteFrameByName(item.image)) {
+            picture_->setSpriteFrame(item.image);
+            picture_->setVisible(true);
+            picture_->setOpacity(0);
+            picture_->setScale(1.25f);
+            picture_->runAction(
+                Spawn::create(ScaleTo::create(kSlide, 1.f), FadeIn::create(kSlide)));
+        } else {
+            picture_->setVisible(false);
+        }
+    }
+    // 2, 3. Texts and balances.
+    if (firstText_) firstText_->setString(item.text1);
+    if (secondText_) secondText_->setString(item.text2);
+    if (starBalance_)
+        starBalance_->setString("Stars : " + std::to_string(state.GetAvailableStarCount()));
+    if (tokenBalance_) tokenBalance_->setString("Tokens : " + std::to_string(state.tokenCount));
+    // 4. Paging arrows, and the select/buy button.
+    if (nextMenu_) nextMenu_->setVisible(element->NextSiblingElement() != nullptr);
+    if (previousMenu_) previousMenu_->setVisible(element->PreviousSiblingElement() != nullptr);
+    if (!selectBuyMenu_ || !selectBuyLabel_) return;
+    // 5. What the button offers, by the item's type.
+    const bool selected = CheckItemSelected(item.id);
+    std::string label = selectBuyLabel_->getString();
+    bool shown = true;
+    if (item.type == "Purchase") {
+        label = "Buy";
+        shown = item.IsBuyable();
+    } else if (item.type == "PurchaseAndSelect") {
+        if (QPayment::getInstance()->GetItemPurchased(item.id)) {
+            label = "Select";
+            shown = !selected && item.IsSelectable();
+        } else {
+            label = "Buy";
+            shown = item.IsBuyable();
+        }
+    } else if (item.type == "Select") {
+        label = "Select";
+        shown = !selected && item.IsSelectable();
+    } else {
+        // Another type keeps the label; only selecting can come of it.
+        shown = label != "Buy" && !selected && item.IsSelectable();
+    }
+    selectBuyLabel_->setString(label);
+    selectBuyMenu_->setVisible(shown);
+}
+
+void StoreScreens::NextTapped(Ref*) {
+    tinyxml2::XMLElement*& element = host_.StoreItemElement();
+    if (host_.SceneLeaving() || !element || !element->NextSiblingElement()) return;
+    host_.ScreenClick();
+    element = element->NextSiblingElement();
+    SetStoreItem();
+}
+
+void StoreScreens::PreviousTapped(Ref*) {
+    tinyxml2::XMLElement*& element = host_.StoreItemElement();
+    if (host_.SceneLeaving() || !element || !element->PreviousSiblingElement()) return;
+    host_.ScreenClick();
+    element = element->PreviousSiblingElement();
+    SetStoreItem();
+}
+
+bool StoreScreens::CheckItemSelected(const std::string& id) const {
+    const GameState& state = GameState::getInstance();
+    if (id.rfind("Theme", 0) == 0) return id.substr(5) == state.themeName;
+    if (id.rfind("Ball", 0) == 0) {
+        const char digit = id.size() > 4 ? id[4] : '0';
+        const int ball = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+        return ball == state.ballNo;
+    }
+    return false;
+}
+
+void StoreScreens::SelectBuyTapped(Ref*) {
+    tinyxml2::XMLElement* element = host_.StoreItemElement();
+    if (host_.SceneLeaving() || !element || !selectBuyLabel_ || !IsItemScreenLive()) return;
+    // One confirmation at a time: a second "Buy" while it is open is refused.
+    if (pendingPurchase_ && host_.PendingDialog() == kAlertBuy) return;
+    const StoreItem item = StoreItem::Read(element);
+    GameState& state = GameState::getInstance();
+    const bool buy = selectBuyLabel_->getString() == "Buy";
+    if (!buy) {
+        if (!item.IsSelectable()) return;
+        host_.ScreenClick();
+        if (item.kind == StoreItem::Kind::Theme && item.theme != state.themeName) {
+            state.themeName = item.theme;
+            host_.ThemeChanged() = true;
+        } else if (item.kind == StoreItem::Kind::Ball) {
+            state.ballNo = item.ball;
+        }
+        state.SaveSettings();
+        SetStoreItem();
+        playEffect("BlueStarCollect.wav");
+        return;
+    }
+    if (!item.IsBuyable()) return;
+    host_.ScreenClick();
+    if (state.GetAvailableStarCount() < item.price) {
+        host_.ScreenDialog(kAlertStoreInfo, "Insufficient Star!",
+                           "You don't have enough star to buy this item. You can collect more "
+                           "stars by playing or can buy additional stars from the store!",
+                           "Ok", "", "");
+        return;
+    }
+    pendingPurchase_ = element;
+    host_.ScreenDialog(
+        kAlertBuy, "Purchase confirmation!",
+        "Would you like to buy '" + item.text1 + "' in exchange for '" + item.text2 + "'?", "Yes",
+        "No", "");
+}
+
+void StoreScreens::AnswerPurchase(int answer) {
+    tinyxml2::XMLElement* element = pendingPurchase_;
+    pendingPurchase_ = nullptr;
+    if (answer != kAnswerPositive || !element || !IsItemScreenLive()) return;
+    Buy(element);
+}
+
+void StoreScreens::Buy(tinyxml2::XMLElement* element) {
+    const StoreItem item = StoreItem::Read(element);
+    GameState& state = GameState::getInstance();
+    if (!item.IsBuyable() || state.GetAvailableStarCount() < item.price) return;
+    QPayment* payment = QPayment::getInstance();
+    if (item.type == "PurchaseAndSelect" && payment->GetItemPurchased(item.id)) return;
+    // Granted and spent in memory, then one flush: a crash leaves both or neither.
+    if (item.type == "Purchase")
+        state.tokenCount = addSaturated(state.tokenCount, item.tokens);
+    else
+        payment->MarkItemPurchased(item.id);
+    state.RecordSpentStars(item.price);
+    state.SaveSettings();
+    SetStoreItem();
+    playEffect("BlueStarCollect.wav");
+}
+
+void StoreScreens::CategoryBackTapped(Ref*) {
+    if (host_.ScreenLocked()) return;
+    host_.ScreenClick();
+    if (host_.ThemeChanged()) {
+        host_.RebuildMenuScene();
+        return;
+    }
+    MoveCategoryMenuOut();
+    host_.ScreenChange(kCategoryToStore, 0.65f);
+}
+
+void StoreScreens::RewardCallback(int stars) {
+    if (stars <= 0) return;
+    GameState::getInstance().BuyStars(stars);
+    playEffect("BlueStarCollect.wav");
+    host_.ScreenDialog(kAlertNone, "Free Stars!",
+                       "Congratulations, you have earned " + std::to_string(stars) + " stars!",
+                       "Ok", "", "");
+    // The balance on show counts the new stars.
+    if (IsItemScreenLive() && starBalance_)
+        starBalance_->setString("Stars : " +
+                                std::to_string(GameState::getInstance().GetAvailableStarCount()));
+}

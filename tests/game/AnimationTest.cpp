@@ -1,0 +1,168 @@
+// The animated tiles: frames by the level's clock, in every theme, and the window they are
+// animated in.
+
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "map/QTileSprite.h"
+
+namespace gtest_game {
+namespace {
+
+class Animation : public GameTest {
+  protected:
+    // A level whose row 2 holds the gids, from column 1 on, in a theme.
+    void loadRow(const std::string& theme, const std::vector<std::uint32_t>& gids, int width = 20) {
+        GameState::getInstance().themeName = theme;
+        LevelText l;
+        for (int r = 0; r < 10; ++r) l.rows.push_back(std::string(width, r > 7 ? '#' : '.'));
+        l.rows[7][0] = 'B';
+        char name = 'a';
+        for (std::size_t i = 0; i < gids.size(); ++i, ++name) {
+            l.extra[name] = gids[i];
+            l.rows[2][i + 1] = name;
+        }
+        load(l);
+        // The second backdrop of "Doodle" and "Retro" may have swapped in its own art:
+        // the cells hold exactly the gids asked for.
+        for (std::size_t i = 0; i < gids.size(); ++i)
+            scene()->getLevelLayer()->SetTileAt(eng::Vec2(static_cast<float>(i + 1), 2.f), gids[i]);
+    }
+    // Animates the whole level (or the given columns) at clock t.
+    void animateAt(float t, int firstColumn = 0, int lastColumn = -1) {
+        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        s.play.clock = t;
+        scene()->RestoreSnapshot(s);
+        QTMXLayer* layer = scene()->getLevelLayer();
+        scene()->UpdateBlockAnimations(firstColumn,
+                                       lastColumn < 0 ? layer->getWidth() - 1 : lastColumn, 0,
+                                       layer->getHeight() - 1);
+    }
+    std::uint32_t gidAt(int column, int row = 2) const {
+        return scene()->getLevelLayer()->GetTileAt(
+            eng::Vec2(static_cast<float>(column), static_cast<float>(row)));
+    }
+    float rotationAt(int column, int row = 2) const {
+        QTileSprite* s = scene()->getLevelLayer()->GetTileSpriteAt(
+            eng::Vec2(static_cast<float>(column), static_cast<float>(row)));
+        return s == nullptr ? -1.f : s->getRotation();
+    }
+};
+
+TEST_F(Animation, FramesByThemeAndClock) {
+    struct Case {
+        const char* theme;
+        std::uint32_t gid;
+        float t;
+        std::uint32_t shows;
+    };
+    const Case cases[] = {
+        // Long-jump blocks: 15, 16, 17, 17, 16, 15 at 0.1 s each.
+        {"Cartoon", 15, 0.05f, 15},
+        {"Cartoon", 15, 0.35f, 17},
+        {"Cartoon", 17, 0.45f, 16},
+        {"Cartoon", 16, 0.55f, 15},
+        // Hazards: ten frames within their group of ten.
+        {"Cartoon", 31, 1.27f, 33},
+        {"Cartoon", 21, 0.95f, 30},
+        {"Retro", 45, 1.27f, 43},
+        {"Doodle", 131, 1.27f, 133},
+        {"Retro", 150, 0.05f, 141},
+        {"Cartoon", 131, 1.27f, 131},  // the second backdrop's hazards only in two themes
+        // "Futuristic" stars: 2, 121, 122, 123 (and 3, 124, 125, 126).
+        {"Futuristic", 2, 0.15f, 121},
+        {"Futuristic", 2, 0.35f, 123},
+        {"Futuristic", 123, 0.45f, 2},
+        {"Futuristic", 3, 0.35f, 126},
+        {"Futuristic", 124, 0.05f, 3},
+        {"Cartoon", 2, 0.15f, 2},
+        // "Futuristic" speed signs, 0.4 s an image.
+        {"Futuristic", 65, 0.05f, 151},
+        {"Futuristic", 65, 0.45f, 153},
+        {"Futuristic", 152, 0.85f, 66},
+        {"Futuristic", 167, 0.85f, 81},
+        {"Futuristic", 81, 0.05f, 167},
+        {"Futuristic", 154, 0.05f, 152},
+        {"Futuristic", 65, 0.85f, 65},
+        {"Futuristic", 68, 0.45f, 158},
+        {"Futuristic", 157, 0.85f, 67},
+        {"Futuristic", 172, 0.85f, 82},
+        {"Futuristic", 69, 0.05f, 159},
+        {"Futuristic", 159, 0.45f, 69},
+        {"Futuristic", 85, 0.05f, 175},
+        {"Futuristic", 87, 0.05f, 177},
+        {"Futuristic", 162, 0.45f, 72},
+        {"Cartoon", 65, 0.05f, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.theme) + " gid " + std::to_string(c.gid) + " at " +
+                     std::to_string(c.t));
+        TearDown();
+        SetUp();
+        loadRow(c.theme, {c.gid});
+        animateAt(c.t);
+        EXPECT_EQ(gidAt(1), c.shows);
+    }
+}
+
+TEST_F(Animation, StarsTurnOnceASecond) {
+    loadRow("Cartoon", {2, 3, 60});
+    animateAt(0.35f);
+    EXPECT_FLOAT_EQ(rotationAt(1), 126.f);
+    EXPECT_FLOAT_EQ(rotationAt(2), 126.f);
+    EXPECT_FLOAT_EQ(rotationAt(3), 0.f) << "a collected star does not turn";
+}
+
+// Each obstacle frame steps on only in its own tenth of a second, so as the rule stands a
+// frame shows for 0.2 s and the three take 0.6 s.
+TEST_F(Animation, FuturisticObstaclesTakeThreeFramesInTurn) {
+    loadRow("Futuristic", {4, 14});
+    const std::vector<std::pair<float, std::uint32_t>> steps = {
+        {0.05f, 4},   {0.15f, 4}, {0.25f, 127}, {0.35f, 127}, {0.45f, 138},
+        {0.55f, 138}, {0.65f, 4}, {0.75f, 4},   {0.85f, 127}};
+    for (const auto& [t, shows] : steps) {
+        SCOPED_TRACE(t);
+        animateAt(t);
+        EXPECT_EQ(gidAt(1), shows);
+        EXPECT_EQ(gidAt(2), shows + 10);
+    }
+}
+
+TEST_F(Animation, OnlyTheWindowIsAnimatedAndLateCellsAgree) {
+    // A star and a hazard near the start and again far along the level.
+    loadRow("Cartoon", {2, 31}, 40);
+    QTMXLayer* layer = scene()->getLevelLayer();
+    layer->SetTileAt(eng::Vec2(30.f, 2.f), 2);
+    layer->SetTileAt(eng::Vec2(31.f, 2.f), 31);
+
+    animateAt(0.35f, 0, 16);
+    EXPECT_FLOAT_EQ(rotationAt(1), 126.f);
+    EXPECT_EQ(gidAt(2), 34u);
+    EXPECT_FLOAT_EQ(rotationAt(30), 0.f);
+    EXPECT_EQ(gidAt(31), 31u) << "outside the window";
+
+    // Later the window has moved on: the cells coming in show what every other cell of
+    // their kind shows now, and those left behind keep their frame.
+    animateAt(1.27f, 15, 31);
+    EXPECT_NEAR(rotationAt(30), 1.27f * 360.f, 0.01f);
+    EXPECT_EQ(gidAt(31), 33u);
+    EXPECT_FLOAT_EQ(rotationAt(1), 126.f);
+    EXPECT_EQ(gidAt(2), 34u);
+}
+
+TEST_F(Animation, TheStepAnimatesWhileGettingReadyAndNotWhenIdle) {
+    loadRow("Cartoon", {15});
+    ASSERT_EQ(play().state, GameScene::kGetReady);
+    tick(21);  // 0.35 s
+    EXPECT_NEAR(play().clock, 0.35f, 0.02f);
+    EXPECT_EQ(gidAt(1), 17u);
+    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    s.play.state = GameScene::kIdle;
+    scene()->RestoreSnapshot(s);
+    tick(12);
+    EXPECT_EQ(gidAt(1), 17u);
+}
+
+}  // namespace
+}  // namespace gtest_game
