@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -183,7 +184,14 @@ QNewsManager* QNewsManager::getInstance() {
 
 bool QNewsManager::IsPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > kMaxFileNameLength || name.front() == '.') return false;
-    if (name == kCachedFeedName) return false;
+    // Case aside too: on a case-blind file system "ADS.XML" is the cached copy.
+    const std::string_view feedName = kCachedFeedName;
+    if (name.size() == feedName.size() &&
+        std::equal(name.begin(), name.end(), feedName.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+        }))
+        return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';

@@ -9,8 +9,8 @@
 // The feed comes over plain HTTP from a server we do not control, so the cached copy and
 // the worker trust none of it:
 // - "File" and "NewsFile" must be plain names (letters, digits, '_', '.', '-', at most 64
-//   characters, not starting with a dot, never "Ads.xml"); an entry naming anything else
-//   is skipped everywhere, so nothing is ever written outside the cache folder.
+//   characters, not starting with a dot, never "Ads.xml" in any case); an entry naming anything
+//   else is skipped everywhere, so nothing is ever written outside the cache folder.
 // - An advert needs "AppId", "File" and "URL"; other entries are not adverts (they may
 //   still be news). Only the first kMaxEntries entries of a feed are looked at.
 // - Pictures arrive under a temporary name and take their own only when complete; the new

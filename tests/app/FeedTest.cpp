@@ -132,6 +132,8 @@ TEST_F(FeedTest, PlainFileNames) {
         {"", false},
         {".hidden", false},
         {"Ads.xml", false},
+        {"ADS.XML", false},
+        {"Ads.xml.png", true},
         {"../x.png", false},
         {"a/b.png", false},
         {"/abs.png", false},
