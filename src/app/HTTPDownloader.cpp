@@ -66,12 +66,17 @@ std::size_t HTTPDownloader::write_bytes(void* data, std::size_t size, std::size_
     return std::fwrite(data, 1, n, s->file);
 }
 
-void HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
+bool HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
+    // Without the scheme fence (a libcurl that does not know the option) nothing is fetched.
+    // A libcurl built without TLS refuses the name "https": then plain http alone.
+    for (CURLoption option : {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR}) {
+        if (curl_easy_setopt(c, option, "http,https") != CURLE_OK &&
+            curl_easy_setopt(c, option, "http") != CURLE_OK)
+            return false;
+    }
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -87,6 +92,7 @@ void HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile ? write_bytes : write_data);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    return true;
 }
 
 // What a transfer may receive: its own cap, or what is left of the downloader's.
@@ -115,8 +121,7 @@ std::string HTTPDownloader::download(const std::string& url) {
     Sink sink;
     sink.text = &text;
     sink.limit = allowance(limits_.maxFeedBytes);
-    prepare(url, sink, false);
-    ok = perform(sink);
+    ok = prepare(url, sink, false) && perform(sink);
     return text;
 }
 
@@ -142,8 +147,7 @@ void HTTPDownloader::downloadfile(const std::string& url, const std::string& pat
     Sink sink;
     sink.file = file;
     sink.limit = allowance(limits_.maxPictureBytes);
-    prepare(url, sink, true);
-    bool done = perform(sink);
+    bool done = prepare(url, sink, true) && perform(sink);
     // Complete on disk before it takes the final name.
     done = std::fflush(file) == 0 && done;
     done = done && ::fsync(fileno(file)) == 0;

@@ -74,7 +74,8 @@ class HTTPDownloader {
 
   private:
     struct Sink;
-    void prepare(const std::string& url, Sink& sink, bool toFile);
+    // False when the handle cannot be fenced in: then nothing is transferred.
+    bool prepare(const std::string& url, Sink& sink, bool toFile);
     std::size_t allowance(std::size_t cap) const;
     bool perform(const Sink& sink);
 
