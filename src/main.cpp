@@ -11,6 +11,7 @@
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/LevelRun.h"
+#include "host/DesktopSaves.h"
 
 #ifndef ROLLVEX_ASSETS_DIR
 #define ROLLVEX_ASSETS_DIR "assets"
@@ -43,6 +44,13 @@ int main(int argc, char** argv) {
     if (cl.status == eng::CommandLine::Status::Error) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), cl.error.c_str());
         return 2;
+    }
+
+    // One copy of the game per save folder, held until the program ends.
+    host::DataFolderLock dataLock;
+    if (std::string why; !host::claimDesktopDataFolder(dataLock, why)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+        return 1;
     }
 
     eng::SdlHost host(cl.options);

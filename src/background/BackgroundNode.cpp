@@ -222,6 +222,16 @@ ParallaxItem* BackgroundNode::makeTile(ParallaxRow& row, int slice, float x) {
     return tile;
 }
 
+// Each tile moved on its own gathers its own rounding; counted from the leftmost one again,
+// neighbours stay exactly a tile apart and never open a hairline between them.
+static void alignTiles(ParallaxRow& row, float tileWidth) {
+    const auto& items = row.getItems();
+    if (items.empty()) return;
+    const double x0 = items.front()->getPositionX();
+    for (std::size_t i = 1; i < items.size(); ++i)
+        items[i]->setPositionX(static_cast<float>(x0 + static_cast<double>(tileWidth) * i));
+}
+
 void BackgroundNode::CreateParallaxWithFrameName(const std::string& frameName, int y, float speed,
                                                  float scale, int z) {
     if (!batch_) return;
@@ -278,9 +288,10 @@ void BackgroundNode::scrollRight(ParallaxRow& row, float step) {
         slice = (slice + sliceCount_ - 1) % sliceCount_;
         x -= tileWidth_;
         ParallaxItem* tile = makeTile(row, slice, static_cast<float>(x));
-        if (!tile) return;
+        if (!tile) break;
         row.insertItemAtFront(tile);
     }
+    alignTiles(row, tileWidth_);
 }
 
 // Moving left, the mirror image: tiles whose right edge passes x = 0 go, and tiles are
@@ -319,10 +330,11 @@ void BackgroundNode::scrollLeft(ParallaxRow& row, float step) {
     while (right < W) {
         slice = (slice + 1) % sliceCount_;
         ParallaxItem* tile = makeTile(row, slice, static_cast<float>(right));
-        if (!tile) return;
+        if (!tile) break;
         row.appendItem(tile);
         right += tileWidth_;
     }
+    alignTiles(row, tileWidth_);
 }
 
 void BackgroundNode::UpdateBackground(float dx) {

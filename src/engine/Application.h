@@ -20,6 +20,15 @@ class Application {
     virtual void applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
     virtual void applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
     virtual void applicationWillTerminate() {}
+
+    // An attempt is a level being played, from its start until it crashes or is completed.
+    // A headless run whose input script is used up keeps running while one is under way and
+    // until it ends, so a replayed winning input still reaches the end (the app ends the
+    // run at the level's completion itself, with Director::end()). getAttemptsEnded()
+    // counts the attempts that have ended, so an attempt that ends and is retried within
+    // one tick still counts as ended.
+    virtual bool isAttemptUnderWay() const { return false; }
+    virtual long long getAttemptsEnded() const { return 0; }
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SafeFile.h"
 
 namespace eng {
 
@@ -27,8 +28,7 @@ using StoredValue = std::variant<bool, int, float, double, std::string>;
 constexpr std::string_view kFileName = "settings.txt";
 constexpr std::string_view kMagic = "rollvex3-settings 1";
 constexpr std::string_view kEnd = "end";
-// Far more than any real settings file; anything bigger is not ours.
-constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::string_view kHeader = "# Rollvex 3 settings, one value a line: type key = value\n";
 
 // ---- numbers ----------------------------------------------------------------------------
 
@@ -184,17 +184,10 @@ std::string_view trimmed(std::string_view s) {
 
 // ---- files ------------------------------------------------------------------------------
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+// The bytes a value's line takes in the file, and the file with no values; defined with
+// the writing below.
+std::size_t entrySize(std::string_view key, const StoredValue& value);
+std::size_t emptyFileSize();
 
 bool pathExists(const std::string& path) {
     struct stat st {};
@@ -300,6 +293,8 @@ bool parseFile(std::string_view text, Map& out) {
 void UserDefault::load() {
     values_.clear();
     dirty_ = false;
+    problemTold_ = false;
+    fileSize_ = emptyFileSize();
     FileRead file = FileUtils::readFile(getFilePath(), kMaxFileSize);
     switch (file.status) {
         case ReadStatus::Absent:
@@ -313,11 +308,20 @@ void UserDefault::load() {
             break;
     }
     decltype(values_) parsed;
-    if (parseFile(file.bytes, parsed)) {
-        values_ = std::move(parsed);
-    } else {
+    if (!parseFile(file.bytes, parsed)) {
         setAside("is not a settings file");
+        return;
     }
+    // Escapes can make the file grow when it is written back; one that would then pass the
+    // limit could never be read again, so it is not taken (only a hand-made file can be).
+    std::size_t size = emptyFileSize();
+    for (const auto& [key, value] : parsed) size += entrySize(key, value);
+    if (size > kMaxFileSize) {
+        setAside("would pass its size limit once written back");
+        return;
+    }
+    values_ = std::move(parsed);
+    fileSize_ = size;
 }
 
 void UserDefault::setAside(const char* why) {
@@ -368,12 +372,21 @@ void UserDefault::set(std::string_view key, Value value) {
     if (key.empty()) return;
     ensureLoaded();
     auto it = values_.find(key);
+    if (it != values_.end() && sameValue(it->second, value)) return;
+    // What is written must read back: a value that would take the file past the limit the
+    // reader holds to is not stored, and the store keeps what it had.
+    const std::size_t before = it == values_.end() ? 0 : entrySize(it->first, it->second);
+    const std::size_t after = entrySize(key, value);
+    if (fileSize_ - before + after > kMaxFileSize) {
+        warn("settings: key %.40s%s not stored: the file would pass its limit of %zu bytes",
+             std::string(key).c_str(), key.size() > 40 ? "..." : "", kMaxFileSize);
+        return;
+    }
+    fileSize_ = fileSize_ - before + after;
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
-    } else if (!sameValue(it->second, value)) {
-        it->second = std::move(value);
     } else {
-        return;
+        it->second = std::move(value);
     }
     dirty_ = true;
 }
@@ -398,6 +411,32 @@ std::string formatValue(const StoredValue& v) {
     if (auto* f = std::get_if<float>(&v)) return formatNumber(*f);
     if (auto* d = std::get_if<double>(&v)) return formatNumber(*d);
     return std::get<std::string>(v);
+}
+
+// One line of the file: type, key, " = ", value.
+void appendEntry(std::string& out, std::string_view key, const StoredValue& value) {
+    static const char* const kTypes[] = {"bool", "int", "float", "double", "string"};
+    out += kTypes[value.index()];
+    out += ' ';
+    appendKey(out, key);
+    out += " = ";
+    if (auto* s = std::get_if<std::string>(&value)) {
+        appendQuoted(out, *s);
+    } else {
+        out += formatValue(value);
+    }
+    out += '\n';
+}
+
+std::size_t entrySize(std::string_view key, const StoredValue& value) {
+    std::string line;
+    appendEntry(line, key, value);
+    return line.size();
+}
+
+// The file with no values in it.
+std::size_t emptyFileSize() {
+    return kHeader.size() + kMagic.size() + 1 + kEnd.size() + 1;
 }
 
 }  // namespace
@@ -469,62 +508,49 @@ void UserDefault::deleteValueForKey(std::string_view key) {
     ensureLoaded();
     auto it = values_.find(key);
     if (it == values_.end()) return;
+    fileSize_ -= entrySize(it->first, it->second);
     values_.erase(it);
     dirty_ = true;
 }
 
 void UserDefault::flush() {
     ensureLoaded();
-    if (!dirty_ || writeBlocked_) return;
+    if (!dirty_) return;
+    const std::string& path = getFilePath();
+    if (writeBlocked_) {
+        // Warned about when the file could not be moved aside.
+        tellSaveProblem("the settings file " + path +
+                        " could not be read and could not be moved aside");
+        return;
+    }
 
-    std::string text = "# Rollvex 3 settings, one value a line: type key = value\n";
+    std::string text(kHeader);
     text += kMagic;
     text += '\n';
-    for (const auto& [key, value] : values_) {
-        static const char* const kTypes[] = {"bool", "int", "float", "double", "string"};
-        text += kTypes[value.index()];
-        text += ' ';
-        appendKey(text, key);
-        text += " = ";
-        if (auto* s = std::get_if<std::string>(&value)) {
-            appendQuoted(text, *s);
-        } else {
-            text += formatValue(value);
-        }
-        text += '\n';
-    }
+    for (const auto& [key, value] : values_) appendEntry(text, key, value);
     text += kEnd;
     text += '\n';
 
-    const std::string& path = getFilePath();
     const std::string dir = FileUtils::directoryOf(path);
-    const std::string tmp = path + ".tmp";
     if (!dir.empty()) FileUtils::getInstance().createDirectory(dir);
-
-    auto failed = [&](const char* step) {
-        warn("settings: could not save %s (%s: %s); the changes stay pending", path.c_str(), step,
-             std::strerror(errno));
-    };
-    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd) {
-        failed("creating the temporary file");
+    std::string why;
+    if (!writeFileDurably(path, text, &why, stopBeforeRename_)) {
+        if (stopBeforeRename_) return;
+        warn("settings: could not save %s (%s); the changes stay pending", path.c_str(),
+             why.c_str());
+        tellSaveProblem(why);
         return;
     }
-    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0 || !fd.close()) {
-        failed("writing the temporary file");
-        ::unlink(tmp.c_str());
-        return;
-    }
-    if (stopBeforeRename_) return;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        failed("renaming the temporary file");
-        ::unlink(tmp.c_str());
-        return;
-    }
-    // The rename is only durable once the folder's entry is on disk too.
-    UniqueFd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) ::fsync(folder.get());
+    problemTold_ = false;
     dirty_ = false;
+}
+
+void UserDefault::tellSaveProblem(const std::string& why) {
+    // The changes stay pending for the next flush; the player hears of it once, not at
+    // every save, until a save succeeds again.
+    if (problemTold_) return;
+    problemTold_ = true;
+    reportSaveProblem(why);
 }
 
 }  // namespace eng

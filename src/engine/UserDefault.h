@@ -15,9 +15,11 @@
 // first and last line is not a settings file.
 //
 // The file is read on first use. Setters change memory only; flush() makes the changes
-// durable: it writes "settings.txt.tmp" in the same folder, syncs it, renames it over the
-// old file and syncs the folder, so a crash or a full disk leaves either the old file or
-// the new one, never a torn one. A failed flush keeps the changes pending for the next.
+// durable (eng::writeFileDurably): a temporary file of its own in the same folder, synced,
+// renamed over the old file, the folder synced; so a crash, a full disk or a second
+// process saving at the same moment leaves either the old file or a new one, never a torn
+// or mixed one. A failed flush keeps the changes pending for the next and is told once
+// (eng::reportSaveProblem) until a flush succeeds again.
 // A file that cannot be read or parsed is renamed to "settings.txt.corrupt-<UTC time>"
 // (never deleted, so a player's data can be recovered) and the store starts empty; if it
 // cannot even be renamed, nothing is ever written over it in this run. Both, and every
@@ -35,6 +37,7 @@
 //
 // Main thread only; nothing is locked.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +47,10 @@ namespace eng {
 
 class UserDefault {
   public:
+    // The largest settings file, read or written. A value that would make the file larger
+    // is not stored; a file that is larger, or would be once written back, is set aside.
+    static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+
     static UserDefault& getInstance();
 
     bool getBoolForKey(std::string_view key, bool defaultValue = false);
@@ -81,12 +88,16 @@ class UserDefault {
     void setAside(const char* why);
     const Value* find(std::string_view key);
     void set(std::string_view key, Value value);
+    void tellSaveProblem(const std::string& why);
 
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;
     bool loaded_ = false;
     bool dirty_ = false;
     bool writeBlocked_ = false;
+    bool problemTold_ = false;
+    // The size the file would have if written now.
+    std::size_t fileSize_ = 0;
     bool stopBeforeRename_ = false;
 };
 

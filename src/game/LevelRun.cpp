@@ -344,6 +344,20 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     return true;
 }
 
+bool LevelRunApp::isAttemptUnderWay() const {
+    // From the tap that dismisses "Ready" to the crash or the completion.
+    for (auto e = report_.events.rbegin(); e != report_.events.rend(); ++e) {
+        if (e->kind == PlayEvent::Kind::FirstTap) return true;
+        if (e->kind == PlayEvent::Kind::Crash || e->kind == PlayEvent::Kind::Completed)
+            return false;
+    }
+    return false;
+}
+
+long long LevelRunApp::getAttemptsEnded() const {
+    return report_.crashes + (report_.completed ? 1 : 0);
+}
+
 void LevelRunApp::finish() {
     const GameState& gs = GameState::getInstance();
     if (scene_ != nullptr) {
@@ -367,9 +381,12 @@ void LevelRunApp::applicationWillTerminate() {
 }
 
 bool LevelRunApp::writeReport() {
-    if (options_.reportFile.empty() || written_) return true;
+    if (options_.reportFile.empty()) return true;
+    // Written once; asking again tells how that went.
+    if (written_) return writeOk_;
     written_ = true;
     std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);
     out << report_.toJson();
-    return static_cast<bool>(out.flush());
+    writeOk_ = static_cast<bool>(out.flush());
+    return writeOk_;
 }

@@ -60,6 +60,10 @@ class LevelRunApp : public eng::Application {
     explicit LevelRunApp(LevelRunOptions options);
     bool applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
+    // An attempt runs from the tap that dismisses "Ready" to a crash or the completion: a
+    // headless run whose script is used up waits for the end of the one under way.
+    bool isAttemptUnderWay() const override;
+    long long getAttemptsEnded() const override;
 
     const LevelRunReport& report() const { return report_; }
     // Writes the report file, if one was asked for; false when it cannot be written.
@@ -76,4 +80,5 @@ class LevelRunApp : public eng::Application {
     LevelRunReport report_;
     GameScene* scene_ = nullptr;  // kept by the running scene
     bool written_ = false;
+    bool writeOk_ = false;
 };

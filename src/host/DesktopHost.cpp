@@ -140,6 +140,10 @@ void DesktopHost::showAlert(const std::string& title, const std::string& message
     openPanel(title, message, std::move(buttons), true);
 }
 
+void DesktopHost::showNotice(const std::string& title, const std::string& message) {
+    openPanel(title, message, {{"OK", kAlertPositive}}, false);
+}
+
 void DesktopHost::showLeaderboard(const std::string& leaderboardId) {
     std::string lines;
     std::size_t listed = 0, total = 0;

@@ -51,6 +51,10 @@ class DesktopHost : public HostBackend {
                    const std::string& negative, const std::string& positive,
                    const std::string& neutral) override;
 
+    // A message with a single "OK" button that answers nothing: the game's own dialogs
+    // never hear of it (used for what the host itself must tell the player).
+    void showNotice(const std::string& title, const std::string& message);
+
     void initAds() override {}
     void setBannerVisible(bool) override {}
     void showVideo() override {}

@@ -1,14 +1,14 @@
 #include "host/LocalGameService.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/SafeFile.h"
 
 namespace host {
 
@@ -44,15 +44,8 @@ Entry& insert(std::vector<Entry>& entries, const std::string& id) {
     return *it;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// Far more than the game's few boards and achievements ever need; a larger file is not ours.
+constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -61,39 +54,96 @@ LocalGameService::LocalGameService(std::string filePath) : path_(std::move(fileP
 void LocalGameService::load() {
     if (loaded_) return;
     loaded_ = true;
-    std::ifstream in(path_);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind, value, id;
-        if (!std::getline(fields, kind, '\t') || !std::getline(fields, value, '\t') ||
-            !std::getline(fields, id)) {
+    eng::FileRead file = eng::FileUtils::readFile(path_, kMaxFileSize);
+    switch (file.status) {
+        case eng::ReadStatus::Absent:
+            return;
+        case eng::ReadStatus::NotAFile:
+        case eng::ReadStatus::TooLarge:
+        case eng::ReadStatus::Unreadable:
+            setAside();
+            return;
+        case eng::ReadStatus::Read:
+            break;
+    }
+    const std::string& text = file.bytes;
+    bool damaged = false;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        // Line ends from another system; identifiers the game reports never hold one.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos) {
+            damaged = true;
             continue;
         }
+        const std::string_view kind = line.substr(0, tab1);
+        const std::string value(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        const std::string id(line.substr(tab2 + 1));
         if (kind == "score") {
             int best = 0;
-            if (parseNumber(value, best)) {
-                if (Score* s = find(scores_, id)) {
-                    s->best = std::max(s->best, best);
-                } else {
-                    insert(scores_, id).best = best;
-                }
+            if (!parseNumber(value, best)) {
+                damaged = true;
+            } else if (Score* s = find(scores_, id)) {
+                s->best = std::max(s->best, best);
+            } else {
+                insert(scores_, id).best = best;
             }
         } else if (kind == "achievement") {
             float percent = 0.f;
-            if (parseNumber(value, percent) && std::isfinite(percent)) {
-                percent = std::clamp(percent, 0.f, 100.f);
-                if (Achievement* a = find(achievements_, id)) {
-                    a->percent = std::max(a->percent, percent);
-                } else {
-                    insert(achievements_, id).percent = percent;
-                }
+            if (!parseNumber(value, percent) || !std::isfinite(percent)) {
+                damaged = true;
+                continue;
             }
+            percent = std::clamp(percent, 0.f, 100.f);
+            if (Achievement* a = find(achievements_, id)) {
+                a->percent = std::max(a->percent, percent);
+            } else {
+                insert(achievements_, id).percent = percent;
+            }
+        } else {
+            damaged = true;
         }
     }
+    if (!damaged) return;
+    // The damaged lines may be all a player has of some entry: the file is kept whole under
+    // another name before the good entries are written back.
+    const std::string aside = eng::asideNameFor(path_);
+    if (aside.empty() || !eng::writeFileDurably(aside, text)) {
+        eng::warn("%s has damaged lines and cannot be copied aside; it is left as it is",
+                  path_.c_str());
+        writeBlocked_ = true;
+        return;
+    }
+    eng::warn("%s has damaged lines; the whole file is kept as %s", path_.c_str(), aside.c_str());
+    save();
 }
 
-void LocalGameService::save() const {
+void LocalGameService::setAside() {
+    const std::string aside = eng::asideNameFor(path_);
+    if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
+        eng::warn("%s could not be read; it is kept as %s", path_.c_str(), aside.c_str());
+        return;
+    }
+    // Writing over it would destroy what a player might still recover.
+    eng::warn("%s could not be read nor moved aside; it is left as it is", path_.c_str());
+    writeBlocked_ = true;
+}
+
+void LocalGameService::save() {
+    if (writeBlocked_) {
+        if (!problemTold_) {
+            eng::reportSaveProblem("the file " + path_ +
+                                   " could not be read and could not be moved aside");
+        }
+        problemTold_ = true;
+        return;
+    }
     std::string text;
     char buf[32];
     for (const Score& s : scores_) {
@@ -103,12 +153,15 @@ void LocalGameService::save() const {
         const auto r = std::to_chars(buf, buf + sizeof buf, a.percent);
         text += "achievement\t" + std::string(buf, r.ptr) + "\t" + a.id + "\n";
     }
-    const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) std::remove(tmp.c_str());
+    std::string why;
+    if (eng::writeFileDurably(path_, text, &why)) {
+        problemTold_ = false;
+        return;
+    }
+    eng::warn("game service: could not save %s (%s)", path_.c_str(), why.c_str());
+    // Told once per run of failures; the next change tries again.
+    if (!problemTold_) eng::reportSaveProblem(why);
+    problemTold_ = true;
 }
 
 void LocalGameService::reportScore(int score, const std::string& leaderboardId) {

@@ -1,9 +1,15 @@
 #pragma once
 // The desktop's stand-in for the leaderboard and achievement service: the best score per
 // leaderboard and the highest percentage per achievement, kept in one text file. The file
-// is read on first use and written after every change that improves an entry (temporary
-// file, sync, rename), so a crash never leaves it torn. A missing or damaged file reads
-// as empty; damaged lines are skipped.
+// is read on first use and written after every change that improves an entry, durably
+// (eng::writeFileDurably), so a crash or a second writer never leaves it torn.
+//
+// Nothing a player earned is thrown away: a file that cannot be read, or is far too large,
+// is renamed to "GameService.txt.corrupt-<UTC time>" and the service starts empty; when it
+// cannot even be renamed, it is never written over in this run. A file with damaged lines
+// is copied whole to such a name before the good entries are written back. A failed write
+// keeps the entries in memory, is told once (eng::reportSaveProblem) and is tried again
+// at the next change.
 //
 // File format, one entry per line, tab-separated:  score <value> <id>  or
 // achievement <percent> <id>. Tabs and line breaks in identifiers become spaces.
@@ -40,10 +46,13 @@ class LocalGameService {
 
   private:
     void load();
-    void save() const;
+    void setAside();
+    void save();
 
     std::string path_;
     bool loaded_ = false;
+    bool writeBlocked_ = false;
+    bool problemTold_ = false;
     std::vector<Score> scores_;
     std::vector<Achievement> achievements_;
 };

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SafeFile.h"
 #include "engine/UserDefault.h"
 #include "support/Hooks.h"
 #include "support/TempDir.h"
@@ -46,7 +49,14 @@ class SettingsStore : public ::testing::Test {
     static UserDefault& store() { return UserDefault::getInstance(); }
     static void restart() { eng::UserDefaultTesting::restart(); }
     fs::path file() const { return dir_ / "settings.txt"; }
-    fs::path temp() const { return dir_ / "settings.txt.tmp"; }
+    // The temporary files flushes use and leave behind only when they stop half-way.
+    std::vector<fs::path> tempFiles() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().starts_with("settings.txt.tmp"))
+                found.push_back(e.path());
+        return found;
+    }
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(dir_))
@@ -230,7 +240,7 @@ TEST_F(SettingsStore, ACrashBeforeTheRenameLeavesTheOldFile) {
     store().setIntegerForKey("TokenCount", 2);
     eng::UserDefaultTesting::stopFlushBeforeRename();
     store().flush();
-    EXPECT_TRUE(fs::exists(temp())) << "the crash left its temporary file";
+    EXPECT_EQ(tempFiles().size(), 1u) << "the crash left its temporary file";
     EXPECT_EQ(readFile(file()), before);
 
     restart();  // a stale temporary file is no settings file: it is ignored
@@ -240,7 +250,7 @@ TEST_F(SettingsStore, ACrashBeforeTheRenameLeavesTheOldFile) {
 
     store().setIntegerForKey("TokenCount", 3);
     store().flush();
-    EXPECT_FALSE(fs::exists(temp()));
+    EXPECT_EQ(tempFiles().size(), 1u) << "only the crashed flush's file is left";
     restart();
     EXPECT_EQ(store().getIntegerForKey("TokenCount"), 3);
 }
@@ -265,7 +275,7 @@ TEST_F(SettingsStore, AFailedWriteKeepsTheOldFileAndTheChangesPending) {
         store().flush();
         int code = 0;
         if (!store().hasUnsavedChanges()) code |= 1;
-        if (::access(temp().c_str(), F_OK) == 0) code |= 2;
+        if (!tempFiles().empty()) code |= 2;
         ::_exit(code);
     }
     int status = 0;
@@ -349,8 +359,9 @@ TEST_F(SettingsStore, SettingAsideAndFailedFlushesWarnTheDeveloper) {
     EXPECT_NE(warnings[0].find(file().string()), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find(asideFiles()[0].string()), std::string::npos) << warnings[0];
 
-    // The temporary file's name taken by a folder: the flush cannot even begin.
-    fs::create_directory(temp());
+    // The data folder replaced by a file: the flush cannot even begin.
+    fs::remove_all(dir_);
+    writeFile(dir_, "not a folder");
     store().setIntegerForKey("K", 1);
     store().flush();
     EXPECT_TRUE(store().hasUnsavedChanges());
@@ -358,11 +369,132 @@ TEST_F(SettingsStore, SettingAsideAndFailedFlushesWarnTheDeveloper) {
     EXPECT_NE(warnings[1].find("could not save " + file().string()), std::string::npos)
         << warnings[1];
 
-    fs::remove(temp());
+    fs::remove(dir_);
+    fs::create_directories(dir_);
     store().flush();
     EXPECT_FALSE(store().hasUnsavedChanges());
     EXPECT_EQ(warnings.size(), 2u);
     eng::setWarnSink(previous);
+}
+
+// One limit on both sides, so that what is written can always be read back.
+TEST_F(SettingsStore, TheSizeLimitHoldsOnBothSides) {
+    constexpr std::size_t kMax = UserDefault::kMaxFileSize;
+    const std::string head = "rollvex3-settings 1\nint K = 3\n";
+    auto padded = [&](std::size_t size) {  // a good file of exactly `size` bytes
+        const std::size_t fill = size - head.size() - std::string("#\nend\n").size();
+        return head + "#" + std::string(fill, 'x') + "\nend\n";
+    };
+    // Reading: a file of the limit is read; one byte more and it is set aside.
+    writeFile(file(), padded(kMax));
+    restart();
+    EXPECT_EQ(store().getIntegerForKey("K"), 3);
+    writeFile(file(), padded(kMax + 1));
+    restart();
+    EXPECT_FALSE(store().hasKey("K"));
+    ASSERT_EQ(asideFiles().size(), 1u);
+    EXPECT_EQ(fs::file_size(asideFiles()[0]), kMax + 1);
+
+    // Writing: a value whose line would pass the limit is not stored, counted as it is
+    // written (each control character takes four bytes escaped).
+    store().setIntegerForKey("K", 1);
+    store().flush();
+    store().setStringForKey("Huge", std::string(kMax, 'a'));
+    store().setStringForKey("Escaped", std::string(kMax / 3, '\x01'));
+    EXPECT_FALSE(store().hasKey("Huge"));
+    EXPECT_FALSE(store().hasKey("Escaped"));
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    // One that fills the file to the byte is kept and reads back; then nothing more fits.
+    const std::size_t line = std::string("string Huge = \"\"\n").size();
+    const std::string fits(kMax - fs::file_size(file()) - line, 'a');
+    store().setStringForKey("Huge", fits);
+    store().setStringForKey("More", "x");
+    EXPECT_FALSE(store().hasKey("More"));
+    store().flush();
+    EXPECT_EQ(fs::file_size(file()), kMax);
+    restart();
+    EXPECT_EQ(store().getStringForKey("Huge"), fits);
+    EXPECT_EQ(store().getIntegerForKey("K"), 1);
+    // Shrinking a value makes room again.
+    store().setStringForKey("Huge", "small");
+    store().setStringForKey("More", "x");
+    EXPECT_EQ(store().getStringForKey("More"), "x");
+
+    // A hand-made file under the limit that would pass it once written back (raw control
+    // characters, escaped on writing) is set aside rather than taken and never saved.
+    writeFile(file(),
+              "rollvex3-settings 1\nstring S = \"" + std::string(kMax / 3, '\x01') + "\"\nend\n");
+    restart();
+    EXPECT_FALSE(store().hasKey("S"));
+    EXPECT_EQ(asideFiles().size(), 2u);
+}
+
+TEST_F(SettingsStore, AnUnreadableSettingsFileIsRenamedAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    std::vector<Case> cases = {
+        {"a FIFO (must not hang the game)", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+    };
+    if (::geteuid() != 0) {  // root reads any file
+        cases.push_back({"no permission to read", [](const fs::path& f) {
+                             writeFile(f, "rollvex3-settings 1\nint K = 3\nend\n");
+                             fs::permissions(f, fs::perms::none);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& p : asideFiles()) fs::remove_all(p);
+        fs::remove_all(file());
+        c.make(file());
+        const fs::file_type type = fs::symlink_status(file()).type();
+        restart();
+        EXPECT_FALSE(store().hasKey("K"));
+        ASSERT_EQ(asideFiles().size(), 1u);
+        EXPECT_EQ(fs::symlink_status(asideFiles()[0]).type(), type) << "moved aside untouched";
+        store().setIntegerForKey("K", 4);
+        store().flush();
+        restart();
+        EXPECT_EQ(store().getIntegerForKey("K"), 4);
+    }
+}
+
+TEST_F(SettingsStore, AFailedSaveIsToldOnceAndTriedAgain) {
+    std::vector<std::string> told;
+    eng::setSaveProblemHandler([&](const std::string& why) { told.push_back(why); });
+    store().setIntegerForKey("K", 1);
+    store().flush();
+    // The data folder replaced by a file: no save can work.
+    fs::remove_all(dir_);
+    writeFile(dir_, "not a folder");
+    for (int k = 2; k <= 4; ++k) {
+        store().setIntegerForKey("K", k);
+        store().flush();
+    }
+    EXPECT_TRUE(store().hasUnsavedChanges());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(dir_.string()), std::string::npos) << told[0];
+
+    fs::remove(dir_);
+    fs::create_directories(dir_);
+    store().setIntegerForKey("K", 5);
+    store().flush();
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_EQ(told.size(), 1u);
+    restart();
+    EXPECT_EQ(store().getIntegerForKey("K"), 5);
+
+    // A new failure after a success is told again.
+    fs::remove_all(dir_);
+    writeFile(dir_, "not a folder");
+    store().setIntegerForKey("K", 6);
+    store().flush();
+    EXPECT_EQ(told.size(), 2u);
+    eng::setSaveProblemHandler(nullptr);
+    fs::remove(dir_);
+    fs::create_directories(dir_);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -69,6 +70,13 @@ bool readReports(int fd, int wanted, int& last, int& count) {
     return true;
 }
 
+// The acceptance run raises the rounds (tools/stress/saves-acceptance.sh).
+int stressRounds(int usual) {
+    const char* v = std::getenv("ROLLVEX_STRESS_ROUNDS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : usual;
+}
+
 using KilledSave = ProgressTest;
 
 TEST_F(KilledSave, TheStoreHoldsTheLastSavedRecordOrTheOneBefore) {
@@ -80,10 +88,10 @@ TEST_F(KilledSave, TheStoreHoldsTheLastSavedRecordOrTheOneBefore) {
     int onDisk = 0;
 
     std::mt19937 rng(20240611);
-    const int rounds = 100;
+    const int rounds = stressRounds(100);
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const int base = round * 1000000;
+        const int base = round * 100000;  // room for the acceptance run's 10,000 rounds
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -120,6 +128,72 @@ TEST_F(KilledSave, TheStoreHoldsTheLastSavedRecordOrTheOneBefore) {
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_FALSE(e.path().filename().string().starts_with("settings.txt.corrupt-"))
             << "a killed save left a file that did not parse";
+}
+
+// Two processes saving into one folder at once, as two copies of the game would where the
+// desktop's folder lock cannot keep the second out: every settings file a reader finds in
+// the meantime parses and is one writer's whole record, and at the end the file holds the
+// last record of one of them.
+using ConcurrentSaves = ProgressTest;
+
+TEST_F(ConcurrentSaves, EveryFileAReaderSeesIsOneWritersWholeRecord) {
+    for (int n = 1; n <= 65; ++n)
+        store().setIntegerForKey("ProgressiveLevel" + std::to_string(n) + "Stars", n);
+    makeRecord(state(), 0);
+    state().SaveSettings();
+
+    constexpr int kSaves = 20;
+    const int rounds = stressRounds(10);
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int bases[2] = {round * 100000, round * 100000 + 50000};
+        pid_t pids[2];
+        for (int w = 0; w < 2; ++w) {
+            pids[w] = ::fork();
+            ASSERT_GE(pids[w], 0);
+            if (pids[w] == 0) {
+                GameState& g = GameState::getInstance();
+                for (int k = bases[w] + 1; k <= bases[w] + kSaves; ++k) {
+                    makeRecord(g, k);
+                    g.SaveSettings();
+                }
+                ::_exit(store().hasUnsavedChanges() ? 1 : 0);
+            }
+        }
+        // Read while they write, until both are done.
+        int reads = 0, running = 2;
+        while (running > 0) {
+            GameState& loaded = relaunch();
+            const int k = loaded.tokenCount;
+            const bool known = k == 0 || k < bases[0] || (k > bases[0] && k <= bases[0] + kSaves) ||
+                               (k > bases[1] && k <= bases[1] + kSaves);
+            EXPECT_TRUE(known) << "found " << k;
+            EXPECT_EQ(store().getIntegerForKey("ProgressiveLevel65Stars"), 65);
+            const auto found = describe(loaded);  // before expectedRecord resets the record
+            EXPECT_EQ(found, expectedRecord(k));
+            ++reads;
+            running = 0;
+            for (pid_t pid : pids) {
+                int status = 0;
+                const pid_t r = ::waitpid(pid, &status, WNOHANG);
+                if (r == 0) ++running;
+                if (r == pid) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                }
+            }
+            if (HasFailure()) break;
+        }
+        for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+        GameState& loaded = relaunch();
+        const int k = loaded.tokenCount;
+        EXPECT_TRUE(k == bases[0] + kSaves || k == bases[1] + kSaves) << "found " << k;
+        const auto found = describe(loaded);
+        EXPECT_EQ(found, expectedRecord(k));
+        if (HasFailure()) break;
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find("settings.txt."), std::string::npos)
+            << "left behind: " << e.path();
 }
 
 }  // namespace

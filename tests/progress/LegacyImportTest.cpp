@@ -128,6 +128,8 @@ TEST_F(LegacyImport, AMalformedFileImportsNothingAndIsNotRetried) {
         {"keys straight under the root",
          "<plist><key>TokenCount</key><integer>7</integer></plist>"},
         {"mismatched tags", "<plist><dict><key>TokenCount</dict></key></plist>"},
+        // Past the size limit: not even read, whatever it holds.
+        {"far too large", kOldSave + std::string(17 << 20, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +148,30 @@ TEST_F(LegacyImport, AMalformedFileImportsNothingAndIsNotRetried) {
         writeFile(legacy(), kOldSave);
         EXPECT_EQ(relaunch().tokenCount, 3);
     }
+}
+
+// A key the settings file could not hold (its line would pass the file's size limit once
+// escaped) is left out; the rest is imported, the import counts as done, and the next launch
+// reads back everything it wrote.
+TEST_F(LegacyImport, AValueTheSettingsCannotHoldIsLeftOutAndTheRestImported) {
+    const std::string absurd(9 << 20, '\\');  // 9 MB here, 18 MB once escaped
+    writeFile(legacy(), plist("<key>" + absurd + "</key><integer>5</integer>\n" +
+                              "<key>TokenCount</key><integer>7</integer>\n"
+                              "<key>SettingsVersion</key><real>1</real>"));
+    GameState& g = relaunch();
+    EXPECT_EQ(g.tokenCount, 7);
+    EXPECT_FALSE(store().hasKey(absurd));
+    EXPECT_TRUE(store().getBoolForKey("SaveUpdated"));
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_LE(fs::file_size(settingsFile()), eng::UserDefault::kMaxFileSize);
+
+    writeFile(legacy(), kOldSave);  // not imported again over what follows
+    g.tokenCount = 9;
+    g.SaveSettings();
+    EXPECT_EQ(relaunch().tokenCount, 9);
+    EXPECT_TRUE(store().getBoolForKey("SaveUpdated"));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos);
 }
 
 TEST_F(LegacyImport, WithoutAVersionKeysAreCopiedButTheRecordKeepsItsDefaults) {

@@ -488,25 +488,22 @@ void DemoScene::ButtonTapped(Ref*) {
 
 DemoApp::DemoApp() = default;
 
-DemoApp::~DemoApp() {
-    if (folder_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-}
+DemoApp::~DemoApp() = default;
 
 bool DemoApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     director->setAnimationInterval(1.0 / 60.0);
-    if (folder_.empty()) {
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec) /
-                                    ("rollvex3-demo-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir, ec);
-        folder_ = dir.string();
-    }
+    // The font lives on disk only while the scene's labels read it: the folder goes as soon
+    // as they have, so a program that is killed later leaves nothing in the temporary
+    // folder.
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "rollvex3-demo-XXXXXX").string();
+    const char* folder = ::mkdtemp(pattern.data());
     const int scale = static_cast<int>(std::lround(director->getContentScaleFactor()));
-    writeDemoFont(folder_, scale);
-    DemoScene::setFontFile(folder_ + "/DemoPixel.fnt");
+    if (folder) writeDemoFont(folder, scale);
+    DemoScene::setFontFile(std::string(folder ? folder : ".") + "/DemoPixel.fnt");
     director->runWithScene(DemoScene::createScene());
+    if (folder) std::filesystem::remove_all(folder, ec);
     return true;
 }

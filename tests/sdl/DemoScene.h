@@ -59,16 +59,13 @@ class DemoScene : public eng::Layer {
     std::uint64_t alertListener_ = 0;
 };
 
-// Launches the demo: writes its pixel font to a private temporary folder (removed again
-// when the application goes) and runs the demo scene.
+// Launches the demo: writes its pixel font to a private temporary folder, runs the demo
+// scene, whose labels read the font, and removes the folder again.
 class DemoApp : public eng::Application {
   public:
     DemoApp();
     ~DemoApp() override;
     bool applicationDidFinishLaunching() override;
-
-  private:
-    std::string folder_;
 };
 
 // Writes "DemoPixel.fnt" and "DemoPixel.png" (a 5 x 7 pixel font of capitals, digits and

@@ -79,6 +79,10 @@ TEST(InputScript, ErrorsGiveTheLineAndWhatWasWrong) {
         {"0 button z up", "line 1: unknown gamepad button 'z'"},
         {"0 quit now", "line 1: 'quit' takes nothing"},
         {"inf quit", "line 1: 'inf' is not a time"},
+        {"0x10 quit", "line 1: '0x10' is not a time"},  // strtod would read 16 s
+        {"nan quit", "line 1: 'nan' is not a time"},
+        {"1e999 quit", "line 1: '1e999' is not a time"},
+        {"0 down 0x20 5", "line 1: 'down' needs two numbers"},
     };
     for (const Case& c : cases) {
         eng::InputScript s = eng::parseInputScript(c.text);

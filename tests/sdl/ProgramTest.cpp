@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,9 +15,11 @@
 
 #include "DemoScene.h"
 #include "SdlTestSupport.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/ImageCodec.h"
 #include "engine/sdl/SdlHost.h"
+#include "host/DataFolderLock.h"
 
 extern char** environ;
 
@@ -79,6 +84,66 @@ TEST(ScriptedDemo, QuitInTheScriptEndsTheRun) {
     EXPECT_EQ(host.getTicksRun(), 15);
 }
 
+// The demo playing attempts of `seconds` of game time from launch (none when 0): one, or
+// with `retry` one after another, the next starting in the tick the last one ended, as a
+// crash retries the level.
+class AttemptApp : public DemoApp {
+  public:
+    AttemptApp(double seconds, bool retry) : seconds_(seconds), retry_(retry) {}
+    bool applicationDidFinishLaunching() override {
+        start_ = eng::Director::getInstance()->getTime();
+        return DemoApp::applicationDidFinishLaunching();
+    }
+    bool isAttemptUnderWay() const override { return seconds_ > 0 && (retry_ || attempts() < 1); }
+    long long getAttemptsEnded() const override {
+        if (seconds_ <= 0) return 0;
+        return retry_ ? static_cast<long long>(attempts()) : attempts() >= 1;
+    }
+
+  private:
+    // Attempts' worth of time since launch, with some slack for the clock's rounding.
+    double attempts() const {
+        return (eng::Director::getInstance()->getTime() - start_ + 1e-9) / seconds_;
+    }
+    double seconds_;
+    bool retry_;
+    double start_ = 0;
+};
+
+TEST(ScriptedDemo, AHeadlessRunEndsOnceTheScriptIsUsedUpAndNoAttemptIsUnderWay) {
+    TempDir dir;
+    struct Case {
+        const char* script;
+        double attemptSeconds;
+        bool retry;
+        long long ticks;
+    };
+    const Case cases[] = {
+        // Nothing to play: one tick, then the end.
+        {"", 0, false, 1},
+        {"# only a comment\n", 0, false, 1},
+        // The event at 0.5 s falls in tick 30 (counting from 0).
+        {"0.5 down 568 564\n", 0, false, 31},
+        // The attempt goes on after the script: the run waits for its end ...
+        {"0.5 down 568 564\n", 1.0, false, 60},
+        // ... but not for one that ended before.
+        {"0.5 down 568 564\n", 0.25, false, 31},
+        // Retried at once: the attempt under way when the script ran out ends at 0.8 s.
+        {"0.5 down 568 564\n", 0.4, true, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " / " + std::to_string(c.attemptSeconds));
+        eng::HostOptions options;
+        options.headless = true;
+        options.inputFile = dir.write("script.txt", c.script);
+        eng::SdlHost host(options);
+        ASSERT_TRUE(host.open()) << host.getError();
+        AttemptApp app(c.attemptSeconds, c.retry);
+        EXPECT_EQ(host.run(app), 0);
+        EXPECT_EQ(host.getTicksRun(), c.ticks);
+    }
+}
+
 // --- the program itself -----------------------------------------------------------------------
 
 struct RunResult {
@@ -91,9 +156,11 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the program with `args` and an environment without any display (and with `extraEnv`).
-RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                     const TempDir& dir) {
+// Starts the program with `args` and an environment without any display, with its own
+// data folder `dir`/data unless `extraEnv` names one (and with `extraEnv`). stdout and
+// stderr go to files in `dir`.
+pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const TempDir& dir) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
@@ -102,8 +169,11 @@ RunResult runProgram(const std::vector<std::string>& args, const std::vector<std
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
-    // The game keeps its saves and its feed cache here, never in the home folder.
-    env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
+    // The game keeps its saves and its feed cache here, never in the home folder, unless
+    // extraEnv names another folder.
+    if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                     [](const std::string& v) { return v.rfind("ROLLVEX_DATA_DIR=", 0) == 0; }))
+        env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -118,17 +188,46 @@ RunResult runProgram(const std::vector<std::string>& args, const std::vector<std
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    RunResult run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+RunResult waitForProgram(pid_t pid, const TempDir& dir) {
+    RunResult run;
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&files);
-    run.out = slurp(out);
-    run.err = slurp(err);
+    run.out = slurp(dir.path() + "/stdout");
+    run.err = slurp(dir.path() + "/stderr");
     return run;
+}
+
+// Returns once the program `pid` holds the lock on its data folder (as /proc/locks shows,
+// without touching the lock), and a moment more for it to get into its run.
+void waitUntilRunning(pid_t pid) {
+    std::string mark = " ";  // built up in steps: g++ 12 misreads " " + s + " " (-Wrestrict)
+    mark += std::to_string(pid);
+    mark += ' ';
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream locks("/proc/locks");
+        if (!locks) break;
+        bool held = false;
+        for (std::string line; std::getline(locks, line);)
+            held = held || (line.find("FLOCK") != std::string::npos &&
+                            line.find(mark) != std::string::npos);
+        if (held) break;
+        ::usleep(10 * 1000);
+    }
+    ::usleep(300 * 1000);
+}
+
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                     const TempDir& dir) {
+    return waitForProgram(startProgram(args, extraEnv, dir), dir);
 }
 
 TEST(Program, ExitStatusAndMessages) {
@@ -180,6 +279,72 @@ TEST(Program, HeadlessScreenshotAtTheFrameSize) {
         Rgb middle = pixelAt(image, c.w / 2, c.h / 2);
         EXPECT_FALSE(near(middle, {0, 0, 0}, 8)) << describe(middle);
     }
+}
+
+TEST(Program, OneCopyPerDataFolder) {
+    TempDir dir;
+    const std::string data = dir.path() + "/data";
+    std::filesystem::create_directories(data);
+    // What interrupted saves left behind goes at start; other files stay.
+    for (const char* name : {"settings.txt.tmp", "settings.txt.tmp.123.4",
+                             "GameService.txt.tmp.9.0", "notes.tmp", "settings.txt.tmp.x"})
+        std::ofstream(data + "/" + name) << "x";
+    {
+        host::DataFolderLock other;  // another copy of the game, holding the folder
+        ASSERT_EQ(other.acquire(data), host::DataFolderLock::Result::Locked);
+        RunResult r = runProgram({"--headless", "--frames", "1"}, {}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("already running with the data folder " + data), std::string::npos)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(data + "/settings.txt.tmp")) << "not ours to clear";
+    }
+    RunResult r = runProgram({"--headless", "--frames", "1"}, {}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* gone :
+         {"settings.txt.tmp", "settings.txt.tmp.123.4", "GameService.txt.tmp.9.0"})
+        EXPECT_FALSE(std::filesystem::exists(data + "/" + gone)) << gone;
+    for (const char* kept : {"notes.tmp", "settings.txt.tmp.x"})
+        EXPECT_TRUE(std::filesystem::exists(data + "/" + kept)) << kept;
+}
+
+TEST(Program, AnUnusableDataFolderIsToldAtStart) {
+    TempDir dir;
+    const std::string file = dir.write("not-a-folder", "x");
+    RunResult r = runProgram({"--headless", "--frames", "1"}, {"ROLLVEX_DATA_DIR=" + file}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot use the data folder " + file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ROLLVEX_DATA_DIR"), std::string::npos) << r.err;
+}
+
+TEST(Program, AHeadlessRunEndsCleanlyOnSigintAndSigterm) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        // Left alone, this run would last for days of game time.
+        const std::string script = dir.write("long.txt", "100000 quit\n");
+        const std::string shot = dir.path() + "/shot.png";
+        pid_t pid = startProgram({"--headless", "--input", script, "--screenshot", shot}, {}, dir);
+        ASSERT_GT(pid, 0);
+        waitUntilRunning(pid);
+        ::kill(pid, sig);
+        RunResult r = waitForProgram(pid, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(shot)) << "the run ended as a run ends";
+    }
+}
+
+TEST(Program, AKilledRunLeavesNothingInTheTemporaryFolder) {
+    TempDir dir;
+    const std::string tmp = dir.path() + "/tmp";
+    std::filesystem::create_directories(tmp);
+    const std::string script = dir.write("long.txt", "100000 quit\n");
+    pid_t pid = startProgram({"--headless", "--input", script}, {"TMPDIR=" + tmp}, dir);
+    ASSERT_GT(pid, 0);
+    waitUntilRunning(pid);
+    ::kill(pid, SIGKILL);
+    waitForProgram(pid, dir);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ void cartoonMountain(cairo_t* cr, double w, double h, int which) {
         }
         return std::clamp(y, 6.0, h - 40);
     };
-    const Color c0 = which == 1 ? hex(0x6C5BA8) : which == 2 ? hex(0x46408C) : hex(0x2A2A66);
+    const Color c0 = which == 1 ? hex(0x6C5BA8) : which == 2 ? hex(0x46408C) : hex(0x333A78);
     const Color c1 = which == 1 ? hex(0x3A3478) : which == 2 ? hex(0x25245A) : hex(0x15173E);
     fillVertical(cr, [&](cairo_t* c) { bandPath(c, w, h, top); }, 0, h, {c0, c1});
     if (which == 1) {
@@ -256,6 +256,36 @@ void cartoonMountain(cairo_t* cr, double w, double h, int which) {
     strokePath(
         cr, [&](cairo_t* c) { bandPath(c, w, h, top); }, hex(0x0A0820), 2.0);
     if (which == 3) {
+        // Lit windows of a village down the near slope, and a second, darker wood.
+        Rng lights(260);
+        for (int i = 0; i < 26; ++i) {
+            const double x = lights.range(8, w - 8);
+            const double y = top(x) + lights.range(40, h - top(x) - 12);
+            const double s = lights.range(0.8, 1.3);
+            wrapped(cr, w, [&] {
+                fillPath(
+                    cr, [=](cairo_t* c) { roundRect(c, x - 5 * s, y - 4 * s, 10 * s, 8 * s, 1.5); },
+                    hex(0x101232));
+                fillPath(
+                    cr, [=](cairo_t* c) { rect(c, x - 3 * s, y - 2 * s, 2.2 * s, 2.6 * s); },
+                    hex(0xFFD86B));
+                fillPath(
+                    cr, [=](cairo_t* c) { rect(c, x + 0.8 * s, y - 2 * s, 2.2 * s, 2.6 * s); },
+                    hex(0xFFC04A, 0.9));
+            });
+        }
+        for (double x = 20; x < w; x += rng.range(30, 60)) {
+            const double y = top(x) + 34 + rng.range(0, 30), s = rng.range(0.6, 0.9);
+            wrapped(cr, w, [&] {
+                Painter p(cr, Theme::Cartoon, false, std::uint64_t(x) + 7);
+                p.setCustom(hex(0x122A2C));
+                p.body(
+                    [=](cairo_t* c) {
+                        poly(c, {{x, y - 26 * s}, {x + 9 * s, y}, {x - 9 * s, y}});
+                    },
+                    Ink::Custom);
+            });
+        }
         // Pine trees along the near ridge.
         for (double x = 10; x < w; x += rng.range(22, 44)) {
             const double y = top(x) + 4, s = rng.range(0.7, 1.1);

@@ -138,7 +138,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* e
         }
     }
     if (o.headless && !o.frames && o.inputFile.empty())
-        return fail("--headless needs --frames N or an --input script that ends with quit");
+        return fail("--headless needs --frames N or an --input script");
     return result;
 }
 
@@ -148,7 +148,12 @@ std::string usageText(const std::string& program) {
            "\n"
            "Options:\n"
            "  --headless         draw into an off-screen surface with no sound device; no\n"
-           "                     display is needed (needs --frames or --input)\n"
+           "                     display is needed (needs --frames or --input). A headless\n"
+           "                     run always ends: after --frames N ticks when given;\n"
+           "                     otherwise at a quit event, at the level's completion, or\n"
+           "                     once the script's events are used up (in a level run: and\n"
+           "                     the attempt under way has crashed or been completed). It\n"
+           "                     also ends cleanly on SIGINT and SIGTERM\n"
            "  --frames N         run N ticks of 1/60 s, then end\n"
            "  --screenshot F.png write the last frame, at the frame size, to F.png\n"
            "  --window WxH       the frame size in pixels (default 1280x720)\n"

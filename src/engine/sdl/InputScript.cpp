@@ -2,18 +2,23 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 
 namespace eng {
 
 namespace {
 
+// A plain decimal number ("2", "-0.5", "+1.25", "3e-1"): not hexadecimal (strtod would take
+// "0x10" as 16), not inf or nan, and the same whatever the locale.
 bool parseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
+    std::string_view s = text;
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, out, std::chars_format::general);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 std::vector<std::string> splitFields(std::string_view line) {

@@ -10,8 +10,9 @@
 //   <seconds> button <name> down|up  a gamepad button by its SDL name ("a", "b", "back")
 //   <seconds> quit                   the window is closed
 //
-// Seconds are game time from the start of the run (the director's clock), never going
-// backwards; points are window pixels, origin top-left, y down. Key and button events go
+// Numbers are decimal ("0.25", "3e-1"; no hexadecimal, inf or nan). Seconds are game time
+// from the start of the run (the director's clock), never going backwards; points are
+// window pixels, origin top-left, y down. Key and button events go
 // through the same translation as real ones (Space is a touch at the window centre, Escape
 // the back key, ...).
 

@@ -1,8 +1,10 @@
 #include "engine/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -28,6 +30,38 @@ constexpr int kMinWindowWidth = 240;
 constexpr int kMinWindowHeight = 160;
 
 }  // namespace
+
+namespace {
+
+// Set by SIGINT or SIGTERM during a headless run: the run ends as if the script quit.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) {
+    stopSignal = sig;
+}
+
+}  // namespace
+
+// Catches SIGINT and SIGTERM for as long as it lives. SA_RESETHAND: a second signal, should
+// a tick never return, ends the process the usual way. Installed before SDL starts, which
+// then leaves them alone.
+struct SdlHost::StopSignals {
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sa.sa_flags = SA_RESETHAND;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt);
+        sigaction(SIGTERM, &sa, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+    struct sigaction oldInt {};
+    struct sigaction oldTerm {};
+};
 
 SdlHost::SdlHost(HostOptions options)
     : options_(std::move(options)), clock_(Director::kTickSeconds) {}
@@ -80,6 +114,8 @@ bool SdlHost::open() {
         script_ = std::move(parsed.events);
     }
 
+    // Before SDL starts, which then leaves these signals to us.
+    if (options_.headless) stopSignals_ = std::make_unique<StopSignals>();
     if (!(options_.headless ? openHeadless() : openWindow())) {
         close();
         return false;
@@ -215,6 +251,7 @@ SDL_Window* SdlHost::getWindow() const {
 }
 
 void SdlHost::close() {
+    stopSignals_.reset();
     if (!sdl_) return;
     sdl_->pads.clear();
     // The scene goes first, while the texture hook and the sound engine still work;
@@ -242,6 +279,7 @@ int SdlHost::run(Application& app) {
     Director& director = *Director::getInstance();
     scriptBase_ = director.getTime();
     scriptNext_ = 0;
+    attemptsEndedAtUseUp_ = -1;
 
     if (options_.headless) {
         runHeadless();
@@ -312,12 +350,26 @@ bool SdlHost::runTick() {
     return true;
 }
 
+bool SdlHost::scriptUsedUp() const {
+    return scriptNext_ >= script_.size();
+}
+
 void SdlHost::runHeadless() {
     Director& director = *Director::getInstance();
-    while (!quit_ && !director.shouldEnd()) {
-        if (options_.frames && frames_ >= *options_.frames) break;
+    while (!quit_ && !director.shouldEnd() && stopSignal == 0) {
+        if (options_.frames) {
+            if (frames_ >= *options_.frames) break;
+        } else if (frames_ > 0 && scriptUsedUp()) {
+            // Nothing more will happen: the run ends once the last event has had its tick
+            // and the attempt it played (if any) has ended.
+            if (attemptsEndedAtUseUp_ < 0) attemptsEndedAtUseUp_ = app_->getAttemptsEnded();
+            if (!app_->isAttemptUnderWay() || app_->getAttemptsEnded() > attemptsEndedAtUseUp_)
+                break;
+        }
+        // A frame of a stopped director passes without a tick, as a real one would. With
+        // no ticks nothing can start it again, so only a counted run waits it out.
+        if (!director.isAnimating() && !options_.frames) break;
         const double frameStart = options_.stats ? hostNow() : 0.0;
-        // A frame of a stopped director passes without a tick, as a real one would.
         if (director.isAnimating() && !runTick()) break;
         ++frames_;
         if (options_.stats) stats_.addFrame(hostNow() - frameStart);

@@ -17,9 +17,13 @@
 // director stamped with the tick it happened in. While the director is not animating (the
 // app went to the background) no ticks run and nothing is drawn. Headless, every frame is
 // exactly one tick and only the last frame is drawn. The run ends when the window is closed,
-// the input script quits, the director is asked to end, or --frames ticks have run; the last
-// frame is then drawn once more, written to --screenshot, and kept (getLastFrame) when
-// headless or when a screenshot was asked for: a windowed run reads nothing back otherwise.
+// the input script quits, the director is asked to end, or --frames ticks have run.
+// A headless run always ends: without --frames it also ends once the input script's events
+// are used up (after the tick the last one falls in) and the application reports no
+// attempt under way, or the one that was has ended (Application::isAttemptUnderWay), and
+// on SIGINT or SIGTERM. The last frame is then drawn once more, written to --screenshot,
+// and kept (getLastFrame) when headless or when a screenshot was asked for: a windowed run
+// reads nothing back otherwise.
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +90,8 @@ class SdlHost {
     bool createWindowAndRenderer();
     double hostNow() const;
     void runHeadless();
+    // Every event of the input script has been fed (true without a script).
+    bool scriptUsedUp() const;
     void runWindowed();
     // Feeds the script and the queued input due before the tick's end, then ticks. False
     // (nothing ticked) when the run ends first.
@@ -104,8 +110,11 @@ class SdlHost {
     bool writeScreenshot();
     void close();
 
+    struct StopSignals;
+
     HostOptions options_;
     std::string error_;
+    std::unique_ptr<StopSignals> stopSignals_;  // headless, from open() to close()
     Application* app_ = nullptr;
 
     // The window or surface, the renderer, the backend and the pads.
@@ -128,6 +137,8 @@ class SdlHost {
     FrameClock clock_;
     std::vector<ScriptEvent> script_;
     std::size_t scriptNext_ = 0;
+    // The app's ended attempts when the script was found used up; -1 before.
+    long long attemptsEndedAtUseUp_ = -1;
     double scriptBase_ = 0.0;
     long long ticks_ = 0;
     long long frames_ = 0;

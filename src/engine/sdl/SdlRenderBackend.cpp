@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Renderer.h"
@@ -33,6 +35,82 @@ bool isAddQuadShape(const std::uint32_t* q, std::uint32_t vertexCount) {
     return q[3] == q[2] && q[4] == q[1] && q[0] != q[1] && q[0] != q[2] && q[1] != q[2] &&
            q[5] != q[0] && q[5] != q[1] && q[5] != q[2] &&
            std::max({q[0], q[1], q[2], q[5]}) < vertexCount;
+}
+
+// SDL 2's software renderer maps a texture onto a triangle with integer sums that overflow
+// on a triangle many hundreds of pixels across (a big turned backdrop then shows the wrong
+// part of its picture). Such triangles are cut into pieces a few texels across along texel
+// lines, so every new corner sits on a whole texel (which SDL's rounding keeps exact) and
+// the pieces join without a seam.
+constexpr float kLargeTriangle = 1024.f;  // target pixels across, in either direction
+constexpr float kPieceTexels = 32.f;
+
+bool isLargeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const float w = std::max({a.position.x, b.position.x, c.position.x}) -
+                    std::min({a.position.x, b.position.x, c.position.x});
+    const float h = std::max({a.position.y, b.position.y, c.position.y}) -
+                    std::min({a.position.y, b.position.y, c.position.y});
+    if (w <= kLargeTriangle && h <= kLargeTriangle) return false;
+    // Half of an upright rectangle goes SDL's rectangle way, which maps it correctly.
+    const SDL_Vertex* v[3] = {&a, &b, &c};
+    int upright = 0;
+    for (int i = 0; i < 3; ++i) {
+        const SDL_FPoint& p = v[i]->position;
+        const SDL_FPoint& q = v[(i + 1) % 3]->position;
+        upright += nearlyEqual(p.x, q.x) || nearlyEqual(p.y, q.y);
+    }
+    return upright < 2;
+}
+
+// Where the edge p-q meets texel line `at` (a texel column when `alongU`, else a row) of a
+// texture `size` texels across. Computed from the edge's end that sorts first, so both
+// triangles that share the edge get the very same point.
+SDL_Vertex texelCrossing(const SDL_Vertex& p0, const SDL_Vertex& q0, bool alongU, float at,
+                         float size) {
+    const bool swap = std::make_pair(p0.tex_coord.x, p0.tex_coord.y) >
+                      std::make_pair(q0.tex_coord.x, q0.tex_coord.y);
+    const SDL_Vertex& p = swap ? q0 : p0;
+    const SDL_Vertex& q = swap ? p0 : q0;
+    const float from = (alongU ? p.tex_coord.x : p.tex_coord.y) * size;
+    const float to = (alongU ? q.tex_coord.x : q.tex_coord.y) * size;
+    const float t = (at - from) / (to - from);
+    auto mix = [t](float u, float w) { return u + (w - u) * t; };
+    auto mixByte = [t](Uint8 u, Uint8 w) {
+        return static_cast<Uint8>(std::lround(float(u) + (float(w) - float(u)) * t));
+    };
+    SDL_Vertex o;
+    o.position = {mix(p.position.x, q.position.x), mix(p.position.y, q.position.y)};
+    o.tex_coord = {mix(p.tex_coord.x, q.tex_coord.x), mix(p.tex_coord.y, q.tex_coord.y)};
+    // A hair past the line, so that SDL's truncation to whole texels lands on it.
+    // (SDL refuses coordinates past the picture's edge, so none goes beyond 1.)
+    (alongU ? o.tex_coord.x : o.tex_coord.y) = std::min(1.f, (at + 1e-3f) / size);
+    o.color = {mixByte(p.color.r, q.color.r), mixByte(p.color.g, q.color.g),
+               mixByte(p.color.b, q.color.b), mixByte(p.color.a, q.color.a)};
+    return o;
+}
+
+// The part of the triangle whose texels lie in [u0, u1] x [v0, v1].
+void clipToTexels(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float u0, float v0,
+                  float u1, float v1, float texW, float texH, std::vector<SDL_Vertex>& poly,
+                  std::vector<SDL_Vertex>& out) {
+    poly.assign({a, b, c});
+    for (int side = 0; side < 4 && !poly.empty(); ++side) {
+        const bool alongU = side < 2;
+        const float at = side == 0 ? u0 : side == 1 ? u1 : side == 2 ? v0 : v1;
+        const float size = alongU ? texW : texH;
+        auto inside = [&](const SDL_Vertex& v) {
+            const float texel = (alongU ? v.tex_coord.x : v.tex_coord.y) * size;
+            return side % 2 == 0 ? texel >= at : texel <= at;
+        };
+        out.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const SDL_Vertex& p = poly[i];
+            const SDL_Vertex& q = poly[(i + 1) % poly.size()];
+            if (inside(p)) out.push_back(p);
+            if (inside(p) != inside(q)) out.push_back(texelCrossing(p, q, alongU, at, size));
+        }
+        poly.swap(out);
+    }
 }
 
 }  // namespace
@@ -371,6 +449,12 @@ void SdlRenderBackend::drawGeometry(const DrawCommand& cmd, Entry* entry, SDL_Ve
             transposed ? transposedFor(*entry, cmd.texture->getImage()) : entry->texture.get();
         if (!texture) return;
     }
+    if (software_ && texture && cutLargeTriangles(cmd, vertices, index, from, to, transposed)) {
+        SDL_RenderGeometry(renderer_, texture, cut_.data(), static_cast<int>(cut_.size()),
+                           cutIndices_.data(), static_cast<int>(cutIndices_.size()));
+        ++geometryCalls_;
+        return;
+    }
     // Indices are relative to the command's first vertex and small, so the unsigned values
     // read the same as SDL's int indices.
     SDL_RenderGeometry(renderer_, texture, vertices, static_cast<int>(cmd.vertexCount),
@@ -404,6 +488,86 @@ Image SdlRenderBackend::readPixels(Alpha alpha) const {
                 a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + a - 1) / a));
     }
     return image;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+bool SdlRenderBackend::cutLargeTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices,
+                                         const std::uint32_t* index, std::uint32_t from,
+                                         std::uint32_t to, bool transposed) {
+    bool any = false;
+    for (std::uint32_t i = from; i + 2 < to && !any; i += 3)
+        any = isLargeTriangle(vertices[index[i]], vertices[index[i + 1]], vertices[index[i + 2]]);
+    if (!any) return false;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return false;
+    float texW = static_cast<float>(cmd.texture->getPixelsWide());
+    float texH = static_cast<float>(cmd.texture->getPixelsHigh());
+    if (transposed) std::swap(texW, texH);
+    cut_.clear();
+    cutIndices_.clear();
+    std::vector<SDL_Vertex> poly, spare;
+    for (std::uint32_t i = from; i + 2 < to; i += 3) {
+        const SDL_Vertex& a = vertices[index[i]];
+        const SDL_Vertex& b = vertices[index[i + 1]];
+        const SDL_Vertex& c = vertices[index[i + 2]];
+        if (!isLargeTriangle(a, b, c)) {
+            const int base = static_cast<int>(cut_.size());
+            cut_.insert(cut_.end(), {a, b, c});
+            cutIndices_.insert(cutIndices_.end(), {base, base + 1, base + 2});
+            continue;
+        }
+        const float u0 = std::min({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * texW;
+        const float u1 = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * texW;
+        const float v0 = std::min({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * texH;
+        const float v1 = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * texH;
+        for (float v = std::floor(v0 / kPieceTexels) * kPieceTexels; v < v1; v += kPieceTexels)
+            for (float u = std::floor(u0 / kPieceTexels) * kPieceTexels; u < u1;
+                 u += kPieceTexels) {
+                clipToTexels(a, b, c, u, v, u + kPieceTexels, v + kPieceTexels, texW, texH, poly,
+                             spare);
+                if (poly.size() < 3) continue;
+                // Pieces wholly off the target are left out.
+                float x0 = poly[0].position.x, x1 = x0, y0 = poly[0].position.y, y1 = y0;
+                for (const SDL_Vertex& p : poly) {
+                    x0 = std::min(x0, p.position.x);
+                    x1 = std::max(x1, p.position.x);
+                    y0 = std::min(y0, p.position.y);
+                    y1 = std::max(y1, p.position.y);
+                }
+                if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(outW) ||
+                    y0 > static_cast<float>(outH))
+                    continue;
+                // Neighbouring pieces reach a shared corner along different cuts, a float's
+                // dust apart; on SDL's half-pixel grid they meet without a crack. Corners
+                // that then coincide go: SDL takes a flat triangle after a real one for the
+                // second half of a rectangle and draws neither.
+                spare.clear();
+                for (SDL_Vertex p : poly) {
+                    p.position.x = std::round(p.position.x * 2.f) / 2.f;
+                    p.position.y = std::round(p.position.y * 2.f) / 2.f;
+                    if (spare.empty() || p.position.x != spare.back().position.x ||
+                        p.position.y != spare.back().position.y)
+                        spare.push_back(p);
+                }
+                while (spare.size() > 1 && spare.back().position.x == spare.front().position.x &&
+                       spare.back().position.y == spare.front().position.y)
+                    spare.pop_back();
+                const int base = static_cast<int>(cut_.size());
+                cut_.insert(cut_.end(), spare.begin(), spare.end());
+                for (int k = 1; k + 1 < static_cast<int>(spare.size()); ++k) {
+                    const SDL_FPoint& o = spare[0].position;
+                    const SDL_FPoint& p = spare[static_cast<std::size_t>(k)].position;
+                    const SDL_FPoint& q = spare[static_cast<std::size_t>(k + 1)].position;
+                    const float area = (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+                    if (std::fabs(area) > 0.01f)
+                        cutIndices_.insert(cutIndices_.end(), {base, base + k, base + k + 1});
+                }
+            }
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -103,6 +103,11 @@ class SdlRenderBackend {
     void drawGeometry(const DrawCommand& cmd, Entry* entry, SDL_Vertex* vertices,
                       const std::uint32_t* index, std::uint32_t from, std::uint32_t to,
                       bool transposed);
+    // Software renderer: fills cut_ / cutIndices_ with the triangles of [from, to), the
+    // ones too large for its texture mapping cut into small pieces; false when none is.
+    bool cutLargeTriangles(const DrawCommand& cmd, const SDL_Vertex* vertices,
+                           const std::uint32_t* index, std::uint32_t from, std::uint32_t to,
+                           bool transposed);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::uint64_t, Entry> textures_;
@@ -113,6 +118,8 @@ class SdlRenderBackend {
         Color4B color;
     };
     std::vector<SolidRect> rects_;
+    std::vector<SDL_Vertex> cut_;
+    std::vector<int> cutIndices_;
     Color4B clearColor_{0, 0, 0, 255};
     int geometryCalls_ = 0;
     bool software_ = false;

@@ -1,0 +1,35 @@
+#include "host/DesktopSaves.h"
+
+#include <cstdio>
+
+#include "engine/FileUtils.h"
+#include "engine/SafeFile.h"
+#include "host/DesktopHost.h"
+
+namespace host {
+
+bool claimDesktopDataFolder(DataFolderLock& lock, std::string& message) {
+    const std::string folder = eng::FileUtils::getInstance().getWritablePath();
+    switch (lock.acquire(folder)) {
+        case DataFolderLock::Result::InUse:
+            message = "the game is already running with the data folder " + folder;
+            return false;
+        case DataFolderLock::Result::Unusable:
+            message = "cannot use the data folder " + folder + ": " + lock.error() +
+                      "; set ROLLVEX_DATA_DIR to a folder the game can write to";
+            return false;
+        case DataFolderLock::Result::Locked:
+            break;
+    }
+    // Only the holder of the lock may do this: another writer's temporary file could be
+    // on its way to being renamed.
+    eng::removeLeftoverTempFiles(folder, {"settings.txt", "GameService.txt"});
+    eng::setSaveProblemHandler([](const std::string& why) {
+        const std::string text = "Your progress could not be saved: " + why;
+        std::fprintf(stderr, "rollvex3: %s\n", text.c_str());
+        DesktopHost::getInstance().showNotice("Saving failed", text);
+    });
+    return true;
+}
+
+}  // namespace host
