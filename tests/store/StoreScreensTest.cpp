@@ -284,6 +284,24 @@ TEST_F(StoreTest, AnAnswerAfterPagingAwayBuysTheItemAskedAbout) {
     EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("ThemeDoodle"));
     run(1.f);
     EXPECT_TRUE(showing("Themes"));
+
+    // Nor on a later visit, when the question outlived the screen it was asked on.
+    ASSERT_TRUE(tap("Themes"));
+    run(0.65f + 0.6f);
+    tapNext();
+    tapNext();
+    ASSERT_EQ(store().getFirstText()->getString(), "Doodle theme");
+    const int before = available();
+    tapSelectBuy();
+    ASSERT_EQ(menu()->getPendingAlert(), 3);
+    menu()->CategoryBackTapped(nullptr);
+    run(1.f);
+    ASSERT_TRUE(tap("Themes"));
+    run(0.65f + 0.6f);
+    ASSERT_TRUE(store().IsItemScreenLive());
+    answer(kYes);
+    EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("ThemeDoodle"));
+    EXPECT_EQ(available(), before);
 }
 
 TEST_F(StoreTest, ABoughtThemeIsSelectedAndTheMenuComesBackInIt) {
