@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "engine/EventDispatcher.h"
 #include "progress/QPayment.h"
 
 namespace store_test {
@@ -400,6 +401,19 @@ TEST_F(StoreTest, FreeStarsOfferWhatTheHostHas) {
     ASSERT_TRUE(tap("Free"));
     answer(kYes);
     host::drainMainThread();
+    EXPECT_EQ(available(), 25);
+    // The answer ended the dialog: a stray second answer shows no second video.
+    EXPECT_EQ(menu()->getPendingAlert(), -1);
+    const auto videos = [&] {
+        std::size_t n = 0;
+        for (const auto& call : host_.calls()) n += call.method == "ShowRewardedVideo";
+        return n;
+    };
+    const std::size_t shown = videos();
+    std::int32_t again = kYes;  // straight to the scene, as a host repeating itself would
+    eng::EventDispatcher::getInstance().dispatchCustomEvent(host::kAlertViewNotification, &again);
+    host::drainMainThread();
+    EXPECT_EQ(videos(), shown);
     EXPECT_EQ(available(), 25);
 }
 
