@@ -478,6 +478,7 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     play_.speedFactor = 1.f;
     play_.targetSpeedFactor = 1.f;
     play_.speedChange = kSteady;
+    play_.tapPending = false;
 
     // 8.-10.
     play_.scoreBase = gs.GetScoreTillCurrentLevel();
@@ -533,8 +534,11 @@ void GameScene::PlayStep(float dt) {
     // 4. Score for the time played.
     AddToScore((speed / 5.f + (speed - 208.f) / 3.f) * dt);
 
-    // 5. A held tap jumps whenever the ball is on its track.
-    if (p.tapHeld && p.airState == kRolling) {
+    // 5. A held tap jumps whenever the ball is on its track; so does a tap that began and
+    // ended between two steps, which the held flag alone would miss.
+    const bool tapped = p.tapHeld || p.tapPending;
+    p.tapPending = false;
+    if (tapped && p.airState == kRolling) {
         p.airState = kJumping;
         p.jumpAngle = 0.f;
         PlayEffect("BallJump.wav");
@@ -1046,6 +1050,7 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
                 OpenPauseMenu();
             } else if (play_.state == kPlaying) {
                 play_.tapHeld = true;
+                play_.tapPending = true;
             } else if (readyLogo_->getNumberOfRunningActions() == 0) {
                 readyLogo_->runAction(eng::Sequence::create(
                     eng::FadeOut::create(0.25f),
@@ -1068,8 +1073,10 @@ void GameScene::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Eve
 }
 
 void GameScene::onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng::Event* event) {
-    // A finger the system took away (a dialog, the app sent to the background) has let go.
+    // A finger the system took away (a dialog, the app sent to the background) has let go,
+    // and was no tap.
     onTouchesEnded(touches, event);
+    play_.tapPending = false;
 }
 
 void GameScene::onKeyReleased(int keyCode) {
@@ -1080,6 +1087,7 @@ void GameScene::onKeyReleased(int keyCode) {
 void GameScene::OpenPauseMenu() {
     eng::Director::getInstance()->pause();
     play_.tapHeld = false;
+    play_.tapPending = false;
     ShowPauseMenu();
 }
 

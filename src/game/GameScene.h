@@ -96,6 +96,8 @@ class GameScene : public eng::Layer {
         std::int32_t speedChange = kSteady;
         eng::Vec2 ballPosition;
         bool tapHeld = false;
+        // A touch began since the last step: it jumps once even if it ended in between.
+        bool tapPending = false;
         eng::Vec2 touchPoint;
         float clock = 0.f;
         std::int32_t backgroundVariant = 1;

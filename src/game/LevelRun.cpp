@@ -381,9 +381,12 @@ void LevelRunApp::applicationWillTerminate() {
 }
 
 bool LevelRunApp::writeReport() {
-    if (options_.reportFile.empty() || written_) return true;
+    if (options_.reportFile.empty()) return true;
+    // Written once; asking again tells how that went.
+    if (written_) return writeOk_;
     written_ = true;
     std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);
     out << report_.toJson();
-    return static_cast<bool>(out.flush());
+    writeOk_ = static_cast<bool>(out.flush());
+    return writeOk_;
 }

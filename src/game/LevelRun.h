@@ -80,4 +80,5 @@ class LevelRunApp : public eng::Application {
     LevelRunReport report_;
     GameScene* scene_ = nullptr;  // kept by the running scene
     bool written_ = false;
+    bool writeOk_ = false;
 };

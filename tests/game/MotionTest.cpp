@@ -134,6 +134,31 @@ TEST_F(Motion, TheStartingTapDoesNotJumpEvenWhenHeld) {
     EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
 }
 
+TEST_F(Motion, ATapShorterThanATickStillJumpsOnce) {
+    load(flat(60));
+    startPlay();
+    // Down and up between two ticks: the next tick jumps.
+    press();
+    release();
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    EXPECT_EQ(play().airState, GameScene::kJumping);
+    // A quick tap in the air is not kept for the landing.
+    tick(5);
+    press();
+    release();
+    for (int i = 0; i < 60 && count(PlayEvent::Kind::Land) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Land), 1);
+    tick(10);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    // A touch the system cancels is no tap.
+    press();
+    eng::Director::getInstance()->handleTouches(eng::TouchPhase::Cancelled, {{1, {400, 250}}});
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    EXPECT_EQ(count(PlayEvent::Kind::Crash), 0);
+}
+
 TEST_F(Motion, SpeedSignsMoveTheFactorAtTheGameTypesRate) {
     struct Case {
         GameType type;

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "GameTestSupport.h"
 #include "engine/ImageCodec.h"
@@ -166,6 +168,18 @@ TEST_F(Runner, CompletingTheLevelEndsTheRunAndReportsIt) {
     EXPECT_FALSE(fs::exists(dir_ / "save" / "GameService.txt"));
 }
 
+TEST_F(Runner, AReportThatCannotBeWrittenFailsTheRun) {
+    const std::string level = writeLevel(shortLevel());
+    // Its folder exists, but the name is taken by a folder.
+    const fs::path taken = dir_ / "taken.json";
+    fs::create_directory(taken);
+    const RunResult r =
+        run({"--level", level, "--headless", "--frames", "5", "--report", taken.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the report " + taken.string()), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 // Without --frames, a run ends once the script is used up and the attempt it started has
 // ended: a replayed winning tap reaches the completion; a script that never starts the ball
 // ends the run at once.
@@ -192,7 +206,10 @@ TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
 TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
     const std::string level = writeLevel(shortLevel());
     for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
-        for (const char* window : {"960x640", "1136x640"}) {
+        // 4:3 gets the 480-wide layout, 16:9 the 568-wide one (1136x640 is a little taller
+        // than 16:9, so it is a 480 one with borders).
+        for (const auto& [window, designWidth] :
+             {std::pair<const char*, int>{"960x720", 480}, {"1280x720", 568}}) {
             SCOPED_TRACE(std::string(theme) + " " + window);
             const std::string shot = (dir_ / "shot.png").string();
             const RunResult r = run({"--level", level, "--theme", theme, "--headless", "--frames",
@@ -202,22 +219,27 @@ TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
             const eng::Image img =
                 eng::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
             ASSERT_GT(img.width, 0);
-            // Light glyph pixels of the score line in the top-left corner (design 5..60 x
-            // 300..318, two frame pixels a unit), and of the pause icon.
-            const auto lit = [&img](int x0, int y0, int x1, int y1) {
+            // The design area, scaled uniformly and centred in the frame.
+            const float scale = std::min(static_cast<float>(img.width) / designWidth,
+                                         static_cast<float>(img.height) / 320.f);
+            const float ox = (static_cast<float>(img.width) - designWidth * scale) / 2.f;
+            const float oy = (static_cast<float>(img.height) - 320.f * scale) / 2.f;
+            // Light pixels in a box given in design units from the top-left corner.
+            const auto lit = [&](float x0, float y0, float x1, float y1) {
                 int n = 0;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x) {
+                for (int y = static_cast<int>(oy + y0 * scale); y < oy + y1 * scale; ++y)
+                    for (int x = static_cast<int>(ox + x0 * scale); x < ox + x1 * scale; ++x) {
                         const std::uint8_t* p =
                             &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
                         n += p[0] + p[1] + p[2] > 300;
                     }
                 return n;
             };
-            const int designWidth = img.width == 960 ? 480 : 568;
-            EXPECT_GT(lit(10, 4, 120, 36), 20);
-            const int pauseX = static_cast<int>(designWidth * 4.75f / 16.f * 2.f);
-            EXPECT_GT(lit(pauseX - 20, 4, pauseX + 20, 40), 20);
+            // The glyphs of the score line, and the pause icon at 4.75 sixteenths of the
+            // layout's width.
+            EXPECT_GT(lit(5, 2, 60, 18), 20);
+            const float pauseX = designWidth * 4.75f / 16.f;
+            EXPECT_GT(lit(pauseX - 6, 2, pauseX + 6, 20), 20);
         }
     }
 }
