@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -65,12 +66,17 @@ std::size_t HTTPDownloader::write_bytes(void* data, std::size_t size, std::size_
     return std::fwrite(data, 1, n, s->file);
 }
 
-void HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
+bool HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
+    // Without the scheme fence (a libcurl that does not know the option) nothing is fetched.
+    // A libcurl built without TLS refuses the name "https": then plain http alone.
+    for (CURLoption option : {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR}) {
+        if (curl_easy_setopt(c, option, "http,https") != CURLE_OK &&
+            curl_easy_setopt(c, option, "http") != CURLE_OK)
+            return false;
+    }
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -86,12 +92,23 @@ void HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile ? write_bytes : write_data);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    return true;
 }
 
-bool HTTPDownloader::perform() {
+// What a transfer may receive: its own cap, or what is left of the downloader's.
+std::size_t HTTPDownloader::allowance(std::size_t cap) const {
+    const std::size_t left =
+        totalReceived_ < limits_.maxTotalBytes ? limits_.maxTotalBytes - totalReceived_ : 0;
+    return std::min(cap, left);
+}
+
+bool HTTPDownloader::perform(const Sink& sink) {
     CURL* c = static_cast<CURL*>(curl_);
     if (cancel_ && cancel_->load()) return false;
-    if (curl_easy_perform(c) != CURLE_OK) return false;
+    if (sink.limit == 0) return false;
+    const CURLcode result = curl_easy_perform(c);
+    totalReceived_ += sink.received;
+    if (result != CURLE_OK) return false;
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     return status == 200;
@@ -103,9 +120,8 @@ std::string HTTPDownloader::download(const std::string& url) {
     if (!curl_) return text;
     Sink sink;
     sink.text = &text;
-    sink.limit = limits_.maxFeedBytes;
-    prepare(url, sink, false);
-    ok = perform();
+    sink.limit = allowance(limits_.maxFeedBytes);
+    ok = prepare(url, sink, false) && perform(sink);
     return text;
 }
 
@@ -116,13 +132,22 @@ void HTTPDownloader::downloadfile(const std::string& url, const std::string& pat
     std::string partName(1, '.');
     partName.append(target.filename().string()).append(".part");
     const fs::path part = target.parent_path() / partName;
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file) return;
+    // Whatever stands under the temporary name (a leftover, or a link planted there) is
+    // never written through: it goes, and the file is made afresh. A folder there stays and
+    // fails the download.
+    ::unlink(part.c_str());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(part.c_str());
+        return;
+    }
     Sink sink;
     sink.file = file;
-    sink.limit = limits_.maxPictureBytes;
-    prepare(url, sink, true);
-    bool done = perform();
+    sink.limit = allowance(limits_.maxPictureBytes);
+    bool done = prepare(url, sink, true) && perform(sink);
     // Complete on disk before it takes the final name.
     done = std::fflush(file) == 0 && done;
     done = done && ::fsync(fileno(file)) == 0;

@@ -5,7 +5,8 @@
 // The server is not ours and the link is plain HTTP, so every transfer is fenced in: http
 // and https only (redirects too, at most 5), a connect time-out, a low-speed limit and an
 // overall time-out, a cap on the bytes received (counted as they arrive, whatever the
-// server announced), and only an HTTP 200 counts as success. A cancel flag, checked by
+// server announced; per transfer and for all transfers of the downloader together), and only
+// an HTTP 200 counts as success. A cancel flag, checked by
 // libcurl's progress call-back, ends a transfer early (the program is quitting).
 //
 // curl_global_init must have run on the main thread before the first downloader is made:
@@ -20,6 +21,7 @@ class HTTPDownloader {
   public:
     static constexpr std::size_t kMaxFeedBytes = 256 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxUpdateBytes = 64 * 1024 * 1024;
     static constexpr long kMaxRedirects = 5;
 
     struct Limits {
@@ -30,6 +32,9 @@ class HTTPDownloader {
         long totalTimeoutSeconds = 180;
         std::size_t maxFeedBytes = kMaxFeedBytes;
         std::size_t maxPictureBytes = kMaxPictureBytes;
+        // All transfers of one downloader together (one update): a feed of many entries
+        // cannot fill the disk with pictures that are never deleted.
+        std::size_t maxTotalBytes = kMaxUpdateBytes;
     };
 
     // Once, on the main thread, before any transfer; later calls do nothing.
@@ -41,6 +46,8 @@ class HTTPDownloader {
     HTTPDownloader& operator=(const HTTPDownloader&) = delete;
 
     void setLimits(const Limits& limits) { limits_ = limits; }
+    // Bytes received by every transfer so far, counted against maxTotalBytes.
+    std::size_t getTotalReceived() const { return totalReceived_; }
     // While *cancel is true, transfers stop at the next progress call-back.
     void setCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
 
@@ -67,10 +74,13 @@ class HTTPDownloader {
 
   private:
     struct Sink;
-    void prepare(const std::string& url, Sink& sink, bool toFile);
-    bool perform();
+    // False when the handle cannot be fenced in: then nothing is transferred.
+    bool prepare(const std::string& url, Sink& sink, bool toFile);
+    std::size_t allowance(std::size_t cap) const;
+    bool perform(const Sink& sink);
 
     void* curl_ = nullptr;  // CURL*
     Limits limits_;
     const std::atomic<bool>* cancel_ = nullptr;
+    std::size_t totalReceived_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -32,22 +35,86 @@ bool present(const XMLElement* e, const char* name) {
     return v && *v;
 }
 
-// Reads the size from a PNG's header, so a picture too large is refused before it is
-// decoded. False when the file is not a PNG (then the decoder decides).
-bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
+// The picture's size as its header states it, so that a picture too large is refused before
+// anything is decoded (a small file may announce a huge image). PNG, JPEG, GIF and BMP are
+// read; false for anything else, which is then not shown.
+bool pictureSize(const std::vector<unsigned char>& b, std::uint32_t& w, std::uint32_t& h) {
+    const std::size_t n = b.size();
+    auto be16 = [&](std::size_t at) { return std::uint32_t{b[at]} << 8 | b[at + 1]; };
+    auto le16 = [&](std::size_t at) { return std::uint32_t{b[at + 1]} << 8 | b[at]; };
+    auto be32 = [&](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
+    auto le32 = [&](std::size_t at) { return le16(at + 2) << 16 | le16(at); };
+    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::equal(pngSig, pngSig + 8, b.begin())) {
+        w = be32(16);
+        h = be32(20);
+        return true;
+    }
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        // Segments up to the first frame header (SOF0..SOF15 but DHT, JPG and DAC).
+        for (std::size_t at = 2; at + 4 <= n;) {
+            if (b[at] != 0xFF) return false;
+            const unsigned marker = b[at + 1];
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            if (marker == 0xD9 || marker == 0xDA) return false;
+            const std::size_t length = be16(at + 2);
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                marker != 0xCC) {
+                if (length < 7 || at + 9 > n) return false;
+                h = be16(at + 5);
+                w = be16(at + 7);
+                return true;
+            }
+            if (length < 2) return false;
+            at += 2 + length;
+        }
+        return false;
+    }
+    if (n >= 13 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+        // The first image may be larger than the logical screen: both count.
+        w = le16(6);
+        h = le16(8);
+        std::size_t at = 13;
+        if (b[10] & 0x80) at += 3u * (2u << (b[10] & 7));
+        while (at < n && b[at] == 0x21) {
+            at += 2;
+            while (at < n && b[at] != 0) at += 1 + b[at];
+            ++at;
+        }
+        if (at + 9 > n || b[at] != 0x2C) return false;
+        w = std::max(w, le16(at + 5));
+        h = std::max(h, le16(at + 7));
+        return true;
+    }
+    if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+        w = le32(18);
+        const std::uint32_t rawH = le32(22);
+        // A negative height stands for top-down rows.
+        h = rawH & 0x80000000u ? ~rawH + 1 : rawH;
+        return true;
+    }
+    return false;
+}
+
+bool pictureFitsOnScreen(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    // Larger than any picture the feed can bring: not one of its pictures.
+    if (ec || size == 0 || size > HTTPDownloader::kMaxPictureBytes) return false;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
-    unsigned char b[24] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
-    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    for (int i = 0; i < 8; ++i)
-        if (b[i] != sig[i]) return false;
-    auto be = [&](int at) {
-        return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-               (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
-    };
-    w = be(16);
-    h = be(20);
-    return true;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return false;
+    std::uint32_t w = 0, h = 0;
+    const auto side = static_cast<std::uint32_t>(QNewsManager::kMaxPictureSide);
+    return pictureSize(bytes, w, h) && w > 0 && h > 0 && w <= side && h <= side;
 }
 
 // A sprite of the picture at path, or nullptr when it is missing, does not decode or is
@@ -55,9 +122,7 @@ bool pngSize(const std::string& path, std::uint32_t& w, std::uint32_t& h) {
 eng::Sprite* pictureSprite(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return nullptr;
-    std::uint32_t w = 0, h = 0;
-    const auto side = static_cast<std::uint32_t>(QNewsManager::kMaxPictureSide);
-    if (pngSize(path, w, h) && (w > side || h > side)) return nullptr;
+    if (!pictureFitsOnScreen(path)) return nullptr;
     eng::TextureCache& cache = eng::TextureCache::getInstance();
     eng::Texture2D* texture = cache.addImage(path);
     if (!texture) return nullptr;
@@ -76,7 +141,9 @@ bool writeDurably(const fs::path& path, const char* data, std::size_t size) {
     std::string tmpName(1, '.');
     tmpName.append(path.filename().string()).append(".tmp");
     const fs::path tmp = path.parent_path() / tmpName;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never written through a link planted under the temporary name: made afresh.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool good = true;
     std::size_t done = 0;
@@ -117,7 +184,14 @@ QNewsManager* QNewsManager::getInstance() {
 
 bool QNewsManager::IsPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > kMaxFileNameLength || name.front() == '.') return false;
-    if (name == kCachedFeedName) return false;
+    // Case aside too: on a case-blind file system "ADS.XML" is the cached copy.
+    const std::string_view feedName = kCachedFeedName;
+    if (name.size() == feedName.size() &&
+        std::equal(name.begin(), name.end(), feedName.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+        }))
+        return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
@@ -208,8 +282,9 @@ void QNewsManager::Start() {
     const XMLElement* root = document.RootElement();
     const std::int64_t last = root ? root->Int64Attribute("LastUpdateTime", 0) : 0;
     const std::int64_t t = now();
-    // A time stamp from the future means the clock went back: do not wait for it.
-    if (last <= t && (t - last) / 3600 < updateInterval) return;
+    // A time stamp from the future means the clock went back, one before the epoch is no
+    // time at all: do not wait for either (and never subtract what could overflow).
+    if (last >= 0 && last <= t && (t - last) / 3600 < updateInterval) return;
     HTTPDownloader::GlobalInit();
     // Set before the worker exists, so a second Start cannot slip in between.
     busy.store(true);

@@ -9,14 +9,16 @@
 // The feed comes over plain HTTP from a server we do not control, so the cached copy and
 // the worker trust none of it:
 // - "File" and "NewsFile" must be plain names (letters, digits, '_', '.', '-', at most 64
-//   characters, not starting with a dot, never "Ads.xml"); an entry naming anything else
-//   is skipped everywhere, so nothing is ever written outside the cache folder.
+//   characters, not starting with a dot, never "Ads.xml" in any case); an entry naming anything
+//   else is skipped everywhere, so nothing is ever written outside the cache folder.
 // - An advert needs "AppId", "File" and "URL"; other entries are not adverts (they may
 //   still be news). Only the first kMaxEntries entries of a feed are looked at.
 // - Pictures arrive under a temporary name and take their own only when complete; the new
 //   "Ads.xml" is written beside the old one, synced and renamed over it.
 // - A picture that is missing, does not decode or is larger than kMaxPictureSide on a side
-//   gives the default sprite, never nothing.
+//   gives the default sprite, never nothing. The size is read from the file's header before
+//   anything is decoded (PNG, JPEG, GIF, BMP; other formats are not shown), since a small
+//   file can announce an image that would take gigabytes to decode.
 // - A "LastUpdateTime" in the future counts as due (the clock was set back).
 //
 // Main thread only, except PerformUpdate and the busy flag.

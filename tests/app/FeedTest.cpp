@@ -132,6 +132,8 @@ TEST_F(FeedTest, PlainFileNames) {
         {"", false},
         {".hidden", false},
         {"Ads.xml", false},
+        {"ADS.XML", false},
+        {"Ads.xml.png", true},
         {"../x.png", false},
         {"a/b.png", false},
         {"/abs.png", false},
@@ -218,6 +220,73 @@ TEST_F(FeedTest, PicturesThatCannotBeShownGiveTheDefaultOrTheTemplate) {
               (content_ / "Menu_BackgroundTemplate.png").string());
 }
 
+// Counts what reaches the decoder, and decodes PNGs.
+class CountingDecoder : public eng::ImageDecoder {
+  public:
+    explicit CountingDecoder(int& calls) : calls_(calls) {}
+    eng::Image decode(const std::vector<std::uint8_t>& bytes, const std::string&) override {
+        ++calls_;
+        return eng::decodePng(bytes);
+    }
+
+  private:
+    int& calls_;
+};
+
+TEST_F(FeedTest, APictureAnnouncingALargeImageIsNeverDecoded) {
+    auto be16 = [](int v) { return std::string{char(v >> 8), char(v & 0xFF)}; };
+    auto le16 = [](int v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16(v >> 16 & 0xFFFF); };
+    // Headers only: what a decoder would allocate for before it found the data missing.
+    auto jpeg = [&](int w, int h) {
+        const std::string app0 =
+            "\xFF\xE0" + be16(16) + std::string("JFIF\0", 5) + std::string(9, '\0');
+        return "\xFF\xD8" + app0 + "\xFF\xC0" + be16(17) + "\x08" + be16(h) + be16(w) + "\x03" +
+               std::string(9, '\x01') + "\xFF\xD9";
+    };
+    auto gif = [&](int screen, int image) {
+        return "GIF89a" + le16(screen) + le16(screen) + std::string("\0\0\0", 3) + "\x21\xF9\x04" +
+               std::string(4, '\0') + '\0' + "\x2C" + le16(0) + le16(0) + le16(image) +
+               le16(image) + std::string("\0\x02\x02\x4C\x01\0\x3B", 7);
+    };
+    auto bmp = [&](int w, int h) {
+        return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(w) + le32(h) +
+               std::string(28, '\0');
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool decoded;
+    } cases[] = {
+        {"JPEG of 30000 x 30000", jpeg(30000, 30000), false},
+        {"JPEG of 2049 x 10", jpeg(2049, 10), false},
+        {"JPEG of 100 x 50", jpeg(100, 50), true},
+        {"GIF with a small screen and a huge image", gif(10, 30000), false},
+        {"GIF of 64 x 64", gif(64, 64), true},
+        {"BMP 3000 wide", bmp(3000, 10), false},
+        {"BMP 3000 high, top-down", bmp(10, -3000), false},
+        {"PNG of 4096 x 4096", png(4096, 4096), false},
+        {"PNG of 40 x 40", png(40, 40), true},
+        {"a format whose size is not read", "RIFF\x10\0\0\0WEBPVP8 " + std::string(16, '\0'),
+         false},
+    };
+    int calls = 0;
+    eng::TextureCache::getInstance().setImageDecoder(std::make_unique<CountingDecoder>(calls));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cache());
+        writeFile(cache() / "pic", c.bytes);
+        writeCachedFeed(feed(entry(R"(AppId="A" File="pic" URL="$/x")")));
+        relaunch();
+        eng::TextureCache::getInstance().removeAllTextures();
+        news().GetImageFileSprite("absent");  // the template, decoded once and kept
+        calls = 0;
+        ASSERT_NE(news().GetImageFileSprite("pic"), nullptr);
+        EXPECT_EQ(calls > 0, c.decoded);
+    }
+    eng::TextureCache::getInstance().setImageDecoder(nullptr);
+}
+
 // --- the schedule ----------------------------------------------------------------------------
 
 TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
@@ -242,6 +311,8 @@ TEST_F(FeedTest, AnUpdateStartsOnlyWhenItIsDue) {
          true, true},
         {"time stamp in the future",
          "UpdateInterval=\"24\" LastUpdateTime=\"" + std::to_string(now + 3600) + "\"", true, true},
+        {"time stamp at the 64-bit minimum",
+         "UpdateInterval=\"24\" LastUpdateTime=\"-9223372036854775808\"", true, true},
         {"no time stamp", "UpdateInterval=\"24\"", true, true},
         {"no cached feed", "", true, true},
         {"no feed configured", "", false, false},
@@ -370,6 +441,23 @@ TEST_F(FeedTest, AtMostFiveRedirectsAreFollowed) {
     EXPECT_TRUE(downloader.ok);
     downloader.download(server.url("/r0"));
     EXPECT_FALSE(downloader.ok);
+}
+
+TEST_F(FeedTest, TheTransfersOfOneUpdateShareOneBudget) {
+    FeedServer server;
+    server.set("/sixty", Reply::ok(std::string(60, 'x')));
+    HTTPDownloader::Limits limits;
+    limits.maxTotalBytes = 100;
+    HTTPDownloader downloader;
+    downloader.setLimits(limits);
+    EXPECT_EQ(downloader.download(server.url("/sixty")), std::string(60, 'x'));
+    EXPECT_TRUE(downloader.ok);
+    downloader.downloadfile(server.url("/sixty"), (root_ / "second.bin").string());
+    EXPECT_FALSE(downloader.ok) << "60 more bytes pass the 100 of the budget";
+    EXPECT_FALSE(fs::exists(root_ / "second.bin"));
+    downloader.download(server.url("/sixty"));
+    EXPECT_FALSE(downloader.ok);
+    EXPECT_LE(downloader.getTotalReceived(), 100u);
 }
 
 TEST_F(FeedTest, AFailedUpdateLeavesTheCachedCopyAndWritesNothingElse) {
@@ -533,6 +621,30 @@ TEST_F(FeedTest, APictureThatCannotBeCreatedEndsTheUpdate) {
     EXPECT_EQ(server.hits("/p2"), 0);
     EXPECT_EQ(readFile(cachedFeed()), old);
     EXPECT_FALSE(fs::exists(cache() / "p1.png"));
+}
+
+TEST_F(FeedTest, LinksInTheCacheFolderAreNeverWrittenThrough) {
+    FeedServer server;
+    server.set("/feed", Reply::ok(served(feed(entry(R"(AppId="A" File="p1.png" URL="$/p1")") +
+                                              entry(R"(AppId="B" File="p2.png" URL="$/p2")")),
+                                         server)));
+    server.set("/p1", Reply::ok(png(2, 2)));
+    server.set("/p2", Reply::ok(png(3, 3)));
+    // Links where the pictures' and the copy's temporary files go, and a dangling one where
+    // a picture goes, all pointing out of the cache folder.
+    const fs::path outside = root_ / "outside";
+    writeFile(outside / "kept.txt", "keep me");
+    fs::create_directories(cache());
+    fs::create_symlink(outside / "kept.txt", cache() / ".p1.png.part");
+    fs::create_symlink(outside / "kept.txt", cache() / ".Ads.xml.tmp");
+    fs::create_symlink(outside / "new.png", cache() / "p2.png");
+
+    ASSERT_TRUE(update(server.url("/feed")));
+    EXPECT_EQ(tree(outside), (std::map<std::string, std::string>{{"kept.txt", "keep me"}}));
+    EXPECT_EQ(readFile(cache() / "p1.png"), png(2, 2));
+    EXPECT_FALSE(fs::is_symlink(cache() / "p2.png"));
+    EXPECT_EQ(readFile(cache() / "p2.png"), png(3, 3));
+    EXPECT_NE(readFile(cachedFeed()).find("p2.png"), std::string::npos);
 }
 
 }  // namespace

@@ -239,6 +239,46 @@ TEST_F(Completion, BookkeepingByPackAndLevel) {
     }
 }
 
+// The "Completed" logo, the "Earned!" notice and the darkening along their timeline:
+// 0.5 s in (with the logo shrinking from 1.5, sine-in), 0.5 s held, 0.25 s out, then the
+// bookkeeping at 1.25 s.
+TEST_F(Completion, TheCompletedSequenceKeepsItsTimes) {
+    startGame(GameType::Levels, 1, 10, 10);
+    scene()->LevelCompleted();
+    eng::Sprite* logo = scene()->getCompletedLogo();
+    EXPECT_EQ(logo->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(logo->getScale(), 1.5f);
+    struct Point {
+        int ticks;  // since the completion
+        int opacity;
+        float scale;
+        int fade;  // the fade layer's opacity
+    };
+    const float quarter = 1.5f - 0.5f * (1.f - std::cos(0.25f * 3.14159265f));  // 0.25 s
+    const Point timeline[] = {
+        {15, 128, quarter, 128},
+        {30, 255, 1.f, 255},
+        {60, 255, 1.f, 255},
+        {68, 127, 1.f, 255},
+    };
+    int at = 0;
+    for (const Point& p : timeline) {
+        SCOPED_TRACE(p.ticks);
+        tick(p.ticks - at);
+        at = p.ticks;
+        EXPECT_NEAR(logo->getOpacity(), p.opacity, 12);
+        EXPECT_NEAR(logo->getScale(), p.scale, 0.02f);
+        EXPECT_NEAR(scene()->getFadeLayer()->getOpacity(), p.fade, 12);
+        EXPECT_NEAR(scene()->getEarnedLabel()->getOpacity(), p.opacity, 12);
+        EXPECT_NEAR(scene()->getEarnedIcon()->getOpacity(), p.opacity, 12);
+        EXPECT_TRUE(reports_.empty());
+    }
+    tick(73 - at);
+    EXPECT_TRUE(reports_.empty()) << "still fading out";
+    tick(4);
+    EXPECT_EQ(reports_.size(), 1u) << "bookkeeping at 1.25 s";
+}
+
 TEST_F(Completion, StarAchievementsInLevelsOnly) {
     struct Case {
         GameType type;
