@@ -3,6 +3,8 @@
 // one sprite per batch turned (the ball, a spinning star). At 568 x 320 the textures are SD
 // and drawn 1:1; at 1136 x 640 they are HD (content scale 2), again 1:1. The "OverLayer"
 // variants add a full-window opaque colour layer underneath, to show what one costs.
+// "ZoomedTurnedPicture" is a spinning backdrop disc zoomed in: one turned HD picture many
+// times the target, which the backend cuts into small pieces for SDL's texture mapping.
 
 #include <benchmark/benchmark.h>
 
@@ -86,12 +88,38 @@ void BM_SoftwareFrameOverLayer1136x640(benchmark::State& state) {
     renderFrame(state, 1136, 640, 2.f, true);
 }
 
+void BM_SoftwareZoomedTurnedPicture1136x640(benchmark::State& state) {
+    support::SoftwareTarget target(1136, 640);
+    {
+        eng::SdlRenderBackend backend(target.renderer);
+        eng::RefPtr<eng::SpriteBatchNode> batch(
+            eng::SpriteBatchNode::createWithTexture(tileTexture(664, 2.f, 1)));
+        eng::Sprite* s = eng::Sprite::createWithTexture(batch->getTexture());
+        s->setPosition(284.f, 160.f);
+        s->setScale(5.5f);
+        s->setRotation(30.f);
+        s->setOpacity(150);
+        batch->addChild(s);
+        eng::AutoreleasePool::getInstance().clear();
+        eng::Renderer commands;
+        const eng::SdlRenderBackend::View view{eng::Rect(0, 0, 1136.f, 640.f), 2.f};
+        for (auto _ : state) {
+            commands.clear();
+            batch->visit(commands, eng::AffineTransform::IDENTITY, 255);
+            backend.render(commands, view);
+            benchmark::DoNotOptimize(target.surface->pixels);
+        }
+        commands.clear();
+    }
+}
+
 #define FRAME_BENCHMARK(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 FRAME_BENCHMARK(BM_SoftwareFrame568x320);
 FRAME_BENCHMARK(BM_SoftwareFrame1136x640);
 FRAME_BENCHMARK(BM_SoftwareFrameOverLayer568x320);
 FRAME_BENCHMARK(BM_SoftwareFrameOverLayer1136x640);
+FRAME_BENCHMARK(BM_SoftwareZoomedTurnedPicture1136x640);
 
 }  // namespace
 

@@ -46,10 +46,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // One copy of the game per save folder, held until the program ends.
+    // One copy of the game per save folder, held until the program ends. A level run keeps
+    // its saves in a folder of its own and a backdrop view saves nothing: both run beside
+    // the game, and whatever the data folder is like.
     host::DataFolderLock dataLock;
-    if (std::string why; !host::claimDesktopDataFolder(dataLock, why)) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+    std::string claimError;
+    if (!level.active && !backdrop.requested &&
+        !host::claimDesktopDataFolder(dataLock, claimError)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), claimError.c_str());
         return 1;
     }
 

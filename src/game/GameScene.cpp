@@ -1256,6 +1256,16 @@ void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
         foreground_->setVisible(false);
         fadeLayer_->stopAllActions();
         fadeLayer_->setVisible(false);
+        // A completion reached after the moment (on another branch) is undone with it: its
+        // logo and notice stop before their bookkeeping runs, and the level can complete
+        // again.
+        for (eng::Node* n :
+             {static_cast<eng::Node*>(completedLogo_), static_cast<eng::Node*>(earnedLabel_),
+              static_cast<eng::Node*>(earnedIcon_)}) {
+            n->stopAllActions();
+            n->setVisible(false);
+        }
+        completionPending_ = completionFirst_ = completionEarnsToken_ = false;
     }
     RefreshLabels();
 }

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/SafeFile.h"
+#include "host/DesktopDialog.h"
 #include "host/DesktopHost.h"
 
 namespace host {
@@ -26,8 +28,14 @@ bool claimDesktopDataFolder(DataFolderLock& lock, std::string& message) {
     eng::removeLeftoverTempFiles(folder, {"settings.txt", "GameService.txt"});
     eng::setSaveProblemHandler([](const std::string& why) {
         const std::string text = "Your progress could not be saved: " + why;
+        // The settings and the scores fail together when the folder does (the reason names
+        // the folder, not the file): one notice in front of the player is enough.
+        DesktopHost& desktop = DesktopHost::getInstance();
+        if (const DesktopDialog* top = desktop.topPanel();
+            top && top->getMessageLabel() && top->getMessageLabel()->getString() == text)
+            return;
         std::fprintf(stderr, "rollvex3: %s\n", text.c_str());
-        DesktopHost::getInstance().showNotice("Saving failed", text);
+        desktop.showNotice("Saving failed", text);
     });
     return true;
 }

@@ -154,7 +154,8 @@ void LocalGameService::save() {
         text += "achievement\t" + std::string(buf, r.ptr) + "\t" + a.id + "\n";
     }
     std::string why;
-    if (eng::writeFileDurably(path_, text, &why)) {
+    unsaved_ = !eng::writeFileDurably(path_, text, &why);
+    if (!unsaved_) {
         problemTold_ = false;
         return;
     }
@@ -167,7 +168,10 @@ void LocalGameService::save() {
 void LocalGameService::reportScore(int score, const std::string& leaderboardId) {
     load();
     const std::string id = cleanId(leaderboardId);
-    if (const Score* s = find(scores_, id); s && s->best >= score) return;
+    if (const Score* s = find(scores_, id); s && s->best >= score) {
+        if (unsaved_) save();  // what a failed save left is tried again at any report
+        return;
+    }
     insert(scores_, id).best = score;
     save();
 }
@@ -177,7 +181,10 @@ void LocalGameService::reportAchievement(const std::string& achievementId, float
     if (!std::isfinite(percent)) return;
     percent = std::clamp(percent, 0.f, 100.f);
     const std::string id = cleanId(achievementId);
-    if (const Achievement* a = find(achievements_, id); a && a->percent >= percent) return;
+    if (const Achievement* a = find(achievements_, id); a && a->percent >= percent) {
+        if (unsaved_) save();
+        return;
+    }
     insert(achievements_, id).percent = percent;
     save();
 }

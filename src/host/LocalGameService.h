@@ -9,7 +9,7 @@
 // cannot even be renamed, it is never written over in this run. A file with damaged lines
 // is copied whole to such a name before the good entries are written back. A failed write
 // keeps the entries in memory, is told once (eng::reportSaveProblem) and is tried again
-// at the next change.
+// at the next report, whether or not it improves an entry.
 //
 // File format, one entry per line, tab-separated:  score <value> <id>  or
 // achievement <percent> <id>. Tabs and line breaks in identifiers become spaces.
@@ -53,6 +53,8 @@ class LocalGameService {
     bool loaded_ = false;
     bool writeBlocked_ = false;
     bool problemTold_ = false;
+    // The last write failed: the entries in memory are newer than the file.
+    bool unsaved_ = false;
     std::vector<Score> scores_;
     std::vector<Achievement> achievements_;
 };

@@ -555,13 +555,15 @@ void MenuScene::OpenDialog(int kind, const std::string& title, const std::string
 void MenuScene::AlertViewCallback(EventCustom* event) {
     if (!event || !event->getUserData() || leaving) return;
     const std::int32_t answer = *static_cast<const std::int32_t*>(event->getUserData());
-    switch (pendingAlert) {
+    // Every answer ends its dialog, so a repeated answer acts once; the kind is cleared
+    // before acting because an answer may open the next dialog.
+    const int kind = std::exchange(pendingAlert, kAlertNone);
+    switch (kind) {
         case kAlertPrivacy:
             if (answer == host::kAlertPositive) QAdManager::getInstance()->showPrivacyPolicy();
             break;
         case kAlertBuy:
-            // Every answer ends the confirmation; only "Yes" buys.
-            pendingAlert = kAlertNone;
+            // Only "Yes" buys.
             getStoreScreens().AnswerPurchase(answer);
             break;
         case kAlertScores:

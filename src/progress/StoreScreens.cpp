@@ -286,6 +286,8 @@ void StoreScreens::MoveCategoryMenuIn() {
 
 void StoreScreens::MoveCategoryMenuOut() {
     itemScreenShown_ = false;
+    // A question asked on this screen dies with it: a later visit must not buy on its answer.
+    pendingPurchase_ = nullptr;
     const float w = host_.ScreenSize().width;
     slide(previousMenu_.get(), 0.f, -widthOf(previousMenu_.get()), 0.f, false);
     slide(nextMenu_.get(), 0.f, widthOf(nextMenu_.get()), 0.f, false);

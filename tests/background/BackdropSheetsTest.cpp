@@ -96,6 +96,20 @@ TEST_F(BackdropSheetsTest, HoldEveryFrameTheWorldsUseAtTheSameSizeInSdAndHd) {
     }
 }
 
+// The disc is round and its backdrop starts unzoomed (scale 2, container 1): only a disc
+// whose round picture reaches the window's corners shows no black corners at a level start.
+TEST_F(BackdropSheetsTest, TheSpinningDiscReachesTheCornersBeforeTheZoom) {
+    for (float width : {480.f, 568.f})
+        for (float scale : {1.f, 2.f}) {
+            setScreen(width, scale);
+            BackgroundNode* bg = prepared(Futuristic, 2);
+            ASSERT_EQ(bg->getBatch()->getChildrenCount(), 1u);
+            const eng::Node* disc = bg->getBatch()->getChildren()[0];
+            const float radius = (disc->getContentSize().width / 2 - 1) * disc->getScale();
+            EXPECT_GE(radius, std::hypot(width / 2, 160.f)) << width << " at " << scale;
+        }
+}
+
 // The last column of a band continues into its first: the difference across the seam is
 // no larger than between neighbouring columns inside the picture.
 TEST_F(BackdropSheetsTest, ParallaxBandsWrapWithoutASeam) {

@@ -93,6 +93,9 @@ TEST_F(DesktopSaves, AFailedSaveIsShownInADialogThatAnswersNothing) {
     EXPECT_EQ(desktop.topPanel()->getMessageLabel()->getString(),
               "Your progress could not be saved: cannot write to /somewhere (No space left on "
               "device)");
+    // The scores failing in the same folder right after add no second notice of the same.
+    eng::reportSaveProblem("cannot write to /somewhere (No space left on device)");
+    EXPECT_EQ(desktop.openPanelCount(), before + 1);
     // OK closes it; the game's own dialogs hear nothing of it.
     director->queueKeyPressed(eng::kKeyEnter, director->getTime());
     director->queueKeyReleased(eng::kKeyEnter, director->getTime());

@@ -153,6 +153,13 @@ TEST_F(LocalGameServiceFile, AFailedSaveIsToldOnceAndTriedAgain) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(folder.string()), std::string::npos) << told[0];
     fs::create_directories(folder);
+    // Any later report tries again, also one that improves nothing.
+    service.reportScore(5, "L1");
+    {
+        host::LocalGameService meanwhile((folder / "GameService.txt").string());
+        EXPECT_EQ(meanwhile.scores(), (std::vector<Score>{{"L1", 11}}));
+        EXPECT_EQ(meanwhile.achievements(), (std::vector<Achievement>{{"A1", 50.f}}));
+    }
     service.reportScore(12, "L2");
     eng::setSaveProblemHandler(nullptr);
     EXPECT_EQ(told.size(), 1u);

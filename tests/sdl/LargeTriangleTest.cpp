@@ -1,6 +1,6 @@
 // A turned picture far larger than the target (a backdrop zoomed in) must show the right
 // texel at every pixel through SDL's software renderer, whose own texture mapping overflows
-// on triangles that large.
+// on triangles that large, and the pieces they are cut into must meet without a crack.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(LargeTriangles, ATurnedPictureManyTimesTheTargetShowsTheRightTexelEverywher
     eng::RefPtr<eng::Texture2D> texture(eng::Texture2D::createWithImage(std::move(img)));
     texture->setAliasTexParameters();
     eng::AutoreleasePool::getInstance().clear();
-    for (float rotation : {0.f, 17.f, 30.f, 123.f}) {
-        for (float scale : {2.f, 12.f}) {
+    for (float rotation : {0.f, 3.f, 17.f, 30.f, 45.f, 89.f, 123.f, 200.f, 271.f}) {
+        for (float scale : {2.f, 5.5f, 7.3f, 12.f}) {
             eng::RefPtr<eng::SpriteBatchNode> batch(
                 eng::SpriteBatchNode::createWithTexture(texture.get()));
             // A frame of a sheet, as backdrops are.
@@ -51,8 +51,9 @@ TEST(LargeTriangles, ATurnedPictureManyTimesTheTargetShowsTheRightTexelEverywher
             // The texel each pixel centre falls in, by turning the pixel back into the picture.
             const float rad = rotation * std::numbers::pi_v<float> / 180.f;
             int checked = 0, wrong = 0;
-            for (int py = 0; py < kH; py += 7)
-                for (int px = 0; px < kW; px += 7) {
+            // Every pixel: a crack between two pieces is a pixel or two wide.
+            for (int py = 0; py < kH; ++py)
+                for (int px = 0; px < kW; ++px) {
                     const float dx = px + 0.5f - kW / 2.f, dy = (kH - py - 0.5f) - kH / 2.f;
                     // Clockwise on screen: undo it with a counter-clockwise turn.
                     const float lx = (dx * std::cos(rad) - dy * std::sin(rad)) / scale;
@@ -64,8 +65,10 @@ TEST(LargeTriangles, ATurnedPictureManyTimesTheTargetShowsTheRightTexelEverywher
                     ++checked;
                     const std::uint8_t* got = &shot.rgba[(std::size_t(py) * kW + px) * 4];
                     // SDL's own mapping is good to a few texels; the overflow it makes on
-                    // large triangles is off by a good part of the picture.
-                    if (std::abs(got[0] - int(u)) > 3 || std::abs(got[1] - int(v)) > 3) {
+                    // large triangles is off by a good part of the picture. Every texel has
+                    // blue 77, so the black clear colour showing through is a crack.
+                    if (got[2] < 70 || std::abs(got[0] - int(u)) > 3 ||
+                        std::abs(got[1] - int(v)) > 3) {
                         if (++wrong <= 3)
                             ADD_FAILURE()
                                 << "rotation " << rotation << " scale " << scale << " pixel " << px

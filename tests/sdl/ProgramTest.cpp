@@ -298,6 +298,16 @@ TEST(Program, OneCopyPerDataFolder) {
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_TRUE(std::filesystem::exists(data + "/settings.txt.tmp")) << "not ours to clear";
+        // A level run (its saves go to a folder of its own) and a backdrop view (it saves
+        // nothing) run beside the game.
+        const std::string level = std::string(ROLLVEX_ASSETS_DIR) + "/Tiled/LevelTemplate.tmx";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--headless", "--frames", "1", "--level", level},
+              std::vector<std::string>{"--headless", "--frames", "1", "--backdrop", "Doodle:2"}}) {
+            SCOPED_TRACE(args[3]);
+            RunResult beside = runProgram(args, {}, dir);
+            EXPECT_EQ(beside.status, 0) << beside.err;
+        }
     }
     RunResult r = runProgram({"--headless", "--frames", "1"}, {}, dir);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "engine/EventDispatcher.h"
 #include "progress/QPayment.h"
 
 namespace store_test {
@@ -284,6 +285,24 @@ TEST_F(StoreTest, AnAnswerAfterPagingAwayBuysTheItemAskedAbout) {
     EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("ThemeDoodle"));
     run(1.f);
     EXPECT_TRUE(showing("Themes"));
+
+    // Nor on a later visit, when the question outlived the screen it was asked on.
+    ASSERT_TRUE(tap("Themes"));
+    run(0.65f + 0.6f);
+    tapNext();
+    tapNext();
+    ASSERT_EQ(store().getFirstText()->getString(), "Doodle theme");
+    const int before = available();
+    tapSelectBuy();
+    ASSERT_EQ(menu()->getPendingAlert(), 3);
+    menu()->CategoryBackTapped(nullptr);
+    run(1.f);
+    ASSERT_TRUE(tap("Themes"));
+    run(0.65f + 0.6f);
+    ASSERT_TRUE(store().IsItemScreenLive());
+    answer(kYes);
+    EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("ThemeDoodle"));
+    EXPECT_EQ(available(), before);
 }
 
 TEST_F(StoreTest, ABoughtThemeIsSelectedAndTheMenuComesBackInIt) {
@@ -382,6 +401,19 @@ TEST_F(StoreTest, FreeStarsOfferWhatTheHostHas) {
     ASSERT_TRUE(tap("Free"));
     answer(kYes);
     host::drainMainThread();
+    EXPECT_EQ(available(), 25);
+    // The answer ended the dialog: a stray second answer shows no second video.
+    EXPECT_EQ(menu()->getPendingAlert(), -1);
+    const auto videos = [&] {
+        std::size_t n = 0;
+        for (const auto& call : host_.calls()) n += call.method == "ShowRewardedVideo";
+        return n;
+    };
+    const std::size_t shown = videos();
+    std::int32_t again = kYes;  // straight to the scene, as a host repeating itself would
+    eng::EventDispatcher::getInstance().dispatchCustomEvent(host::kAlertViewNotification, &again);
+    host::drainMainThread();
+    EXPECT_EQ(videos(), shown);
     EXPECT_EQ(available(), 25);
 }
 

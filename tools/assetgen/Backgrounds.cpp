@@ -1343,8 +1343,8 @@ std::vector<Art> sheetArt(const std::string& sheet) {
             vec("Beam" + num(k) + ".png", 8, 96,
                 [k](cairo_t* cr) { futuristicBeam(cr, 8, 96, k); });
         for (int k = 1; k <= 4; ++k)
-            vec("Background2-" + num(k) + ".png", 176, 176,
-                [k](cairo_t* cr) { futuristicDisc(cr, 176, k); });
+            vec("Background2-" + num(k) + ".png", 332, 332,
+                [k](cairo_t* cr) { futuristicDisc(cr, 332, k); });
     } else if (sheet == "DoodleBackground_1") {
         vec(
             "Sky1.png", 568, 280, [](cairo_t* cr) { doodleSky1(cr, 568, 280); }, 24);

@@ -62,52 +62,125 @@ bool isLargeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex&
     return upright < 2;
 }
 
-// Where the edge p-q meets texel line `at` (a texel column when `alongU`, else a row) of a
-// texture `size` texels across. Computed from the edge's end that sorts first, so both
-// triangles that share the edge get the very same point.
-SDL_Vertex texelCrossing(const SDL_Vertex& p0, const SDL_Vertex& q0, bool alongU, float at,
-                         float size) {
-    const bool swap = std::make_pair(p0.tex_coord.x, p0.tex_coord.y) >
-                      std::make_pair(q0.tex_coord.x, q0.tex_coord.y);
-    const SDL_Vertex& p = swap ? q0 : p0;
-    const SDL_Vertex& q = swap ? p0 : q0;
-    const float from = (alongU ? p.tex_coord.x : p.tex_coord.y) * size;
-    const float to = (alongU ? q.tex_coord.x : q.tex_coord.y) * size;
-    const float t = (at - from) / (to - from);
-    auto mix = [t](float u, float w) { return u + (w - u) * t; };
-    auto mixByte = [t](Uint8 u, Uint8 w) {
-        return static_cast<Uint8>(std::lround(float(u) + (float(w) - float(u)) * t));
+// A corner of a piece: where it lies in the picture, in texels (exact on the cut lines),
+// and how it came about. Its point on the target is worked out from that alone, so every
+// piece that shares a corner gets the very same point, whichever way its clipping reached
+// it; two points a float's dust apart could round to different half pixels and open a crack.
+struct PieceCorner {
+    double u = 0, v = 0;
+    int vertex = -1;                  // 0-2: a corner of the triangle itself
+    unsigned edges = 0;               // bit e: on the triangle's edge from corner e to corner e + 1
+    bool cutU = false, cutV = false;  // u (v) is a cut line
+    bool alongU = false;              // the cut that made it, for a point on an edge
+    double at = 0;
+};
+
+struct PieceTriangle {
+    const SDL_Vertex* v[3];
+    double u[3], w[3];  // texels
+};
+
+SDL_Vertex lerpVertex(const SDL_Vertex& p, const SDL_Vertex& q, double t) {
+    auto mix = [t](float a, float b) {
+        return static_cast<float>(double(a) + (double(b) - double(a)) * t);
+    };
+    auto mixByte = [t](Uint8 a, Uint8 b) {
+        return static_cast<Uint8>(std::lround(double(a) + (double(b) - double(a)) * t));
     };
     SDL_Vertex o;
     o.position = {mix(p.position.x, q.position.x), mix(p.position.y, q.position.y)};
     o.tex_coord = {mix(p.tex_coord.x, q.tex_coord.x), mix(p.tex_coord.y, q.tex_coord.y)};
-    // A hair past the line, so that SDL's truncation to whole texels lands on it.
-    // (SDL refuses coordinates past the picture's edge, so none goes beyond 1.)
-    (alongU ? o.tex_coord.x : o.tex_coord.y) = std::min(1.f, (at + 1e-3f) / size);
     o.color = {mixByte(p.color.r, q.color.r), mixByte(p.color.g, q.color.g),
                mixByte(p.color.b, q.color.b), mixByte(p.color.a, q.color.a)};
     return o;
 }
 
+// The target vertex of a corner. A point on an edge is measured along that edge from its
+// end that sorts first, so the neighbouring triangle across the edge gets the same point;
+// a point inside is mapped through the triangle's own texel-to-target map.
+SDL_Vertex cornerVertex(const PieceTriangle& tri, const PieceCorner& c, float texW, float texH) {
+    if (c.vertex >= 0) return *tri.v[c.vertex];
+    SDL_Vertex o;
+    bool done = false;
+    for (int e = 0; e < 3 && !done; ++e) {
+        if (!(c.edges & (1u << e))) continue;
+        int a = e, b = (e + 1) % 3;
+        if (std::make_pair(tri.v[a]->tex_coord.x, tri.v[a]->tex_coord.y) >
+            std::make_pair(tri.v[b]->tex_coord.x, tri.v[b]->tex_coord.y))
+            std::swap(a, b);
+        const double from = c.alongU ? tri.u[a] : tri.w[a], to = c.alongU ? tri.u[b] : tri.w[b];
+        if (from == to) continue;
+        o = lerpVertex(*tri.v[a], *tri.v[b], (c.at - from) / (to - from));
+        done = true;
+    }
+    if (!done) {
+        const double du1 = tri.u[1] - tri.u[0], dv1 = tri.w[1] - tri.w[0];
+        const double du2 = tri.u[2] - tri.u[0], dv2 = tri.w[2] - tri.w[0];
+        const double det = du1 * dv2 - du2 * dv1;
+        const double l1 = ((c.u - tri.u[0]) * dv2 - du2 * (c.v - tri.w[0])) / det;
+        const double l2 = (du1 * (c.v - tri.w[0]) - (c.u - tri.u[0]) * dv1) / det;
+        const SDL_Vertex &A = *tri.v[0], &B = *tri.v[1], &C = *tri.v[2];
+        auto at = [&](float a, float b, float cc) {
+            return static_cast<float>(double(a) + (double(b) - double(a)) * l1 +
+                                      (double(cc) - double(a)) * l2);
+        };
+        auto atByte = [&](Uint8 a, Uint8 b, Uint8 cc) {
+            return static_cast<Uint8>(
+                std::clamp(std::lround(double(a) + (double(b) - double(a)) * l1 +
+                                       (double(cc) - double(a)) * l2),
+                           0L, 255L));
+        };
+        o.position = {at(A.position.x, B.position.x, C.position.x),
+                      at(A.position.y, B.position.y, C.position.y)};
+        o.color = {atByte(A.color.r, B.color.r, C.color.r), atByte(A.color.g, B.color.g, C.color.g),
+                   atByte(A.color.b, B.color.b, C.color.b),
+                   atByte(A.color.a, B.color.a, C.color.a)};
+    }
+    // On a cut line, a hair past it, so that SDL's truncation to whole texels lands on it.
+    // (SDL refuses coordinates past the picture's edge, so none goes beyond 1.)
+    o.tex_coord.x = static_cast<float>(c.cutU ? std::min(1.0, (c.u + 1e-3) / texW) : c.u / texW);
+    o.tex_coord.y = static_cast<float>(c.cutV ? std::min(1.0, (c.v + 1e-3) / texH) : c.v / texH);
+    return o;
+}
+
 // The part of the triangle whose texels lie in [u0, u1] x [v0, v1].
-void clipToTexels(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float u0, float v0,
-                  float u1, float v1, float texW, float texH, std::vector<SDL_Vertex>& poly,
-                  std::vector<SDL_Vertex>& out) {
-    poly.assign({a, b, c});
+void clipToTexels(const PieceTriangle& tri, double u0, double v0, double u1, double v1,
+                  std::vector<PieceCorner>& poly, std::vector<PieceCorner>& out) {
+    poly.clear();
+    for (int i = 0; i < 3; ++i) {
+        PieceCorner c;
+        c.u = tri.u[i];
+        c.v = tri.w[i];
+        c.vertex = i;
+        c.edges = (1u << i) | (1u << ((i + 2) % 3));
+        poly.push_back(c);
+    }
     for (int side = 0; side < 4 && !poly.empty(); ++side) {
         const bool alongU = side < 2;
-        const float at = side == 0 ? u0 : side == 1 ? u1 : side == 2 ? v0 : v1;
-        const float size = alongU ? texW : texH;
-        auto inside = [&](const SDL_Vertex& v) {
-            const float texel = (alongU ? v.tex_coord.x : v.tex_coord.y) * size;
+        const double at = side == 0 ? u0 : side == 1 ? u1 : side == 2 ? v0 : v1;
+        auto inside = [&](const PieceCorner& c) {
+            const double texel = alongU ? c.u : c.v;
             return side % 2 == 0 ? texel >= at : texel <= at;
         };
         out.clear();
         for (std::size_t i = 0; i < poly.size(); ++i) {
-            const SDL_Vertex& p = poly[i];
-            const SDL_Vertex& q = poly[(i + 1) % poly.size()];
+            const PieceCorner& p = poly[i];
+            const PieceCorner& q = poly[(i + 1) % poly.size()];
             if (inside(p)) out.push_back(p);
-            if (inside(p) != inside(q)) out.push_back(texelCrossing(p, q, alongU, at, size));
+            if (inside(p) == inside(q)) continue;
+            const double from = alongU ? p.u : p.v, to = alongU ? q.u : q.v;
+            const double t = (at - from) / (to - from);
+            PieceCorner c;
+            c.edges = p.edges & q.edges;
+            c.alongU = alongU;
+            c.at = at;
+            c.cutU = p.cutU && q.cutU && p.u == q.u;
+            c.cutV = p.cutV && q.cutV && p.v == q.v;
+            c.u = c.cutU ? p.u : p.u + (q.u - p.u) * t;
+            c.v = c.cutV ? p.v : p.v + (q.v - p.v) * t;
+            (alongU ? c.u : c.v) = at;
+            (alongU ? c.cutU : c.cutV) = true;
+            out.push_back(c);
         }
         poly.swap(out);
     }
@@ -508,27 +581,37 @@ bool SdlRenderBackend::cutLargeTriangles(const DrawCommand& cmd, const SDL_Verte
     if (transposed) std::swap(texW, texH);
     cut_.clear();
     cutIndices_.clear();
+    std::vector<PieceCorner> corners, cornerSpare;
     std::vector<SDL_Vertex> poly, spare;
     for (std::uint32_t i = from; i + 2 < to; i += 3) {
         const SDL_Vertex& a = vertices[index[i]];
         const SDL_Vertex& b = vertices[index[i + 1]];
         const SDL_Vertex& c = vertices[index[i + 2]];
-        if (!isLargeTriangle(a, b, c)) {
+        PieceTriangle tri{{&a, &b, &c}, {}, {}};
+        for (int k = 0; k < 3; ++k) {
+            tri.u[k] = double(tri.v[k]->tex_coord.x) * texW;
+            tri.w[k] = double(tri.v[k]->tex_coord.y) * texH;
+        }
+        const double uvArea = (tri.u[1] - tri.u[0]) * (tri.w[2] - tri.w[0]) -
+                              (tri.u[2] - tri.u[0]) * (tri.w[1] - tri.w[0]);
+        if (!isLargeTriangle(a, b, c) || uvArea == 0) {
             const int base = static_cast<int>(cut_.size());
             cut_.insert(cut_.end(), {a, b, c});
             cutIndices_.insert(cutIndices_.end(), {base, base + 1, base + 2});
             continue;
         }
-        const float u0 = std::min({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * texW;
-        const float u1 = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * texW;
-        const float v0 = std::min({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * texH;
-        const float v1 = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * texH;
-        for (float v = std::floor(v0 / kPieceTexels) * kPieceTexels; v < v1; v += kPieceTexels)
-            for (float u = std::floor(u0 / kPieceTexels) * kPieceTexels; u < u1;
+        const double u0 = std::min({tri.u[0], tri.u[1], tri.u[2]});
+        const double u1 = std::max({tri.u[0], tri.u[1], tri.u[2]});
+        const double v0 = std::min({tri.w[0], tri.w[1], tri.w[2]});
+        const double v1 = std::max({tri.w[0], tri.w[1], tri.w[2]});
+        for (double v = std::floor(v0 / kPieceTexels) * kPieceTexels; v < v1; v += kPieceTexels)
+            for (double u = std::floor(u0 / kPieceTexels) * kPieceTexels; u < u1;
                  u += kPieceTexels) {
-                clipToTexels(a, b, c, u, v, u + kPieceTexels, v + kPieceTexels, texW, texH, poly,
-                             spare);
-                if (poly.size() < 3) continue;
+                clipToTexels(tri, u, v, u + kPieceTexels, v + kPieceTexels, corners, cornerSpare);
+                if (corners.size() < 3) continue;
+                poly.clear();
+                for (const PieceCorner& k : corners)
+                    poly.push_back(cornerVertex(tri, k, texW, texH));
                 // Pieces wholly off the target are left out.
                 float x0 = poly[0].position.x, x1 = x0, y0 = poly[0].position.y, y1 = y0;
                 for (const SDL_Vertex& p : poly) {
@@ -540,10 +623,9 @@ bool SdlRenderBackend::cutLargeTriangles(const DrawCommand& cmd, const SDL_Verte
                 if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(outW) ||
                     y0 > static_cast<float>(outH))
                     continue;
-                // Neighbouring pieces reach a shared corner along different cuts, a float's
-                // dust apart; on SDL's half-pixel grid they meet without a crack. Corners
-                // that then coincide go: SDL takes a flat triangle after a real one for the
-                // second half of a rectangle and draws neither.
+                // Corners go onto SDL's own half-pixel grid, where shared ones stay shared.
+                // Corners that then coincide go: SDL takes a flat triangle after a real one
+                // for the second half of a rectangle and draws neither.
                 spare.clear();
                 for (SDL_Vertex p : poly) {
                     p.position.x = std::round(p.position.x * 2.f) / 2.f;

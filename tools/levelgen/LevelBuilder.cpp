@@ -1,0 +1,467 @@
+#include "levelgen/LevelBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace levels {
+
+std::uint64_t Rng::next() {
+    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int Rng::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+}
+
+float Rng::unit() {
+    return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
+}
+
+const char* segmentName(Segment s) {
+    switch (s) {
+        case Segment::Hop:
+            return "hop";
+        case Segment::Rhythm:
+            return "rhythm";
+        case Segment::Stairs:
+            return "stairs";
+        case Segment::Gap:
+            return "gap";
+        case Segment::Spikes:
+            return "spikes";
+        case Segment::SpikePit:
+            return "spike pit";
+        case Segment::Masked:
+            return "masked";
+        case Segment::LongJump:
+            return "long jump";
+        case Segment::UTurn:
+            return "u-turn";
+        case Segment::Speed:
+            return "speed";
+        case Segment::Gravity:
+            return "gravity";
+        case Segment::StarArc:
+            return "star arc";
+        case Segment::BlueDetour:
+            return "blue detour";
+        case Segment::Hidden:
+            return "hidden";
+    }
+    return "?";
+}
+
+namespace {
+
+using namespace gid;
+
+class Builder {
+  public:
+    Builder(const Recipe& r, std::uint64_t seed) : r_(r), rng_(seed) {
+        const int h = 10 + 3 * r.uTurns;
+        // Wide enough for the recipe and whatever the last segment adds.
+        grid_ = LevelGrid(r.length + 600, h);
+        b_ = h - 2 - 3 * r.uTurns;
+    }
+
+    LevelGrid build() {
+        grid_.at(1, b_) = kBall;
+        flat(10, false);
+        int uTurnsLeft = r_.uTurns;
+        const int uTurnEvery = r_.length / (r_.uTurns + 1);
+        int nextUTurn = uTurnEvery;
+        while (x_ < r_.length) {
+            if (uTurnsLeft > 0 && x_ >= nextUTurn) {
+                uTurn();
+                --uTurnsLeft;
+                nextUTurn += uTurnEvery;
+            } else {
+                segment(pick());
+            }
+            flat(spacing(), true);
+        }
+        while (uTurnsLeft-- > 0) {
+            uTurn();
+            flat(spacing(), true);
+        }
+        if (r_.starRich) starField();
+        flat(10, false);
+        // The ball leaves the map at its last column.
+        LevelGrid out(x_, grid_.height);
+        for (int row = 0; row < grid_.height; ++row)
+            for (int c = 0; c < x_; ++c) out.at(c, row) = grid_.at(c, row);
+        if (r_.leftwards) mirror(out);
+        return out;
+    }
+
+  private:
+    float d() const { return r_.difficulty; }
+
+    Segment pick() {
+        std::vector<Segment> bag = r_.allowed;
+        for (Segment s : r_.featured)
+            for (int i = 0; i < 3; ++i) bag.push_back(s);
+        bag.erase(std::remove(bag.begin(), bag.end(), Segment::UTurn), bag.end());
+        if (bag.empty()) return Segment::Hop;
+        return bag[static_cast<std::size_t>(rng_.range(0, static_cast<int>(bag.size()) - 1))];
+    }
+
+    int spacing() {
+        const int base = std::max(3, static_cast<int>(std::lround(11.0 - 7.0 * d())));
+        return static_cast<int>(std::lround((base + rng_.range(0, 2)) * f_));
+    }
+
+    void ground(int c) {
+        grid_.at(c, b_ + 1) = kGround;
+        for (int row = b_ + 2; row < grid_.height; ++row) grid_.at(c, row) = kSoil;
+    }
+
+    // n columns of plain ground; with stars, now and then a row of them to roll through or
+    // a few to jump for.
+    void flat(int n, bool stars) {
+        const int from = x_;
+        for (int i = 0; i < n; ++i) ground(x_++);
+        if (!stars || n < 5) return;
+        if (allowedStars() && rng_.chance(0.35f)) {
+            const int row = rng_.chance(0.7f) ? b_ : b_ - 2;
+            for (int c = from + 1; c < from + std::min(n - 1, 5); ++c) grid_.at(c, row) = kStar;
+        }
+        // Now and then a flower on the ground, which the ball rolls through.
+        if (rng_.chance(0.1f) && grid_.at(from + n - 1, b_) == 0) grid_.at(from + n - 1, b_) = 88;
+    }
+
+    bool allowedStars() const {
+        return std::find(r_.allowed.begin(), r_.allowed.end(), Segment::StarArc) !=
+                   r_.allowed.end() ||
+               r_.starRich;
+    }
+
+    std::uint32_t block() { return static_cast<std::uint32_t>(rng_.range(18, 20)); }
+    std::uint32_t hazard(int group) { return static_cast<std::uint32_t>(group + rng_.range(0, 9)); }
+    int hazardGroup() { return 21 + 10 * rng_.range(0, 2); }
+
+    void segment(Segment s) {
+        switch (s) {
+            case Segment::Hop:
+                return hop();
+            case Segment::Rhythm:
+                return rhythm();
+            case Segment::Stairs:
+                return stairs();
+            case Segment::Gap:
+                return gap(gapWidth());
+            case Segment::Spikes:
+                return spikes();
+            case Segment::SpikePit:
+                return spikePit();
+            case Segment::Masked:
+                return masked();
+            case Segment::LongJump:
+                return longJump();
+            case Segment::UTurn:
+                return uTurn();
+            case Segment::Speed:
+                return speed(false);
+            case Segment::Gravity:
+                return gravity(false);
+            case Segment::StarArc:
+                return starArc();
+            case Segment::BlueDetour:
+                return blueDetour();
+            case Segment::Hidden:
+                return rng_.chance(0.5f) ? speed(true) : gravity(true);
+        }
+    }
+
+    int gapWidth() {
+        int w = 1 + (d() > 0.3f ? rng_.range(0, 1) : 0) + (d() > 0.7f && rng_.chance(0.5f));
+        if (f_ >= 1.5f) ++w;
+        return std::min(w, 3);
+    }
+
+    void hop() {
+        const int height = rng_.chance(d() * 0.5f) ? 2 : 1;
+        const int width = rng_.range(1, 1 + static_cast<int>(2 * d()));
+        const std::uint32_t g = block();
+        for (int i = 0; i < width; ++i) {
+            ground(x_);
+            for (int h = 0; h < height; ++h) grid_.at(x_, b_ - h) = g;
+            ++x_;
+        }
+    }
+
+    // One obstacle kind at a steady beat.
+    void rhythm() {
+        const int beats = rng_.range(3, 3 + static_cast<int>(3 * d()));
+        const int beat = static_cast<int>(std::lround((6 - (d() > 0.6f)) * f_));
+        const int group = hazardGroup();
+        const bool spikes = rng_.chance(0.5f);
+        for (int i = 0; i < beats; ++i) {
+            ground(x_);
+            grid_.at(x_, b_) = spikes ? hazard(group) : block();
+            ++x_;
+            if (i + 1 < beats) flat(beat - 1, false);
+        }
+    }
+
+    void stairs() {
+        const int steps = 2 + (d() > 0.5f);
+        const std::uint32_t g = block();
+        for (int s = 1; s <= steps; ++s)
+            for (int i = 0; i < 3; ++i) {
+                ground(x_);
+                for (int h = 0; h < s; ++h) grid_.at(x_, b_ - h) = g;
+                ++x_;
+            }
+    }
+
+    void gap(int w) {
+        if (x_ > 0) grid_.at(x_ - 1, b_ + 1) = 94;
+        x_ += w;
+        ground(x_);
+        grid_.at(x_, b_ + 1) = 93;
+        ++x_;
+    }
+
+    void spikes() {
+        const int n = 1 + (d() > 0.35f && rng_.chance(0.6f)) + (d() > 0.75f && rng_.chance(0.5f));
+        const int group = hazardGroup();
+        for (int i = 0; i < n; ++i) {
+            ground(x_);
+            grid_.at(x_++, b_) = hazard(group);
+        }
+    }
+
+    void spikePit() {
+        const int n = 1 + (d() > 0.3f) + (d() > 0.7f && rng_.chance(0.5f));
+        const int group = hazardGroup();
+        for (int i = 0; i < n; ++i) {
+            ground(x_);
+            grid_.at(x_++, b_ + 1) = hazard(group);
+        }
+    }
+
+    void masked() {
+        const int n = 1 + (d() > 0.6f && rng_.chance(0.5f));
+        // The obstacles that stand on the ground (the hanging ones belong to ceilings).
+        static const std::uint32_t kStanding[] = {4, 6, 7, 8, 10, 11, 12, 13, 14};
+        for (int i = 0; i < n; ++i) {
+            ground(x_);
+            grid_.at(x_++, b_) = kStanding[rng_.range(0, 8)];
+        }
+    }
+
+    void longJump() {
+        ground(x_);
+        grid_.at(x_, b_ + 1) = static_cast<std::uint32_t>(rng_.range(15, 17));
+        ++x_;
+        if (rng_.chance(0.5f)) {
+            gap(3);
+        } else {
+            flat(1, false);
+            const int height = 3 + (d() > 0.6f);
+            const std::uint32_t g = block();
+            for (int i = 0; i < 2; ++i) {
+                ground(x_);
+                for (int h = 0; h < height; ++h) grid_.at(x_, b_ - h) = g;
+                ++x_;
+            }
+            flat(3, false);
+        }
+    }
+
+    void starArc() {
+        flat(2, false);
+        const int c = x_ + 1;
+        hop();
+        for (int i = -1; i <= 1; ++i) grid_.at(c + i, b_ - 2) = kStar;
+        grid_.at(c - 2, b_ - 1) = kStar;
+        grid_.at(c + 2, b_ - 1) = kStar;
+    }
+
+    void blueDetour() {
+        ground(x_);
+        grid_.at(x_, b_ + 1) = static_cast<std::uint32_t>(rng_.range(15, 17));
+        const int c = x_;
+        ++x_;
+        gap(3);
+        grid_.at(c + 2, b_ - 4) = kBlueStar;
+        grid_.at(c + 1, b_ - 3) = kStar;
+        grid_.at(c + 3, b_ - 3) = kStar;
+    }
+
+    // Faster between a speed-up and a speed-down: one sign each in the Originals, one or
+    // two in Levels.
+    void speed(bool hidden) {
+        const bool twice = !r_.originals && d() > 0.55f && rng_.chance(0.5f);
+        const auto up = [&] {
+            if (hidden) return static_cast<std::uint32_t>(rng_.range(53, 54));
+            return static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(65, 68)
+                                                                : rng_.range(80, 83));
+        };
+        const auto down = [&] {
+            if (hidden) return static_cast<std::uint32_t>(rng_.range(55, 56));
+            return static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(69, 72)
+                                                                : rng_.range(84, 87));
+        };
+        flat(1, false);
+        grid_.at(x_ - 1, b_) = up();
+        f_ = r_.originals ? 2.f : 1.5f;
+        if (twice) {
+            flat(10, false);
+            grid_.at(x_ - 1, b_) = up();
+            f_ = 2.f;
+        }
+        flat(spacing() + 4, false);
+        const int inner = rng_.range(2, 3 + static_cast<int>(2 * d()));
+        const float saved = r_.difficulty;
+        for (int i = 0; i < inner; ++i) {
+            const int k = rng_.range(0, 2);
+            if (k == 0)
+                gap(std::min(gapWidth(), 2));
+            else if (k == 1)
+                spikes();
+            else
+                hop();
+            flat(spacing(), true);
+        }
+        (void)saved;
+        flat(4, false);
+        grid_.at(x_ - 1, b_) = down();
+        if (twice) {
+            flat(10, false);
+            grid_.at(x_ - 1, b_) = down();
+        }
+        f_ = 1.f;
+        flat(6, false);
+    }
+
+    // Onto the ceiling three rows up, a few obstacles hanging there, and down again.
+    void gravity(bool hidden) {
+        std::uint32_t up = 89, downGid = 89 | kFlipV;
+        if (hidden) {
+            up = 57;
+            downGid = 57 | kFlipV;
+        } else {
+            switch (rng_.range(0, 3)) {
+                case 0:
+                    break;
+                case 1:
+                    up = 90;
+                    downGid = 90 | kFlipV;
+                    break;
+                case 2:
+                    up = static_cast<std::uint32_t>(rng_.range(58, 59));
+                    downGid = up | kFlipV;
+                    break;
+                default:
+                    up = static_cast<std::uint32_t>(rng_.range(73, 74));
+                    downGid = up | kFlipV;
+                    break;
+            }
+        }
+        const int top = b_ - 3;  // the ceiling row; the ball rolls under it in row b_ - 2
+        const int from = x_;
+        flat(1, false);
+        grid_.at(x_ - 1, b_) = up;
+        flat(6, false);
+        const int n = rng_.range(1, 2 + static_cast<int>(2 * d()));
+        for (int i = 0; i < n; ++i) {
+            ground(x_);
+            grid_.at(x_, b_ - 2) = rng_.chance(0.5f) ? block() : (hazard(hazardGroup()) | kFlipV);
+            ++x_;
+            flat(std::max(5, spacing()), false);
+        }
+        flat(2, false);
+        grid_.at(x_ - 1, b_ - 2) = downGid;
+        for (int c = from - 1; c <= x_; ++c) grid_.at(c, top) = kGround | kFlipV;
+        flat(6, false);
+    }
+
+    // Turn round at a sign, drop through a hole onto the lane three rows down (which was
+    // jumped over on the way out), and turn back at the lane's far end.
+    void uTurn() {
+        const int length = 14;
+        const int c0 = x_;
+        const int lower = b_ + 3;
+        const bool hidden = rng_.chance(0.3f);
+        for (int c = c0; c < c0 + length; ++c) {
+            const bool hole = c == c0 + 5 || c == c0 + 6;
+            if (!hole) grid_.at(c, b_ + 1) = kGround;
+            grid_.at(c, lower + 1) = kGround;
+            for (int row = lower + 2; row < grid_.height; ++row) grid_.at(c, row) = kSoil;
+        }
+        grid_.at(c0 + 4, b_ + 1) = 94;
+        grid_.at(c0 + 7, b_ + 1) = 93;
+        grid_.at(c0 + length - 1, b_) =
+            hidden ? 51u
+                   : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(61, 62)
+                                                                  : rng_.range(76, 77));
+        grid_.at(c0 + 1, lower) =
+            hidden ? 52u
+                   : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(63, 64)
+                                                                  : rng_.range(78, 79));
+        x_ = c0 + length;
+        b_ = lower;
+        flat(4, false);
+    }
+
+    // Long rows of stars to roll through, and blue stars among them.
+    void starField() {
+        for (int i = 0; i < 5; ++i) {
+            const int from = x_;
+            flat(12, false);
+            for (int c = from + 1; c < from + 11; ++c) grid_.at(c, b_) = kStar;
+            grid_.at(from + 6, b_) = kBlueStar;
+            hop();
+            flat(6, false);
+        }
+    }
+
+    static void mirror(LevelGrid& g) {
+        for (int row = 0; row < g.height; ++row)
+            for (int c = 0; c < g.width / 2; ++c)
+                std::swap(g.at(c, row), g.at(g.width - 1 - c, row));
+        for (std::uint32_t& v : g.gids) {
+            const std::uint32_t flags = v & 0xE0000000u, k = v & 0x1FFFFFFFu;
+            std::uint32_t m = k;
+            if (k == 51)
+                m = 52;
+            else if (k == 52)
+                m = 51;
+            else if (k >= 61 && k <= 62)
+                m = k + 2;
+            else if (k >= 63 && k <= 64)
+                m = k - 2;
+            else if (k >= 76 && k <= 77)
+                m = k + 2;
+            else if (k >= 78 && k <= 79)
+                m = k - 2;
+            else if (k == 93)
+                m = 94;
+            else if (k == 94)
+                m = 93;
+            v = m | flags;
+        }
+        g.startDirection = 1;
+    }
+
+    Recipe r_;
+    Rng rng_;
+    LevelGrid grid_;
+    int x_ = 0;
+    int b_ = 0;
+    float f_ = 1.f;
+};
+
+}  // namespace
+
+LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed) {
+    return Builder(recipe, seed).build();
+}
+
+}  // namespace levels

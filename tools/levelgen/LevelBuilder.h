@@ -1,0 +1,65 @@
+#pragma once
+// Levels built from a library of hand-designed segments, chained along a difficulty curve.
+// Everything comes from one seed through our own random source, so the same recipe and
+// seed give the same level on every machine and compiler.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "levelgen/TmxWriter.h"
+
+namespace levels {
+
+// Deterministic random numbers (splitmix64): std distributions differ between libraries.
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : s_(seed) {}
+    std::uint64_t next();
+    int range(int lo, int hi);  // lo..hi inclusive
+    float unit();
+    bool chance(float p) { return unit() < p; }
+
+  private:
+    std::uint64_t s_;
+};
+
+enum class Segment {
+    Hop,         // a block or a short tower to jump over or onto
+    Rhythm,      // evenly spaced obstacles: a beat of jumps
+    Stairs,      // block steps up, then a drop
+    Gap,         // a hole in the ground
+    Spikes,      // hazards on the ground
+    SpikePit,    // hazards sunk into the ground
+    Masked,      // masked obstacles (collide by their drawn shape)
+    LongJump,    // a long-jump block before a wide gap or a high wall
+    UTurn,       // turn round, drop onto a lower lane, turn back
+    Speed,       // a faster stretch between speed signs
+    Gravity,     // a switch onto the ceiling, obstacles there, and back
+    StarArc,     // stars along the arc of a jump
+    BlueDetour,  // a blue star high on a long jump's arc
+    Hidden,      // hidden speed triggers and a hidden gravity switch
+};
+const char* segmentName(Segment s);
+
+struct Recipe {
+    float difficulty = 0.f;  // 0 gentle .. 1 hard
+    int length = 200;        // columns, roughly
+    bool originals = false;  // speed signs act twice
+    std::vector<Segment> allowed;
+    std::vector<Segment> featured;  // new in this level: used more often
+    bool starRich = false;          // at least 40 yellow and 4 blue stars on the way
+    bool leftwards = false;         // mirrored: the ball enters from the right
+    int uTurns = 0;
+};
+
+// The level for the recipe and seed.
+LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed);
+
+// Gids of the tile kinds the segments use (Cartoon numbering).
+namespace gid {
+inline constexpr std::uint32_t kBall = 1, kStar = 2, kBlueStar = 3, kGround = 91, kSoil = 97;
+inline constexpr std::uint32_t kFlipV = 0x40000000u;
+}  // namespace gid
+
+}  // namespace levels
