@@ -46,9 +46,11 @@ class SceneInput : public eng::Layer {
         return l;
     }
     void onTouchesBegan(const std::vector<eng::Touch*>&, eng::Event*) override { ++touches; }
+    void onTouchesEnded(const std::vector<eng::Touch*>&, eng::Event*) override { ++touchEnds; }
     void onKeyPressed(int) override { ++keys; }
     void onKeyReleased(int) override { ++releases; }
     int touches = 0;
+    int touchEnds = 0;
     int keys = 0;
     int releases = 0;
 
@@ -229,6 +231,7 @@ TEST_F(DesktopDialogs, KeysAndThePadMoveTheFocusAndAnswerTheFocusedButton) {
     }
     EXPECT_EQ(input->touches, 0);
     EXPECT_EQ(input->keys, 0);
+    EXPECT_EQ(input->touchEnds, 0) << "Space's finger is let go while the dialog is up";
     EXPECT_EQ(input->releases, 0) << "the answering key's release stays with the dialog";
 }
 
