@@ -20,6 +20,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "game/BallSprite.h"
 #include "game/GameScene.h"
+#include "game/ScoreText.h"
 #include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
@@ -115,12 +116,12 @@ eng::FiniteTimeAction* noticeSequence() {
 void GameScene::AddToScore(float points) {
     GameState& gs = GameState::getInstance();
     const auto shown = [this](float s) {
-        return static_cast<long long>(std::trunc(play_.scoreBase + std::round(s)));
+        return wholeScore(std::trunc(play_.scoreBase + std::round(s)));
     };
     const float before = gs.levelScore;
     gs.levelScore = before + points;
     if (shown(gs.levelScore) != shown(before))
-        scoreLabel_->setString(std::string("Score ") + std::to_string(shown(gs.levelScore)));
+        scoreLabel_->setString("Score " + std::to_string(shown(gs.levelScore)));
 }
 
 void GameScene::LevelCompleted() {
