@@ -2,6 +2,7 @@
 // what a finished level leaves in the progress record and reports to the game service,
 // and the step to the next level or to the pack's scrolling ending text.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -98,11 +99,6 @@ int levelAchievement(const GameState& gs, int level) {
             return level == 60 ? 7 : 0;
     }
     return 0;
-}
-
-// Halves away from zero.
-long long roundedScore(double v) {
-    return std::llround(v);
 }
 
 // The sequence of a notice that shows briefly over the "Completed" logo.
@@ -238,7 +234,9 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
 
     // 7.
     done.leaderboard = std::string(host::leaderboardId(pack.leaderboard));
-    done.leaderboardScore = static_cast<int>(roundedScore(gs.GetTotalScore()));
+    // The service takes a 32-bit score: a hand-edited total beyond it is sent as its end.
+    done.leaderboardScore = static_cast<int>(
+        std::clamp<long long>(wholeScore(gs.GetTotalScore()), INT32_MIN, INT32_MAX));
     board->ReportScore(done.leaderboardScore, done.leaderboard);
 
     // 8. Not while the scene is on its way to the menu: the progress is kept, nothing
