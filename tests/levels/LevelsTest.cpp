@@ -230,6 +230,29 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(info.param.speed);
     });
 
+// The obstacles' shapes differ between the themes: every level is finished in each of
+// them by the run proved in "Cartoon".
+class ReplayInTheme : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReplayInTheme, ProvedRunsAtTheDefaultSpeedComplete) {
+    LevelPlayer player(ROLLVEX_ASSETS);
+    int played = 0;
+    for (const Stored& r : storedRuns()) {
+        if (r.kind != "proof" || r.speed != 240) continue;
+        SCOPED_TRACE(r.file.filename().string());
+        PlaySettings s;
+        s.levelFile = r.level;
+        s.gameType = gameTypeNamed(r.gameType);
+        s.theme = GetParam();
+        const SolveResult got = replayRun(player, s, r.readyTap, r.presses);
+        ++played;
+        EXPECT_EQ(got.verdict, SolveResult::Verdict::Completed) << got.why;
+    }
+    EXPECT_EQ(played, 188);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ReplayInTheme, ::testing::Values("Futuristic", "Doodle", "Retro"));
+
 TEST(ShippedLevels, SomeLevelsHoldFortyYellowAndFourBlueStarsInOneRun) {
     int rich = 0;
     for (const Stored& r : storedRuns())
@@ -245,9 +268,7 @@ TEST(ShippedLevels, TheProgramReplaysAStoredRunOfEachPack) {
     std::set<std::string> done;
     for (const Stored& r : storedRuns()) {
         const PackInfo* p = packOf(r.level);
-        if (p == nullptr || r.kind != "proof" || r.speed != 240 || done.count(p->prefix) ||
-            std::string(p->prefix) == "MarathonLevel")
-            continue;
+        if (p == nullptr || r.kind != "proof" || r.speed != 240 || done.count(p->prefix)) continue;
         done.insert(p->prefix);
         SCOPED_TRACE(r.level);
         const std::string report = (dir / "report.json").string();
@@ -285,7 +306,7 @@ TEST(ShippedLevels, TheProgramReplaysAStoredRunOfEachPack) {
             std::string::npos)
             << "the program completes the level in another tick";
     }
-    EXPECT_EQ(done.size(), 4u);
+    EXPECT_EQ(done.size(), 5u);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -1,11 +1,15 @@
 // The solver and the generator on small levels whose answers are known.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +209,74 @@ TEST_F(Solver, LeftwardsLevelsAreMirroredWithTheirTurnsSwapped) {
     EXPECT_TRUE(map->getLayers().contains("Level"));
     const SolveResult solved = solveLevel(player_, s);
     EXPECT_EQ(solved.verdict, SolveResult::Verdict::Completed) << solved.why;
+}
+
+}  // namespace
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+Ran runProgram(std::vector<std::string> args, const fs::path& outFile) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    Ran r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    std::ifstream in(outFile, std::ios::binary);
+    r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+// The command: one verdict line per level and speed, the exit status, and a written run
+// that the program itself plays to completion.
+TEST_F(Solver, CommandPrintsAVerdictPerLevelAndWritesRunsTheProgramPlays) {
+    const PlaySettings good = level(gridOf(kTwoBlocks));
+    std::vector<std::string> wall = kTwoBlocks;
+    for (int r = 4; r <= 8; ++r) wall[static_cast<std::size_t>(r)][20] = '=';
+    const PlaySettings bad = level(gridOf(wall));
+
+    Ran r = runProgram({LEVELSOLVE_PROGRAM, "--speed", "240", "--write-input", dir_.string(),
+                        "--assets", ROLLVEX_ASSETS, good.levelFile},
+                       dir_ / "out.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("l1.tmx @240 (levels): completed in"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 presses, tightest window"), std::string::npos) << r.out;
+    const fs::path script = dir_ / "l1-240.input";
+    ASSERT_TRUE(fs::exists(script));
+
+    r = runProgram(
+        {ROLLVEX3_PROGRAM, "--level", good.levelFile, "--input", script.string(), "--headless",
+         "--report", (dir_ / "r.json").string(), "--assets", ROLLVEX_ASSETS},
+        dir_ / "out.txt");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(dir_ / "r.json");
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(json.find("\"completed\": true, \"crashes\": 0"), std::string::npos) << json;
+
+    r = runProgram({LEVELSOLVE_PROGRAM, "--speed", "240", "--assets", ROLLVEX_ASSETS,
+                    good.levelFile, bad.levelFile},
+                   dir_ / "out.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("l2.tmx @240 (levels): impossible: every run crashes"), std::string::npos)
+        << r.out;
+
+    r = runProgram({LEVELSOLVE_PROGRAM, "--speed", "250", good.levelFile}, dir_ / "out.txt");
+    EXPECT_EQ(r.status, 2);
 }
 
 }  // namespace

@@ -318,7 +318,6 @@ class Builder {
         }
         flat(spacing() + 4, false);
         const int inner = rng_.range(2, 3 + static_cast<int>(2 * d()));
-        const float saved = r_.difficulty;
         for (int i = 0; i < inner; ++i) {
             const int k = rng_.range(0, 2);
             if (k == 0)
@@ -329,7 +328,6 @@ class Builder {
                 hop();
             flat(spacing(), true);
         }
-        (void)saved;
         flat(4, false);
         grid_.at(x_ - 1, b_) = down();
         if (twice) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -116,6 +117,10 @@ LevelPlayer::LevelPlayer(std::string assetsRoot) : assets_(std::move(assetsRoot)
     std::string pattern = (fs::temp_directory_path(ec) / "levelsolve-XXXXXX").string();
     if (!ec && ::mkdtemp(pattern.data()) != nullptr) {
         dataDir_ = pattern;
+        if (const char* before = std::getenv("ROLLVEX_DATA_DIR")) {
+            hadDataDir_ = true;
+            dataDirBefore_ = before;
+        }
         ::setenv("ROLLVEX_DATA_DIR", dataDir_.c_str(), 1);
     }
     host::setBackend(&quietHost());
@@ -131,6 +136,10 @@ LevelPlayer::~LevelPlayer() {
     if (!dataDir_.empty()) {
         std::error_code ec;
         fs::remove_all(dataDir_, ec);
+        if (hadDataDir_)
+            ::setenv("ROLLVEX_DATA_DIR", dataDirBefore_.c_str(), 1);
+        else
+            ::unsetenv("ROLLVEX_DATA_DIR");
     }
 }
 

@@ -81,6 +81,8 @@ class LevelPlayer {
     void teardown();
     std::string assets_;
     std::string dataDir_;  // the settings folder of the runs, removed at the end
+    std::string dataDirBefore_;
+    bool hadDataDir_ = false;
     std::string why_;
     GameScene* scene_ = nullptr;  // kept by the running scene
     int tick_ = 0;

@@ -282,12 +282,11 @@ bool searchMostStars(LevelPlayer& player, const SolveOptions& options, SolveResu
                 auto [it, fresh] = seen.try_emplace(key, next.size());
                 if (fresh) {
                     next.push_back({player.save(), h, stars});
-                } else if (options.mostStars && stars > next[it->second].stars) {
+                } else if (stars > next[it->second].stars) {
                     next[it->second] = {player.save(), h, stars};
                 }
             }
         }
-        if (bestHistory != -2 && !options.mostStars) break;
         if (static_cast<int>(next.size()) > options.maxFront) {
             truncated = true;
             std::stable_sort(next.begin(), next.end(),

@@ -1,12 +1,13 @@
 #pragma once
 // The search for a run that completes a level, played through the real game scene.
 //
-// The search goes forward one tick at a time over every distinct moment the ball can be
-// in (its motion, see Motion): at a tick where the ball rolls it may jump or not, at any
-// other tick the input does nothing. Moments with the same motion at the same tick are one
-// (the search keeps the one with the most stars), so the front of the search stays small:
-// a few jump phases and rows, never the number of press sequences. Each moment is a saved
-// play state of the scene; nothing is replayed from the start.
+// Every moment of the search is a saved play state of the scene (its snapshot); nothing
+// is replayed from the start. At a tick where the ball rolls it may jump or not; at any
+// other tick the input does nothing. The first-run search goes depth first and remembers
+// the rolling moments (by their exact motion, see Motion) from which every way crashes,
+// so a level with a fair way through costs little more than one pass over it. The
+// most-stars search goes breadth first one tick at a time, keeping of all moments with
+// the same coarse motion the one with most stars, so its front stays a few hundred wide.
 
 #include <cstdint>
 #include <functional>
