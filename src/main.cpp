@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     if (!level.active && !backdrop.requested &&
         !host::claimDesktopDataFolder(dataLock, claimError)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), claimError.c_str());
+        if (!cl.options.headless) eng::SdlHost::showStartupProblem(claimError);
         return 1;
     }
 

@@ -23,6 +23,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "game/BallSprite.h"
+#include "game/ScoreText.h"
 #include "host/HostEvents.h"
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
@@ -53,10 +54,6 @@ std::function<eng::Scene*()>& menuSceneMaker() {
 // Halves away from zero.
 float roundHalfAway(float v) {
     return std::round(v);
-}
-
-std::string wholeNumber(double v) {
-    return std::to_string(static_cast<long long>(v));
 }
 
 eng::Animation* framesAnimation(const std::string& prefix, int first, int last, float delay) {
@@ -483,7 +480,7 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     // 8.-10.
     play_.scoreBase = gs.GetScoreTillCurrentLevel();
     gs.levelScore = 0.f;
-    scoreLabel_->setString(std::string("Score ") + wholeNumber(roundHalfAway(play_.scoreBase)));
+    scoreLabel_->setString(scoreText(play_.scoreBase));
     levelLabel_->setString(std::string("Level ") + std::to_string(levelNumber_));
     tokenLabel_->setString(std::string(" ") + std::to_string(gs.tokenCount));
     play_.starBase = gs.GetStarCountTillCurrentLevel();
@@ -1176,8 +1173,7 @@ void GameScene::Report(PlayEvent::Kind kind, int column, int row, int detail, fl
 
 void GameScene::RefreshLabels() {
     const GameState& gs = GameState::getInstance();
-    scoreLabel_->setString(std::string("Score ") +
-                           wholeNumber(std::trunc(play_.scoreBase + roundHalfAway(gs.levelScore))));
+    scoreLabel_->setString(scoreText(std::trunc(play_.scoreBase + roundHalfAway(gs.levelScore))));
     starLabel_->setString(std::string(" ") + std::to_string(play_.starBase + gs.levelStarCount));
     tokenLabel_->setString(std::string(" ") + std::to_string(gs.tokenCount));
     levelLabel_->setString(std::string("Level ") + std::to_string(levelNumber_));

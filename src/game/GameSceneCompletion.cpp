@@ -2,6 +2,7 @@
 // what a finished level leaves in the progress record and reports to the game service,
 // and the step to the next level or to the pack's scrolling ending text.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "game/BallSprite.h"
 #include "game/GameScene.h"
+#include "game/ScoreText.h"
 #include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
@@ -99,11 +101,6 @@ int levelAchievement(const GameState& gs, int level) {
     return 0;
 }
 
-// Halves away from zero.
-long long roundedScore(double v) {
-    return std::llround(v);
-}
-
 // The sequence of a notice that shows briefly over the "Completed" logo.
 eng::FiniteTimeAction* noticeSequence() {
     return eng::Sequence::create(eng::FadeIn::create(0.5f), eng::DelayTime::create(0.5f),
@@ -115,12 +112,12 @@ eng::FiniteTimeAction* noticeSequence() {
 void GameScene::AddToScore(float points) {
     GameState& gs = GameState::getInstance();
     const auto shown = [this](float s) {
-        return static_cast<long long>(std::trunc(play_.scoreBase + std::round(s)));
+        return wholeScore(std::trunc(play_.scoreBase + std::round(s)));
     };
     const float before = gs.levelScore;
     gs.levelScore = before + points;
     if (shown(gs.levelScore) != shown(before))
-        scoreLabel_->setString(std::string("Score ") + std::to_string(shown(gs.levelScore)));
+        scoreLabel_->setString("Score " + std::to_string(shown(gs.levelScore)));
 }
 
 void GameScene::LevelCompleted() {
@@ -237,7 +234,9 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
 
     // 7.
     done.leaderboard = std::string(host::leaderboardId(pack.leaderboard));
-    done.leaderboardScore = static_cast<int>(roundedScore(gs.GetTotalScore()));
+    // The service takes a 32-bit score: a hand-edited total beyond it is sent as its end.
+    done.leaderboardScore = static_cast<int>(
+        std::clamp<long long>(wholeScore(gs.GetTotalScore()), INT32_MIN, INT32_MAX));
     board->ReportScore(done.leaderboardScore, done.leaderboard);
 
     // 8. Not while the scene is on its way to the menu: the progress is kept, nothing

@@ -2,13 +2,16 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -294,6 +297,35 @@ std::string LevelRunReport::toJson() const {
     return out;
 }
 
+namespace {
+
+constexpr const char* kRunFolderPrefix = "rollvex3-level-";
+
+// A run holds a lock on its folder for as long as it lives, so a folder nobody holds was
+// left by a run that was killed before it could tidy up.
+eng::UniqueFd lockRunFolder(const std::string& folder) {
+    eng::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return {};
+    return fd;
+}
+
+void removeAbandonedRunFolders(const fs::path& temp) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kRunFolderPrefix, 0) != 0 || !it->is_directory(ec) || it->is_symlink(ec))
+            continue;
+        // A folder made a moment ago may not be locked yet by the run that made it.
+        const auto written = fs::last_write_time(it->path(), ec);
+        if (ec || now - written < std::chrono::seconds(60)) continue;
+        if (!lockRunFolder(it->path().string())) continue;
+        fs::remove_all(it->path(), ec);
+    }
+}
+
+}  // namespace
+
 LevelRunApp::LevelRunApp(LevelRunOptions options) : options_(std::move(options)) {
     report_.levelFile = options_.levelFile;
     report_.theme = options_.theme;
@@ -306,12 +338,15 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     // The record keeps its launch defaults apart from what the options choose; what the
     // level's completion saves goes to the run's own folder.
     std::error_code tempError;
-    std::string pattern = (fs::temp_directory_path(tempError) / "rollvex3-level-XXXXXX").string();
+    const fs::path temp = fs::temp_directory_path(tempError);
+    if (!tempError) removeAbandonedRunFolders(temp);
+    std::string pattern = (temp / (std::string(kRunFolderPrefix) + "XXXXXX")).string();
     if (tempError || ::mkdtemp(pattern.data()) == nullptr) {
         eng::warn("no folder for the level run's settings in %s", pattern.c_str());
         return false;
     }
     dataDir_ = pattern;
+    dataDirLock_ = lockRunFolder(dataDir_);
     ::setenv("ROLLVEX_DATA_DIR", dataDir_.c_str(), 1);
     GameState& gs = GameState::getInstance();
     gs.themeName = options_.theme;

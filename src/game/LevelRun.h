@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/FileUtils.h"
 #include "game/GameScene.h"
 #include "progress/GameType.h"
 
@@ -76,6 +77,7 @@ class LevelRunApp : public eng::Application {
     // The run's own settings folder, removed at the end: the level's bookkeeping is real,
     // but it never reaches the player's save or game service.
     std::string dataDir_;
+    eng::UniqueFd dataDirLock_;  // held while the run lives; see removeAbandonedRunFolders
     LevelRunOptions options_;
     LevelRunReport report_;
     GameScene* scene_ = nullptr;  // kept by the running scene

@@ -23,6 +23,8 @@ constexpr eng::Color4B kDim{0, 0, 0, 150};
 constexpr eng::Color4B kPanel{38, 42, 52, 245};
 constexpr eng::Color4B kButton{78, 84, 98, 255};
 constexpr eng::Color4B kPositiveButton{58, 112, 196, 255};
+constexpr eng::Color4B kFocusFrame{250, 214, 90, 255};
+constexpr float kFocusBorder = 3.f;
 
 // Shrinks a label that is wider than the room it has.
 void fitWidth(eng::Label* label, float width) {
@@ -87,6 +89,8 @@ bool DesktopDialog::build(const std::string& fontFile, const std::string& title,
     addChild(message_, 1);
 
     if (!buttons_.empty()) {
+        focusFrame_ = eng::LayerColor::create(kFocusFrame, 0.f, 0.f);
+        addChild(focusFrame_, 1);
         const auto n = static_cast<float>(buttons_.size());
         const float width = (inner - (n - 1) * kGap) / n;
         for (std::size_t i = 0; i < buttons_.size(); ++i) {
@@ -98,15 +102,32 @@ bool DesktopDialog::build(const std::string& fontFile, const std::string& title,
                 buttons_[i].code == kAlertPositive ? kPositiveButton : kButton, r.size.width,
                 r.size.height);
             box->setPosition(r.origin);
-            addChild(box, 1);
+            addChild(box, 2);
             auto* label = eng::Label::createWithBMFont(fontFile, buttons_[i].label,
                                                        eng::TextHAlignment::CENTER);
             fitWidth(label, width - 8.f);
             label->setPosition(r.getMidX(), r.getMidY());
-            addChild(label, 2);
+            addChild(label, 3);
         }
+        const int positive = buttonForKey(kAlertPositive);
+        setFocus(positive >= 0 ? static_cast<std::size_t>(positive) : 0);
     }
     return true;
+}
+
+void DesktopDialog::setFocus(std::size_t index) {
+    if (index >= buttonRects_.size()) return;
+    focused_ = index;
+    const eng::Rect f = getFocusFrameRect();
+    focusFrame_->changeWidthAndHeight(f.size.width, f.size.height);
+    focusFrame_->setPosition(f.origin);
+}
+
+eng::Rect DesktopDialog::getFocusFrameRect() const {
+    if (focused_ >= buttonRects_.size()) return eng::Rect::ZERO;
+    const eng::Rect& r = buttonRects_[focused_];
+    return {r.getMinX() - kFocusBorder, r.getMinY() - kFocusBorder, r.size.width + 2 * kFocusBorder,
+            r.size.height + 2 * kFocusBorder};
 }
 
 eng::Rect DesktopDialog::getButtonRect(std::size_t index) const {
@@ -179,15 +200,35 @@ void DesktopDialog::onTouchesCancelled(const std::vector<eng::Touch*>& touches, 
 
 bool DesktopDialog::handleKey(int keyCode) {
     if (answered_) return false;
-    std::int32_t wanted = -1;
-    if (keyCode == eng::kKeyEnter) wanted = kAlertPositive;
-    if (keyCode == eng::kKeyBack) wanted = kAlertNegative;
-    if (wanted < 0) return false;
+    const std::size_t n = buttons_.size();
+    switch (keyCode) {
+        case eng::kKeyRight:
+        case eng::kKeyTab:
+            if (n > 0) setFocus((focused_ + 1) % n);
+            return n > 0;
+        case eng::kKeyLeft:
+        case eng::kKeyBackTab:
+            if (n > 0) setFocus((focused_ + n - 1) % n);
+            return n > 0;
+        case eng::kKeyEnter:
+        case eng::kKeySpace:
+        case eng::kKeyBack:
+            readiedKey_ = keyCode;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool DesktopDialog::handleKeyReleased(int keyCode) {
+    if (answered_ || keyCode == eng::kKeyNone || keyCode != readiedKey_) return false;
+    readiedKey_ = eng::kKeyNone;
     if (buttons_.empty()) {
         answer(0);
         return true;
     }
-    const int b = buttonForKey(wanted);
+    const int b =
+        keyCode == eng::kKeyBack ? buttonForKey(kAlertNegative) : static_cast<int>(focused_);
     if (b < 0) return false;
     answer(buttons_[static_cast<std::size_t>(b)].code);
     return true;

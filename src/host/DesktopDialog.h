@@ -5,12 +5,16 @@
 // is delivered then too). Keys come through handleKey from its owner, which gives them to
 // the top panel only: the director hands a key to every layer.
 //
-// Answers: a click (press and release on the same button) answers that button's code;
-// Enter answers the positive button, the back key (Escape, Backspace) the negative one;
-// where that button is missing and the panel has exactly one button, both keys answer
-// that one (an "Ok" box is dismissed either way). A panel without buttons closes on any
-// click, Enter or back with code 0. The panel answers once; what closing means is the
-// owner's business (see DesktopHost).
+// Answers: a click (press and release on the same button) answers that button's code.
+// One button has the focus, drawn with a bright frame: the positive one when the panel
+// opens (else the leftmost); Left / Right and Tab / Shift+Tab move it, wrapping round.
+// Enter and Space (gamepad A) answer the focused button, the back key (Escape, Backspace,
+// gamepad B) the negative one; where that is missing and the panel has exactly one button,
+// back answers that one (an "Ok" box is dismissed either way). A panel without buttons
+// closes on any click, Enter, Space or back with code 0. Answering keys act when let go,
+// and only if they went down while this panel was on top: the release then cannot reach
+// the game beneath, and a key held from before cannot answer. The panel answers once;
+// what closing means is the owner's business (see DesktopHost).
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +26,8 @@
 
 namespace eng {
 class Label;
-}
+class LayerColor;
+}  // namespace eng
 
 namespace host {
 
@@ -47,6 +52,9 @@ class DesktopDialog : public eng::Layer {
     eng::Label* getTitleLabel() const { return title_; }
     eng::Label* getMessageLabel() const { return message_; }
     bool isAnswered() const { return answered_; }
+    // The focused button's index (0 without buttons) and the frame drawn around it.
+    std::size_t getFocusedButton() const { return focused_; }
+    eng::Rect getFocusFrameRect() const;
 
     // Answers as if that code's button were clicked (once; later calls do nothing).
     void answer(std::int32_t code);
@@ -55,8 +63,10 @@ class DesktopDialog : public eng::Layer {
     void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
     void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
     void onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
-    // Enter or back; true when the key answered the panel.
+    // True when the key is one the panel acts on: a press moves the focus or readies an
+    // answer, the release of a readied key answers.
     bool handleKey(int keyCode);
+    bool handleKeyReleased(int keyCode);
 
   protected:
     DesktopDialog() = default;
@@ -68,15 +78,19 @@ class DesktopDialog : public eng::Layer {
     int buttonAt(const eng::Vec2& point) const;
     // The button a key answers, or -1.
     int buttonForKey(std::int32_t wantedCode) const;
+    void setFocus(std::size_t index);
 
     std::vector<Button> buttons_;
     std::vector<eng::Rect> buttonRects_;
     eng::Rect panelRect_;
     eng::Label* title_ = nullptr;  // children
     eng::Label* message_ = nullptr;
+    eng::LayerColor* focusFrame_ = nullptr;
     AnswerHandler onAnswer_;
     int pressedTouch_ = -1;  // id of the touch that went down on a button
     int pressedButton_ = -1;
+    std::size_t focused_ = 0;
+    int readiedKey_ = 0;  // an answering key that went down here, until it is let go
     bool answered_ = false;
 };
 

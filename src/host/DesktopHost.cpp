@@ -19,20 +19,21 @@ namespace {
 // panel that closes must not let the same key answer the one beneath it.
 class KeyForwarder : public eng::Layer {
   public:
-    static KeyForwarder* create(std::function<void(int)> forward) {
+    static KeyForwarder* create(std::function<void(int, bool)> forward) {
         auto* k = eng::createAutoreleased<KeyForwarder>();
         k->forward_ = std::move(forward);
         k->setKeyboardEnabled(true);
         return k;
     }
-    void onKeyPressed(int keyCode) override { forward_(keyCode); }
+    void onKeyPressed(int keyCode) override { forward_(keyCode, true); }
+    void onKeyReleased(int keyCode) override { forward_(keyCode, false); }
 
   protected:
     KeyForwarder() = default;
     friend struct eng::Creation;
 
   private:
-    std::function<void(int)> forward_;
+    std::function<void(int, bool)> forward_;
 };
 
 constexpr std::size_t kMaxListedEntries = 10;
@@ -104,10 +105,13 @@ void DesktopHost::openPanel(const std::string& title, const std::string& message
     }
     if (!o.root) {
         o.root = eng::Node::create();
-        o.root->addChild(KeyForwarder::create([this](int keyCode) {
+        o.root->addChild(KeyForwarder::create([this](int keyCode, bool pressed) {
             if (!overlay_->panels.empty()) {
                 eng::RefPtr<DesktopDialog> top = overlay_->panels.back();
-                top->handleKey(keyCode);
+                if (pressed)
+                    top->handleKey(keyCode);
+                else
+                    top->handleKeyReleased(keyCode);
             }
         }));
     }

@@ -322,6 +322,19 @@ TEST_F(Completion, TheAttemptReplacesABetterEarlierResult) {
               (std::vector<Call>{{"ReportScore", {"220", std::string(host::leaderboardId(5))}}}));
 }
 
+// A hand-edited save can hold a total no 32-bit score holds: the service gets its end.
+TEST_F(Completion, AnAbsurdTotalReachesTheLeaderboardAsTheEndOfItsRange) {
+    eng::UserDefault::getInstance().setFloatForKey("ProgressiveLevel1Score", 3e38f);
+    startGame(GameType::Levels, 1, 7, 20);
+    setAttempt(120.f, 2, 0);
+    host_.clearCalls();
+    scene()->LevelCompleted();
+    waitForBookkeeping();
+    EXPECT_EQ(
+        scoresSent(),
+        (std::vector<Call>{{"ReportScore", {"2147483647", std::string(host::leaderboardId(5))}}}));
+}
+
 TEST_F(Completion, ALevelCompletesOnce) {
     startGame(GameType::Levels, 1, 10, 10);
     scene()->LevelCompleted();

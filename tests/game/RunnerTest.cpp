@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -178,6 +181,45 @@ TEST_F(Runner, AReportThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write the report " + taken.string()), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A run killed before it could tidy up leaves its settings folder behind; the next run
+// removes it, but never a folder another run still holds or one made a moment ago.
+TEST_F(Runner, ALaterRunRemovesTheFoldersOfKilledRuns) {
+    const fs::path temp = dir_ / "tmp";
+    fs::create_directories(temp);
+    const fs::path abandoned = temp / "rollvex3-level-dead01";
+    const fs::path held = temp / "rollvex3-level-held01";
+    const fs::path fresh = temp / "rollvex3-level-new001";
+    const fs::path other = temp / "somebody-elses";
+    for (const fs::path& p : {abandoned, held, fresh, other}) {
+        fs::create_directories(p);
+        std::ofstream(p / "settings.txt") << "x";
+    }
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const fs::path& p : {abandoned, held, other}) fs::last_write_time(p, old);
+    const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    const RunResult r = run({"--level", writeLevel(shortLevel()), "--headless", "--frames", "5"});
+    if (before)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ::close(lock);
+
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(held / "settings.txt"));
+    EXPECT_TRUE(fs::exists(fresh / "settings.txt"));
+    EXPECT_TRUE(fs::exists(other / "settings.txt"));
+    // And the run took its own folder with it.
+    std::size_t left = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(temp)) ++left;
+    EXPECT_EQ(left, 3u);
 }
 
 // Without --frames, a run ends once the script is used up and the attempt it started has

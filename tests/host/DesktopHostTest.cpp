@@ -46,9 +46,13 @@ class SceneInput : public eng::Layer {
         return l;
     }
     void onTouchesBegan(const std::vector<eng::Touch*>&, eng::Event*) override { ++touches; }
+    void onTouchesEnded(const std::vector<eng::Touch*>&, eng::Event*) override { ++touchEnds; }
     void onKeyPressed(int) override { ++keys; }
+    void onKeyReleased(int) override { ++releases; }
     int touches = 0;
+    int touchEnds = 0;
     int keys = 0;
+    int releases = 0;
 
   protected:
     SceneInput() = default;
@@ -164,6 +168,88 @@ TEST_F(DesktopDialogs, ADialogIsDrawnAboveTheSceneAndEachWayOfAnsweringGivesItsC
     EXPECT_EQ(input->keys, 1) << "with the dialog gone the scene has its input back";
     EXPECT_EQ(input->touches, 1);
     EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(DesktopDialogs, KeysAndThePadMoveTheFocusAndAnswerTheFocusedButton) {
+    // Space and pad A arrive as the desktop sends them: a finger at the centre and the key.
+    auto space = [this] {
+        const eng::Vec2 centre = director->convertToUI(
+            {director->getWinSize().width / 2, director->getWinSize().height / 2});
+        director->queueTouches(eng::TouchPhase::Began, {{1, centre}}, director->getTime());
+        director->queueKeyPressed(eng::kKeySpace, director->getTime());
+        director->queueTouches(eng::TouchPhase::Ended, {{1, centre}}, director->getTime());
+        director->queueKeyReleased(eng::kKeySpace, director->getTime());
+        director->tick();
+    };
+    auto enter = [this] { key(eng::kKeyEnter); };
+    struct Case {
+        const char* how;
+        std::vector<int> moves;  // keys pressed and let go before answering
+        std::function<void()> answer;
+        std::size_t focused;  // before answering
+        std::int32_t code;
+    };
+    // Buttons left to right: "Exit Game" (negative), "Use Token", "Resume Game" (positive).
+    const Case cases[] = {
+        {"Enter at once", {}, enter, 2, host::kAlertPositive},
+        {"Space at once", {}, space, 2, host::kAlertPositive},
+        {"Left, Enter", {eng::kKeyLeft}, enter, 1, host::kAlertNeutral},
+        {"Left, Left, Space", {eng::kKeyLeft, eng::kKeyLeft}, space, 0, host::kAlertNegative},
+        {"Right wraps round", {eng::kKeyRight}, enter, 0, host::kAlertNegative},
+        {"Tab wraps round, Shift+Tab goes back",
+         {eng::kKeyTab, eng::kKeyTab, eng::kKeyBackTab},
+         space,
+         0,
+         host::kAlertNegative},
+        {"Shift+Tab", {eng::kKeyBackTab}, enter, 1, host::kAlertNeutral},
+        {"Escape stays the negative button",
+         {eng::kKeyLeft},
+         [this] { key(eng::kKeyBack); },
+         1,
+         host::kAlertNegative},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        answers.clear();
+        director->pause();
+        show("Exit Game", "Use Token", "Resume Game");
+        host::DesktopDialog* dialog = desktop->topPanel();
+        ASSERT_NE(dialog, nullptr);
+        for (int k : c.moves) key(k);
+        EXPECT_TRUE(answers.empty());
+        ASSERT_EQ(dialog->getFocusedButton(), c.focused);
+        const eng::Rect frame = dialog->getFocusFrameRect();
+        const eng::Rect button = dialog->getButtonRect(c.focused);
+        EXPECT_LT(frame.getMinX(), button.getMinX()) << "the frame shows round the button";
+        EXPECT_GT(frame.getMaxX(), button.getMaxX());
+        EXPECT_LT(frame.getMinY(), button.getMinY());
+        EXPECT_GT(frame.getMaxY(), button.getMaxY());
+        c.answer();
+        EXPECT_EQ(answers, std::vector<std::int32_t>{c.code});
+        EXPECT_EQ(desktop->openPanelCount(), 0u);
+        director->resume();
+    }
+    EXPECT_EQ(input->touches, 0);
+    EXPECT_EQ(input->keys, 0);
+    EXPECT_EQ(input->touchEnds, 0) << "Space's finger is let go while the dialog is up";
+    EXPECT_EQ(input->releases, 0) << "the answering key's release stays with the dialog";
+}
+
+TEST_F(DesktopDialogs, AKeyHeldFromBeforeTheDialogDoesNotAnswerIt) {
+    for (int code : {eng::kKeyEnter, eng::kKeySpace, eng::kKeyBack}) {
+        SCOPED_TRACE(code);
+        answers.clear();
+        director->queueKeyPressed(code, director->getTime());
+        director->tick();
+        show("No", "", "Yes");
+        director->queueKeyReleased(code, director->getTime());
+        director->tick();
+        EXPECT_TRUE(answers.empty());
+        ASSERT_EQ(desktop->openPanelCount(), 1u);
+        key(code);
+        EXPECT_EQ(answers.size(), 1u);
+        EXPECT_EQ(desktop->openPanelCount(), 0u);
+    }
 }
 
 TEST_F(DesktopDialogs, ClicksOffTheButtonsAndKeysWithoutTheirButtonDoNotAnswer) {

@@ -147,7 +147,8 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
              m.pointerUp({35, 45}, 0.4);
          },
          {{'B', P, 10, 20, 0.1}, {'M', P, 30, 40, 0.2}, {'E', P, 35, 45, 0.3}}},
-        {"Space, Up, W and pad A are one finger at the centre while any is held",
+        {"Space, Up, W and pad A are one finger at the centre while any is held; Space and "
+         "pad A are also one Space key",
          [](InputMapper& m) {
              m.keyDown(SDLK_SPACE, 0, false, 1.0);
              m.keyDown(SDLK_w, 0, false, 1.1);
@@ -160,9 +161,29 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
              m.keyUp(SDLK_UP, 2.1);
          },
          {{'B', C, 568, 320, 1.0},
+          {'P', eng::kKeySpace, 0, 0, 1.0},
+          {'R', eng::kKeySpace, 0, 0, 1.2},
+          {'P', eng::kKeySpace, 0, 0, 1.3},
           {'E', C, 568, 320, 1.5},
+          {'R', eng::kKeySpace, 0, 0, 1.5},
           {'B', C, 568, 320, 2.0},
           {'E', C, 568, 320, 2.1}}},
+        {"Shift+Tab and the pad's d-pad left and right give their keys",
+         [](InputMapper& m) {
+             m.keyDown(SDLK_TAB, KMOD_LSHIFT, false, 1.0);
+             m.keyUp(SDLK_TAB, 1.1);
+             m.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 1.2);
+             m.buttonUp(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 1.3);
+             m.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 1.4);
+             m.padRemoved(0, 1.5);
+             m.buttonUp(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 1.6);  // already let go
+         },
+         {{'P', eng::kKeyBackTab, 0, 0, 1.0},
+          {'R', eng::kKeyBackTab, 0, 0, 1.1},
+          {'P', eng::kKeyLeft, 0, 0, 1.2},
+          {'R', eng::kKeyLeft, 0, 0, 1.3},
+          {'P', eng::kKeyRight, 0, 0, 1.4},
+          {'R', eng::kKeyRight, 0, 0, 1.5}}},
         {"Escape, Backspace, pad B and pad Back give the back key on release only",
          [](InputMapper& m) {
              m.keyDown(SDLK_ESCAPE, 0, false, 1.0);
@@ -204,7 +225,7 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
           {'P', 'Q', 0, 0, 1.7},
           {'R', 'Q', 0, 0, 1.8},
           {'P', '7', 0, 0, 1.9}}},
-        {"leaving the window cancels touches and lets go of keys",
+        {"leaving the window cancels touches and lets go of keys, Space without a release",
          [](InputMapper& m) {
              m.pointerDown({1, 2}, 1.0);
              m.pointerMove({3, 4}, 1.1);
@@ -219,6 +240,7 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
          {{'B', P, 1, 2, 1.0},
           {'M', P, 3, 4, 1.1},
           {'B', C, 568, 320, 1.2},
+          {'P', eng::kKeySpace, 0, 0, 1.2},
           {'P', eng::kKeyTab, 0, 0, 1.3},
           {'C', P, 3, 4, 1.4},
           {'C', C, 568, 320, 1.4},
@@ -230,7 +252,10 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
              m.padRemoved(1, 1.2);
              m.buttonUp(SDL_CONTROLLER_BUTTON_A, 2, 1.3);
          },
-         {{'B', C, 568, 320, 1.0}, {'E', C, 568, 320, 1.3}}},
+         {{'B', C, 568, 320, 1.0},
+          {'P', eng::kKeySpace, 0, 0, 1.0},
+          {'E', C, 568, 320, 1.3},
+          {'R', eng::kKeySpace, 0, 0, 1.3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,10 +283,11 @@ TEST(InputTimeline, HandsOverInTimeOrderAndOnlyWhatIsDue) {
         first.push_back(
             {in.kind == TimedInput::Kind::KeyPressed ? 'P' : '?', in.keyCode, 0, 0, in.time});
     EXPECT_EQ(first, (std::vector<Seen>{{'P', eng::kKeyTab, 0, 0, 0.10}}));
-    EXPECT_EQ(timeline.size(), 3u);
+    EXPECT_EQ(timeline.size(), 4u);
     // A stamp exactly at a tick's end belongs to the next tick.
     EXPECT_EQ(timeline.takeBefore(0.2).size(), 0u);
     EXPECT_EQ(drain(timeline), (std::vector<Seen>{{'B', InputMapper::kCentreTouchId, 50, 25, 0.2},
+                                                  {'P', eng::kKeySpace, 0, 0, 0.2},
                                                   {'B', InputMapper::kPointerTouchId, 1, 1, 0.30},
                                                   {'R', eng::kKeyTab, 0, 0, 0.30}}));
 }

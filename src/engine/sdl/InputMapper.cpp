@@ -108,6 +108,17 @@ void InputMapper::backSourceUp(Source source, double time) {
     emitKey(false, kKeyBack, time);
 }
 
+void InputMapper::selectSourceDown(Source source, double time) {
+    const bool wasDown = !selectSources_.empty();
+    selectSources_.insert(source);
+    if (!wasDown) emitKey(true, kKeySpace, time);
+}
+
+void InputMapper::selectSourceUp(Source source, double time) {
+    if (selectSources_.erase(source) == 0) return;
+    if (selectSources_.empty()) emitKey(false, kKeySpace, time);
+}
+
 InputMapper::HostAction InputMapper::keyDown(std::int32_t key, std::uint16_t mods, bool repeat,
                                              double time) {
     if (repeat) return HostAction::None;
@@ -117,10 +128,12 @@ InputMapper::HostAction InputMapper::keyDown(std::int32_t key, std::uint16_t mod
     }
     if (isCentreKey(key)) {
         centreSourceDown({0, key}, time);
+        if (key == SDLK_SPACE) selectSourceDown({0, key}, time);
     } else if (isBackKey(key)) {
         backSources_.insert({0, key});
-    } else if (int code = engineKeyCode(key); code != kKeyNone && keysDown_.insert(key).second) {
-        emitKey(true, code, time);
+    } else if (int code = engineKeyCode(key); code != kKeyNone) {
+        if (code == kKeyTab && (mods & KMOD_SHIFT)) code = kKeyBackTab;
+        if (keysDown_.emplace(key, code).second) emitKey(true, code, time);
     }
     return HostAction::None;
 }
@@ -129,10 +142,13 @@ void InputMapper::keyUp(std::int32_t key, double time) {
     if (swallowed_.erase(key)) return;
     if (isCentreKey(key)) {
         centreSourceUp({0, key}, time);
+        if (key == SDLK_SPACE) selectSourceUp({0, key}, time);
     } else if (isBackKey(key)) {
         backSourceUp({0, key}, time);
-    } else if (keysDown_.erase(key)) {
-        emitKey(false, engineKeyCode(key), time);
+    } else if (auto it = keysDown_.find(key); it != keysDown_.end()) {
+        const int code = it->second;
+        keysDown_.erase(it);
+        emitKey(false, code, time);
     }
 }
 
@@ -140,8 +156,13 @@ void InputMapper::buttonDown(int button, int pad, double time) {
     Source source{static_cast<long long>(pad) + 1, button};
     if (button == SDL_CONTROLLER_BUTTON_A) {
         centreSourceDown(source, time);
+        selectSourceDown(source, time);
     } else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK) {
         backSources_.insert(source);
+    } else if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ||
+               button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+        const int code = button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? kKeyLeft : kKeyRight;
+        if (padKeys_.emplace(source, code).second) emitKey(true, code, time);
     }
 }
 
@@ -149,8 +170,13 @@ void InputMapper::buttonUp(int button, int pad, double time) {
     Source source{static_cast<long long>(pad) + 1, button};
     if (button == SDL_CONTROLLER_BUTTON_A) {
         centreSourceUp(source, time);
+        selectSourceUp(source, time);
     } else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK) {
         backSourceUp(source, time);
+    } else if (auto it = padKeys_.find(source); it != padKeys_.end()) {
+        const int code = it->second;
+        padKeys_.erase(it);
+        emitKey(false, code, time);
     }
 }
 
@@ -158,6 +184,16 @@ void InputMapper::padRemoved(int pad, double time) {
     const long long owner = static_cast<long long>(pad) + 1;
     for (auto it = backSources_.begin(); it != backSources_.end();)
         it = it->first == owner ? backSources_.erase(it) : std::next(it);
+    for (auto it = selectSources_.begin(); it != selectSources_.end();)
+        it = it->first == owner ? selectSources_.erase(it) : std::next(it);
+    for (auto it = padKeys_.begin(); it != padKeys_.end();) {
+        if (it->first.first != owner) {
+            ++it;
+            continue;
+        }
+        emitKey(false, it->second, time);
+        it = padKeys_.erase(it);
+    }
     std::set<Source> held;
     for (const Source& s : centreSources_)
         if (s.first == owner) held.insert(s);
@@ -174,8 +210,11 @@ void InputMapper::releaseAll(double time) {
         emitTouch(TouchPhase::Cancelled, kCentreTouchId, centre(), time);
     }
     backSources_.clear();
-    for (std::int32_t key : keysDown_) emitKey(false, engineKeyCode(key), time);
+    selectSources_.clear();
+    for (const auto& [key, code] : keysDown_) emitKey(false, code, time);
     keysDown_.clear();
+    for (const auto& [source, code] : padKeys_) emitKey(false, code, time);
+    padKeys_.clear();
     swallowed_.clear();
 }
 

@@ -5,6 +5,12 @@
 //   mouse                      a touch at the pointer (id 0): began, moved while down, ended
 //   Space, Up, W, gamepad A    a touch at the window centre (id 1) for as long as any of them
 //                              is held
+//   Space, gamepad A           also kKeySpace, pressed when the first of them goes down and
+//                              released when the last is let go, after the touch (dialogs
+//                              answer it); leaving the window or unplugging the pad lets go
+//                              of it without a release, which would be a press
+//   gamepad d-pad left/right   kKeyLeft / kKeyRight, pressed and released
+//   Shift+Tab                  kKeyBackTab
 //   Escape, Backspace, AC Back,
 //   gamepad B and Back         the back key (pressed and released) when let go
 //   Return, Tab, arrows, ...   their key codes from Keys.h, pressed and released
@@ -13,6 +19,7 @@
 // Points are frame pixels (origin top-left); key repeats are ignored.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -66,6 +73,8 @@ class InputMapper {
     void centreSourceDown(Source source, double time);
     void centreSourceUp(Source source, double time);
     void backSourceUp(Source source, double time);
+    void selectSourceDown(Source source, double time);
+    void selectSourceUp(Source source, double time);
     void emitTouch(TouchPhase phase, int id, const Vec2& point, double time);
     void emitKey(bool pressed, int code, double time);
     Vec2 centre() const;
@@ -76,8 +85,10 @@ class InputMapper {
     Vec2 pointer_;
     std::set<Source> centreSources_;
     std::set<Source> backSources_;
-    std::set<std::int32_t> keysDown_;   // keys delivered as key codes, pressed
-    std::set<std::int32_t> swallowed_;  // keys whose release the game must not see
+    std::set<Source> selectSources_;
+    std::map<Source, int> padKeys_;         // pad buttons delivered as key codes, pressed
+    std::map<std::int32_t, int> keysDown_;  // keys delivered as key codes, pressed: their code
+    std::set<std::int32_t> swallowed_;      // keys whose release the game must not see
 };
 
 }  // namespace eng

@@ -24,6 +24,10 @@
 
 namespace eng {
 
+void SdlHost::showStartupProblem(const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kWindowTitle, text.c_str(), nullptr);
+}
+
 namespace {
 
 constexpr int kMinWindowWidth = 240;

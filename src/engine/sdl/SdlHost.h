@@ -52,6 +52,10 @@ class SdlHost {
   public:
     static constexpr const char* kWindowTitle = "Rollvex 3";
 
+    // Tells a player who started the game from a desktop icon, with no terminal to read,
+    // why it will not start: a message box when a display is there, nothing otherwise.
+    static void showStartupProblem(const std::string& text);
+
     explicit SdlHost(HostOptions options);
     ~SdlHost();
     SdlHost(const SdlHost&) = delete;
