@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,12 +75,25 @@ double finalNumber(const std::string& report, const std::string& name) {
     return std::strtod(report.c_str() + at + name.size() + 4, nullptr);
 }
 
-TEST(FirstSession, FromLaunchThroughLevelOneBackToTheMenuKeepsTheLevelsResult) {
+struct Layout {
+    const char* window;
+    const char* script;
+    int skyX, skyY;  // a point of the menu's sky in the last frame
+};
+
+void PrintTo(const Layout& layout, std::ostream* os) {
+    *os << layout.window << " " << layout.script;
+}
+
+class FirstSession : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(FirstSession, FromLaunchThroughLevelOneBackToTheMenuKeepsTheLevelsResult) {
+    const Layout& layout = GetParam();
     support::TempDir dir;
     const std::string data = dir.file("data");
     const std::string shot = dir.file("last.png");
-    ASSERT_EQ(runProgram({"--headless", "--window", "1280x720", "--seed", "1", "--input",
-                          E2E_DIR "/FirstLevel.input", "--screenshot", shot},
+    ASSERT_EQ(runProgram({"--headless", "--window", layout.window, "--seed", "1", "--input",
+                          std::string(E2E_DIR "/") + layout.script, "--screenshot", shot},
                          data),
               0);
 
@@ -114,13 +128,21 @@ TEST(FirstSession, FromLaunchThroughLevelOneBackToTheMenuKeepsTheLevelsResult) {
     // The last frame is the menu's settings screen over the Cartoon sky, not a black fade.
     const std::string png = support::readFile(shot);
     const eng::Image last = eng::decodePng(std::vector<std::uint8_t>(png.begin(), png.end()));
-    ASSERT_EQ(last.width, 1280);
-    ASSERT_EQ(last.height, 720);
-    const std::size_t sky = (static_cast<std::size_t>(60) * last.width + 640) * 4;
+    ASSERT_EQ(std::to_string(last.width) + "x" + std::to_string(last.height), layout.window);
+    const std::size_t sky = (static_cast<std::size_t>(layout.skyY) * last.width + layout.skyX) * 4;
     const int r = last.rgba[sky], g = last.rgba[sky + 1], b = last.rgba[sky + 2];
     EXPECT_GT(b, 180);
     EXPECT_GT(b, r + 40);
     EXPECT_GT(g, r);
 }
+
+// 16:9 gets the 568-wide layout, 4:3 the 480-wide one (with bars above and below): their
+// buttons stand elsewhere, and the camera keeps the ball at another distance from the edge.
+INSTANTIATE_TEST_SUITE_P(Layouts, FirstSession,
+                         ::testing::Values(Layout{"1280x720", "FirstLevel-568.input", 640, 60},
+                                           Layout{"960x720", "FirstLevel-480.input", 480, 80}),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return std::string(info.param.window);
+                         });
 
 }  // namespace
