@@ -152,33 +152,13 @@ void LevelScreens::OriginalsLevelPackBackTapped(Ref*) {
 
 void LevelScreens::MoveLevelSelectionMenuIn() {
     const Size win = host_.ScreenSize();
-    const float inset = host_.ScreenLabelInset(), lift = host_.ScreenLabelLift();
-    const bool futuristic = GameState::getInstance().themeName == "Futuristic";
 
-    ScreenButton next = host_.AddScreenButton(futuristic ? "V" : ">", "Menu_Button_6.png", true,
-                                              1.f, [this](Ref* s) { LevelsNextTapped(s); });
+    const ScreenButton next =
+        progress::addPageArrow(host_, true, kSlide, [this](Ref* s) { LevelsNextTapped(s); });
     nextMenu_ = RefPtr<Menu>(next.menu);
-    if (next.menu) {
-        next.label->setPosition(inset, next.h / 2 + 2 * lift);
-        if (futuristic) {
-            next.label->setRotation(-90.f);
-            next.label->setPosition(next.label->getPosition() + Vec2(25.f, -13.f));
-        }
-        next.menu->setPosition(win.width + next.w / 2, win.height / 2);
-        slide(next.menu, 0.f, -next.w, true);
-    }
-    ScreenButton prev = host_.AddScreenButton(futuristic ? "V" : "<", "Menu_Button_5.png", false,
-                                              1.f, [this](Ref* s) { LevelsPreviousTapped(s); });
+    const ScreenButton prev =
+        progress::addPageArrow(host_, false, kSlide, [this](Ref* s) { LevelsPreviousTapped(s); });
     previousMenu_ = RefPtr<Menu>(prev.menu);
-    if (prev.menu) {
-        prev.label->setPosition(prev.w - inset, prev.h / 2 + 2 * lift);
-        if (futuristic) {
-            prev.label->setRotation(90.f);
-            prev.label->setPosition(prev.label->getPosition() + Vec2(-25.f, -13.f));
-        }
-        prev.menu->setPosition(-prev.w / 2, win.height / 2);
-        slide(prev.menu, 0.f, prev.w, true);
-    }
     ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* s) { LevelsBackTapped(s); });
     backMenu_ = RefPtr<Menu>(back.menu);
