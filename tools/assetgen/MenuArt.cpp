@@ -393,19 +393,7 @@ Rgba themeScene(Theme t) {
 }
 
 void paintRgba(cairo_t* cr, const Rgba& img, double x, double y, double w, double h, double srcW) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    cairo_surface_flush(s);
-    unsigned char* d = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int j = 0; j < img.height; ++j)
-        for (int i = 0; i < img.width; ++i) {
-            const std::uint8_t* q = img.at(i, j);
-            const unsigned a = q[3];
-            const unsigned r = q[0] * a / 255, g = q[1] * a / 255, b = q[2] * a / 255;
-            reinterpret_cast<std::uint32_t*>(d + j * stride)[i] =
-                (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    cairo_surface_mark_dirty(s);
+    cairo_surface_t* s = toSurface(img);
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
