@@ -475,33 +475,18 @@ Rgba renderMenuSheet(Theme theme, int scale, std::vector<Frame>& frames, int& pa
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         const bool pixels = theme == Theme::Retro && !drawnAtFullScale(f);
-        const double ds = pixels ? 0.5 : scale;
-        cairo_surface_t* s = makeSurface(int(f.w * ds), int(f.h * ds));
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, ds, ds);
-        drawFrame(cr, theme, f, int(i));
-        cairo_destroy(cr);
-        Rgba img = fromSurface(s);
-        cairo_surface_destroy(s);
-        if (pixels)
-            img = upscaleNearest(img, 2 * scale);
-        else
-            posterize(img, theme == Theme::Doodle ? 24 : 48);
+        const Rgba img = renderSheetFrame(f, scale, pixels, theme,
+                                          [&](cairo_t* cr) { drawFrame(cr, theme, f, int(i)); });
         blit(page, img, f.x * scale, f.y * scale);
     }
     return page;
 }
 
 void writeMenuArt(Output& out, Theme theme) {
-    const std::string name = std::string(themeName(theme)) + "Menu";
-    for (int scale : {1, 2}) {
-        std::vector<Frame> frames;
-        int w = 0, h = 0;
-        const Rgba page = renderMenuSheet(theme, scale, frames, w, h);
-        const std::string dir = scale == 2 ? "Graphics/HD/" : "Graphics/SD/";
-        out.png(dir + name + ".png", page);
-        out.text(dir + name + ".plist", spriteSheetPlist(frames, name + ".png", w, h, scale));
-    }
+    writeSpriteSheet(out, std::string(themeName(theme)) + "Menu",
+                     [theme](int scale, std::vector<Frame>& frames, int& w, int& h) {
+                         return renderMenuSheet(theme, scale, frames, w, h);
+                     });
 }
 
 Rgba contactMenu(Theme theme) {
