@@ -34,6 +34,8 @@ using eng::Vec2;
 namespace {
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.f;
+// Marks the dust's closing frames, so a snapshot can say how far they have run.
+constexpr int kDustClosingTag = 0x4475;
 constexpr float kJumpAmplitude = 88.f;
 constexpr float kJumpRate = 1.325f;
 constexpr float kLongJumpRate = 1.2f;
@@ -901,10 +903,7 @@ void GameScene::SpeedDown() {
         p.targetSpeedFactor -= 0.5f;
         p.speedChange = kDecelerating;
         if (p.targetSpeedFactor == 1.f) {
-            dust_->stopAllActions();
-            dust_->runAction(eng::Sequence::create(
-                static_cast<eng::FiniteTimeAction*>(reversedDustAction_->clone()),
-                eng::CallFuncN::create(this, &GameScene::StopDustActions)));
+            CloseDust(0.f);
         } else {
             flame_->runAction(
                 eng::Sequence::create(eng::FadeOut::create(0.5f),
@@ -940,6 +939,16 @@ void GameScene::Crash(int column, int row) {
 bool GameScene::CheckCollision(const Vec2& size, const Vec2& ballStart,
                                const Vec2& tileStart) const {
     return mask_.collides(size, ballStart, tileStart);
+}
+
+void GameScene::CloseDust(float elapsed) {
+    dust_->stopAllActions();
+    eng::Action* closing = dust_->runAction(
+        eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(reversedDustAction_->clone()),
+                              eng::CallFuncN::create(this, &GameScene::StopDustActions)));
+    if (closing == nullptr) return;
+    closing->setTag(kDustClosingTag);
+    if (elapsed > 0.f) closing->step(elapsed);
 }
 
 void GameScene::StartDustAnimation() {
@@ -1194,6 +1203,11 @@ GameScene::Snapshot GameScene::CaptureSnapshot() const {
     }
     s.play.dustVisible = dust_->isVisible();
     s.play.flameVisible = flame_->isVisible();
+    s.play.dustClosing = -1.f;
+    if (const auto* closing =
+            dynamic_cast<const eng::ActionInterval*>(dust_->getActionByTag(kDustClosingTag));
+        closing != nullptr && !closing->isDone())
+        s.play.dustClosing = static_cast<float>(closing->getElapsed());
     s.cells = changed_;
     return s;
 }
@@ -1242,9 +1256,12 @@ void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
         if (ball->rolls) ball->setRotation(play_.backBallRotation);
         if (ball->flipsWithGravity) ball->setFlippedY(play_.backBallFlipped);
     }
-    if (play_.dustVisible)
+    if (play_.dustVisible && play_.dustClosing >= 0.f) {
+        dust_->setVisible(true);
+        CloseDust(play_.dustClosing);
+    } else if (play_.dustVisible) {
         StartDustAnimation();
-    else
+    } else
         StopDustActions(nullptr);
     flame_->stopAllActions();
     flame_->setOpacity(255);

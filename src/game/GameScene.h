@@ -116,6 +116,9 @@ class GameScene : public eng::Layer {
         bool backBallFlipped = false;
         bool dustVisible = false;
         bool flameVisible = false;
+        // How far the dust's closing frames have run (-1: not closing). Whether the dust
+        // still shows decides how far the next speed-up sign goes in the Originals.
+        float dustClosing = -1.f;
     };
     // A cell the play rewrote: its gid at level start and now.
     struct ChangedCell {
@@ -157,6 +160,8 @@ class GameScene : public eng::Layer {
     // --- per-tick step and its parts --------------------------------------------------
     void update(float dt) override;
     void StartDustAnimation();
+    // Runs the dust's closing frames, `elapsed` seconds in, then hides it.
+    void CloseDust(float elapsed);
     void StopDustActions(eng::Node* node);
     void StopFlameActions(eng::Node* node);
     void RunCollideAnimation();

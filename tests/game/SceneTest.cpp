@@ -489,5 +489,34 @@ TEST_F(Scene, SnapshotsBranchARun) {
     EXPECT_EQ(GameState::getInstance().levelStarCount, stars);
 }
 
+// In the Originals a speed-up sign goes two steps once the dust has gone; a speed-down from
+// 1.5 ends before the dust's closing frames do, so they alone hide it. A moment saved while
+// they run must branch into the same speeds.
+TEST_F(Scene, SnapshotsKeepTheDustClosing) {
+    GameState::getInstance().gameType = GameType::Originals;
+    LevelText l = flat(120);
+    for (int c : {8, 40, 72}) l.rows[7][static_cast<std::size_t>(c)] = '+';
+    for (int c : {25, 56}) l.rows[7][static_cast<std::size_t>(c)] = '-';
+    load(l);
+    startPlay();
+    for (int i = 0; i < 2000 && count(PlayEvent::Kind::SpeedTarget) < 4; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::SpeedTarget), 4);
+    ASSERT_EQ(play().targetSpeedFactor, 1.f);
+    tick(3);
+    const GameScene::Snapshot closing = scene()->CaptureSnapshot();
+    const auto run = [&] {
+        std::vector<float> targets;
+        for (int i = 0; i < 400 && play().state == GameScene::kPlaying; ++i) {
+            tick();
+            targets.push_back(play().targetSpeedFactor);
+        }
+        return targets;
+    };
+    const auto first = run();
+    ASSERT_EQ(first.back(), 2.f);
+    scene()->RestoreSnapshot(closing);
+    EXPECT_EQ(run(), first);
+}
+
 }  // namespace
 }  // namespace gtest_game

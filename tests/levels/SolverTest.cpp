@@ -180,6 +180,25 @@ TEST(Generator, SameRecipeAndSeedGiveTheSameLevel) {
     EXPECT_EQ(starts, 1);
 }
 
+// A gentle pack brings in speed stretches before spikes: the stretch then holds none.
+TEST(Generator, SegmentsUseNoTileKindTheRecipeHasNotBroughtIn) {
+    Recipe r;
+    r.difficulty = 0.3f;
+    r.length = 400;
+    r.originals = true;
+    r.allowed = {Segment::Hop, Segment::Speed};
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const LevelGrid g = buildLevel(r, seed);
+        int speedSigns = 0;
+        for (std::uint32_t gid : g.gids) {
+            const std::uint32_t id = gid & 0x1FFFFFFFu;
+            EXPECT_FALSE(id >= 21 && id <= 50) << "hazard " << id << " with seed " << seed;
+            speedSigns += id >= 65 && id <= 87;
+        }
+        EXPECT_GT(speedSigns, 0) << "seed " << seed;
+    }
+}
+
 TEST_F(Solver, LeftwardsLevelsAreMirroredWithTheirTurnsSwapped) {
     Recipe r;
     r.length = 120;

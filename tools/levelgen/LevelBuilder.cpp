@@ -134,6 +134,10 @@ class Builder {
         if (rng_.chance(0.1f) && grid_.at(from + n - 1, b_) == 0) grid_.at(from + n - 1, b_) = 88;
     }
 
+    bool allows(Segment s) const {
+        return std::find(r_.allowed.begin(), r_.allowed.end(), s) != r_.allowed.end();
+    }
+
     bool allowedStars() const {
         return std::find(r_.allowed.begin(), r_.allowed.end(), Segment::StarArc) !=
                    r_.allowed.end() ||
@@ -320,9 +324,10 @@ class Builder {
         const int inner = rng_.range(2, 3 + static_cast<int>(2 * d()));
         for (int i = 0; i < inner; ++i) {
             const int k = rng_.range(0, 2);
+            // A gentle pack brings in spikes later than speed: until then, a hop.
             if (k == 0)
                 gap(std::min(gapWidth(), 2));
-            else if (k == 1)
+            else if (k == 1 && allows(Segment::Spikes))
                 spikes();
             else
                 hop();
