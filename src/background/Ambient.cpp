@@ -23,6 +23,13 @@ float f(int v) {
     return static_cast<float>(v);
 }
 
+// Waits `wait` seconds, then crosses the screen by `dx` in `time` seconds; `again` then
+// starts the next crossing.
+void crossAfterWait(Sprite* sprite, int wait, int time, float dx, eng::CallFuncN* again) {
+    sprite->runAction(eng::Sequence::create(eng::DelayTime::create(f(wait)),
+                                            eng::MoveBy::create(f(time), Vec2(dx, 0.f)), again));
+}
+
 }  // namespace
 
 void BackgroundNode::CreateCartoonPlaneAnimation(Sprite* sprite) {
@@ -36,10 +43,8 @@ void BackgroundNode::CreateCartoonPlaneAnimation(Sprite* sprite) {
     const float distance = std::trunc(W + w);
     sprite->setPosition(leftToRight ? -w / 2 : W + w / 2, H / 2 + f(dy));
     sprite->setFlippedX(!leftToRight);
-    sprite->runAction(eng::Sequence::create(
-        eng::DelayTime::create(f(wait)),
-        eng::MoveBy::create(f(time), Vec2(leftToRight ? distance : -distance, 0.f)),
-        eng::CallFuncN::create(this, &BackgroundNode::FlyingPlaneAnimationFinished)));
+    crossAfterWait(sprite, wait, time, leftToRight ? distance : -distance,
+                   eng::CallFuncN::create(this, &BackgroundNode::FlyingPlaneAnimationFinished));
 }
 
 void BackgroundNode::FlyingPlaneAnimationFinished(Node* node) {
@@ -96,10 +101,8 @@ void BackgroundNode::CreateDoodleCloudAnimation(Sprite* sprite) {
     const float distance = std::trunc(W + w);
     sprite->setPosition(leftToRight ? -w / 2 : W + w / 2, y);
     sprite->setFlippedX(leftToRight);
-    sprite->runAction(eng::Sequence::create(
-        eng::DelayTime::create(f(wait)),
-        eng::MoveBy::create(f(time), Vec2(leftToRight ? distance : -distance, 0.f)),
-        eng::CallFuncN::create(this, &BackgroundNode::DoodleCloudAnimationFinished)));
+    crossAfterWait(sprite, wait, time, leftToRight ? distance : -distance,
+                   eng::CallFuncN::create(this, &BackgroundNode::DoodleCloudAnimationFinished));
 }
 
 void BackgroundNode::DoodleCloudAnimationFinished(Node* node) {
@@ -117,10 +120,8 @@ void BackgroundNode::CreateDoodleCarAnimation(Sprite* sprite) {
     sprite->setPosition(leftToRight ? -w / 2 : W + w / 2, leftToRight ? 32.f : 50.f);
     sprite->setFlippedX(leftToRight);
     if (Node* parent = sprite->getParent()) parent->reorderChild(sprite, leftToRight ? 100 : 99);
-    sprite->runAction(eng::Sequence::create(
-        eng::DelayTime::create(f(wait)),
-        eng::MoveBy::create(f(time), Vec2(leftToRight ? distance : -distance, 0.f)),
-        eng::CallFuncN::create(this, &BackgroundNode::DoodleCarAnimationFinished)));
+    crossAfterWait(sprite, wait, time, leftToRight ? distance : -distance,
+                   eng::CallFuncN::create(this, &BackgroundNode::DoodleCarAnimationFinished));
 }
 
 void BackgroundNode::DoodleCarAnimationFinished(Node* node) {
@@ -179,10 +180,8 @@ void BackgroundNode::CreateRetroUfoFlightAnimation(Sprite* sprite) {
     const bool leftToRight = U(30) < 15;
     flyer->setPosition(leftToRight ? -w : W + w, y);
     flyer->setVisible(true);
-    flyer->runAction(eng::Sequence::create(
-        eng::DelayTime::create(f(wait)),
-        eng::MoveBy::create(f(time), Vec2(leftToRight ? distance : -distance, 0.f)),
-        eng::CallFuncN::create(this, &BackgroundNode::RetroUfoFlightAnimationFinished)));
+    crossAfterWait(flyer, wait, time, leftToRight ? distance : -distance,
+                   eng::CallFuncN::create(this, &BackgroundNode::RetroUfoFlightAnimationFinished));
 }
 
 void BackgroundNode::RetroUfoFlightAnimationFinished(Node* node) {

@@ -27,6 +27,7 @@
 #include "host/HostEvents.h"
 #include "menu/QMenuItemSprite.h"
 #include "progress/GameState.h"
+#include "progress/ScreenMotion.h"
 
 using namespace eng;
 
@@ -343,19 +344,11 @@ MenuScene::Button MenuScene::AddButton(const std::string& text, const std::strin
 }
 
 void MenuScene::Slide(Node* holder, float delay, float dx, float dy, float duration, bool easeOut) {
-    if (!holder) return;
-    ActionInterval* move = MoveBy::create(duration, Vec2(dx, dy));
-    ActionInterval* eased = easeOut ? static_cast<ActionInterval*>(EaseSineOut::create(move))
-                                    : static_cast<ActionInterval*>(EaseSineIn::create(move));
-    if (delay > 0.f)
-        holder->runAction(Sequence::create(DelayTime::create(delay), eased));
-    else
-        holder->runAction(eased);
+    progress::slideHolder(holder, delay, dx, dy, duration, easeOut);
 }
 
 float MenuScene::HolderWidth(const Menu* holder) {
-    if (!holder || holder->getChildrenCount() == 0) return 0.f;
-    return holder->getChildren().front()->getContentSize().width;
+    return progress::holderWidth(holder);
 }
 
 Menu* MenuScene::findButton(const std::string& text) const {

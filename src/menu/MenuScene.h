@@ -25,6 +25,7 @@
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Ref.h"
+#include "progress/GameType.h"
 #include "progress/LevelScreens.h"
 #include "progress/MenuScreenHost.h"
 #include "progress/StoreScreens.h"
@@ -243,6 +244,9 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     void ChangeScreen(int code, float delay);
     bool IsMenuLocked() const;
     void PlayClick() const;
+    // A game-type button: plays the first level at once for a player who has not passed it
+    // (`highestReached` 1 or below), else opens that type's pack or level screen.
+    void ChooseGameType(GameType type, int highestReached, int nextScreen);
     // Opens a host alert after recording its kind.
     void OpenDialog(int kind, const std::string& title, const std::string& message,
                     const std::string& positive, const std::string& negative = {},

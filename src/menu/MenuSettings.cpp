@@ -65,46 +65,32 @@ void MenuScene::MoveGameTypeMenuOut() {
     Slide(originalsMenu, 0.3f, HolderWidth(originalsMenu), 0, kSlide, false);
 }
 
-void MenuScene::OriginalsTapped(Ref*) {
+void MenuScene::ChooseGameType(GameType type, int highestReached, int nextScreen) {
     if (leaving || IsMenuLocked()) return;
     PlayClick();
     GameState& state = GameState::getInstance();
-    state.gameType = GameType::Originals;
+    state.gameType = type;
     state.levelPack = 1;
-    if (state.highestOriginalsLevel <= 1) {
+    if (highestReached <= 1) {
         LevelsStartTapped(nullptr);
         return;
     }
     MoveGameTypeMenuOut();
-    ChangeScreen(kToOriginalsPacks, 0.45f);
+    ChangeScreen(nextScreen, 0.45f);
+}
+
+void MenuScene::OriginalsTapped(Ref*) {
+    ChooseGameType(GameType::Originals, GameState::getInstance().highestOriginalsLevel,
+                   kToOriginalsPacks);
 }
 
 void MenuScene::MarathonTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    GameState& state = GameState::getInstance();
-    state.gameType = GameType::Marathon;
-    state.levelPack = 1;
-    if (state.highestMarathonLevel <= 1) {
-        LevelsStartTapped(nullptr);
-        return;
-    }
-    MoveGameTypeMenuOut();
-    ChangeScreen(kToLevelSelection, 0.45f);
+    ChooseGameType(GameType::Marathon, GameState::getInstance().highestMarathonLevel,
+                   kToLevelSelection);
 }
 
 void MenuScene::LevelsTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    GameState& state = GameState::getInstance();
-    state.gameType = GameType::Levels;
-    state.levelPack = 1;
-    PlayClick();
-    if (state.highestLevel <= 1) {
-        LevelsStartTapped(nullptr);
-        return;
-    }
-    MoveGameTypeMenuOut();
-    ChangeScreen(kToLevelPacks, 0.45f);
+    ChooseGameType(GameType::Levels, GameState::getInstance().highestLevel, kToLevelPacks);
 }
 
 void MenuScene::GameTypeBackTapped(Ref*) {

@@ -10,6 +10,7 @@
 #include "engine/Sprite.h"
 #include "progress/GameState.h"
 #include "progress/ProgressTables.h"
+#include "progress/ScreenMotion.h"
 
 using namespace eng;
 
@@ -25,19 +26,7 @@ constexpr int kAlertNone = -1;
 constexpr float kSlide = 0.25f;
 
 void slide(Node* node, float delay, float dx, bool easeOut) {
-    if (!node) return;
-    ActionInterval* move = MoveBy::create(kSlide, Vec2(dx, 0.f));
-    ActionInterval* eased = easeOut ? static_cast<ActionInterval*>(EaseSineOut::create(move))
-                                    : static_cast<ActionInterval*>(EaseSineIn::create(move));
-    if (delay > 0.f)
-        node->runAction(Sequence::create(DelayTime::create(delay), eased));
-    else
-        node->runAction(eased);
-}
-
-float widthOf(const Menu* holder) {
-    if (!holder || holder->getChildrenCount() == 0) return 0.f;
-    return holder->getChildren().front()->getContentSize().width;
+    progress::slideHolder(node, delay, dx, 0.f, kSlide, easeOut);
 }
 
 const progress::Pack* playedPack() {
@@ -85,9 +74,9 @@ void LevelScreens::MovePackMenuIn(bool originals) {
 }
 
 void LevelScreens::MovePackMenuOut() {
-    slide(packBackMenu_.get(), 0.f, widthOf(packBackMenu_.get()), false);
-    slide(firstPackMenu_.get(), 0.1f, widthOf(firstPackMenu_.get()), false);
-    slide(secondPackMenu_.get(), 0.2f, widthOf(secondPackMenu_.get()), false);
+    slide(packBackMenu_.get(), 0.f, progress::holderWidth(packBackMenu_.get()), false);
+    slide(firstPackMenu_.get(), 0.1f, progress::holderWidth(firstPackMenu_.get()), false);
+    slide(secondPackMenu_.get(), 0.2f, progress::holderWidth(secondPackMenu_.get()), false);
 }
 
 void LevelScreens::MoveLevelPackMenuIn() {
@@ -163,33 +152,13 @@ void LevelScreens::OriginalsLevelPackBackTapped(Ref*) {
 
 void LevelScreens::MoveLevelSelectionMenuIn() {
     const Size win = host_.ScreenSize();
-    const float inset = host_.ScreenLabelInset(), lift = host_.ScreenLabelLift();
-    const bool futuristic = GameState::getInstance().themeName == "Futuristic";
 
-    ScreenButton next = host_.AddScreenButton(futuristic ? "V" : ">", "Menu_Button_6.png", true,
-                                              1.f, [this](Ref* s) { LevelsNextTapped(s); });
+    const ScreenButton next =
+        progress::addPageArrow(host_, true, kSlide, [this](Ref* s) { LevelsNextTapped(s); });
     nextMenu_ = RefPtr<Menu>(next.menu);
-    if (next.menu) {
-        next.label->setPosition(inset, next.h / 2 + 2 * lift);
-        if (futuristic) {
-            next.label->setRotation(-90.f);
-            next.label->setPosition(next.label->getPosition() + Vec2(25.f, -13.f));
-        }
-        next.menu->setPosition(win.width + next.w / 2, win.height / 2);
-        slide(next.menu, 0.f, -next.w, true);
-    }
-    ScreenButton prev = host_.AddScreenButton(futuristic ? "V" : "<", "Menu_Button_5.png", false,
-                                              1.f, [this](Ref* s) { LevelsPreviousTapped(s); });
+    const ScreenButton prev =
+        progress::addPageArrow(host_, false, kSlide, [this](Ref* s) { LevelsPreviousTapped(s); });
     previousMenu_ = RefPtr<Menu>(prev.menu);
-    if (prev.menu) {
-        prev.label->setPosition(prev.w - inset, prev.h / 2 + 2 * lift);
-        if (futuristic) {
-            prev.label->setRotation(90.f);
-            prev.label->setPosition(prev.label->getPosition() + Vec2(-25.f, -13.f));
-        }
-        prev.menu->setPosition(-prev.w / 2, win.height / 2);
-        slide(prev.menu, 0.f, prev.w, true);
-    }
     ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* s) { LevelsBackTapped(s); });
     backMenu_ = RefPtr<Menu>(back.menu);
@@ -224,10 +193,10 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
 }
 
 void LevelScreens::MoveLevelSelectionMenuOut() {
-    slide(previousMenu_.get(), 0.f, -widthOf(previousMenu_.get()), false);
-    slide(nextMenu_.get(), 0.f, widthOf(nextMenu_.get()), false);
-    slide(backMenu_.get(), 0.1f, widthOf(backMenu_.get()), false);
-    slide(startMenu_.get(), 0.1f, -widthOf(startMenu_.get()), false);
+    slide(previousMenu_.get(), 0.f, -progress::holderWidth(previousMenu_.get()), false);
+    slide(nextMenu_.get(), 0.f, progress::holderWidth(nextMenu_.get()), false);
+    slide(backMenu_.get(), 0.1f, progress::holderWidth(backMenu_.get()), false);
+    slide(startMenu_.get(), 0.1f, -progress::holderWidth(startMenu_.get()), false);
     if (panel_) panel_->runAction(EaseSineIn::create(ScaleTo::create(kSlide, 0.f)));
 }
 

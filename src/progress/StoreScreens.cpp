@@ -16,6 +16,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "progress/GameState.h"
 #include "progress/QPayment.h"
+#include "progress/ScreenMotion.h"
 #include "progress/StoreItem.h"
 
 using namespace eng;
@@ -36,19 +37,7 @@ constexpr int kAnswerPositive = 2;
 constexpr float kSlide = 0.25f;
 
 void slide(Node* node, float delay, float dx, float dy, bool easeOut) {
-    if (!node) return;
-    ActionInterval* move = MoveBy::create(kSlide, Vec2(dx, dy));
-    ActionInterval* eased = easeOut ? static_cast<ActionInterval*>(EaseSineOut::create(move))
-                                    : static_cast<ActionInterval*>(EaseSineIn::create(move));
-    if (delay > 0.f)
-        node->runAction(Sequence::create(DelayTime::create(delay), eased));
-    else
-        node->runAction(eased);
-}
-
-float widthOf(const Menu* holder) {
-    if (!holder || holder->getChildrenCount() == 0) return 0.f;
-    return holder->getChildren().front()->getContentSize().width;
+    progress::slideHolder(node, delay, dx, dy, kSlide, easeOut);
 }
 
 void playEffect(const char* file) {
@@ -132,12 +121,12 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
 }
 
 void StoreScreens::MoveStoreCategoriesMenuOut() {
-    slide(freeStarsMenu_.get(), 0.f, -widthOf(freeStarsMenu_.get()), 0.f, false);
-    slide(storeBackMenu_.get(), 0.f, widthOf(storeBackMenu_.get()), 0.f, false);
+    slide(freeStarsMenu_.get(), 0.f, -progress::holderWidth(freeStarsMenu_.get()), 0.f, false);
+    slide(storeBackMenu_.get(), 0.f, progress::holderWidth(storeBackMenu_.get()), 0.f, false);
     std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
     float delay = static_cast<float>(categoryMenus.size()) * 0.1f;
     for (const RefPtr<Menu>& m : categoryMenus) {
-        slide(m.get(), delay, widthOf(m.get()), 0.f, false);
+        slide(m.get(), delay, progress::holderWidth(m.get()), 0.f, false);
         delay -= 0.1f;
     }
     categoryMenus.clear();
@@ -183,34 +172,14 @@ void StoreScreens::FreeStarsTapped(Ref*) {
 
 void StoreScreens::MoveCategoryMenuIn() {
     const Size win = host_.ScreenSize();
-    const float inset = host_.ScreenLabelInset(), lift = host_.ScreenLabelLift();
-    const bool futuristic = GameState::getInstance().themeName == "Futuristic";
     Layer* layer = host_.ScreenLayer();
 
-    ScreenButton next = host_.AddScreenButton(futuristic ? "V" : ">", "Menu_Button_6.png", true,
-                                              1.f, [this](Ref* sender) { NextTapped(sender); });
+    const ScreenButton next =
+        progress::addPageArrow(host_, true, kSlide, [this](Ref* s) { NextTapped(s); });
     nextMenu_ = RefPtr<Menu>(next.menu);
-    if (next.menu) {
-        next.label->setPosition(inset, next.h / 2 + 2 * lift);
-        if (futuristic) {
-            next.label->setRotation(-90.f);
-            next.label->setPosition(next.label->getPosition() + Vec2(25.f, -13.f));
-        }
-        next.menu->setPosition(win.width + next.w / 2, win.height / 2);
-        slide(next.menu, 0.f, -next.w, 0.f, true);
-    }
-    ScreenButton prev = host_.AddScreenButton(futuristic ? "V" : "<", "Menu_Button_5.png", false,
-                                              1.f, [this](Ref* sender) { PreviousTapped(sender); });
+    const ScreenButton prev =
+        progress::addPageArrow(host_, false, kSlide, [this](Ref* s) { PreviousTapped(s); });
     previousMenu_ = RefPtr<Menu>(prev.menu);
-    if (prev.menu) {
-        prev.label->setPosition(prev.w - inset, prev.h / 2 + 2 * lift);
-        if (futuristic) {
-            prev.label->setRotation(90.f);
-            prev.label->setPosition(prev.label->getPosition() + Vec2(-25.f, -13.f));
-        }
-        prev.menu->setPosition(-prev.w / 2, win.height / 2);
-        slide(prev.menu, 0.f, prev.w, 0.f, true);
-    }
     ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { CategoryBackTapped(sender); });
     categoryBackMenu_ = RefPtr<Menu>(back.menu);
@@ -289,10 +258,11 @@ void StoreScreens::MoveCategoryMenuOut() {
     // A question asked on this screen dies with it: a later visit must not buy on its answer.
     pendingPurchase_ = nullptr;
     const float w = host_.ScreenSize().width;
-    slide(previousMenu_.get(), 0.f, -widthOf(previousMenu_.get()), 0.f, false);
-    slide(nextMenu_.get(), 0.f, widthOf(nextMenu_.get()), 0.f, false);
-    slide(categoryBackMenu_.get(), 0.1f, widthOf(categoryBackMenu_.get()), 0.f, false);
-    slide(selectBuyMenu_.get(), 0.1f, -widthOf(selectBuyMenu_.get()), 0.f, false);
+    slide(previousMenu_.get(), 0.f, -progress::holderWidth(previousMenu_.get()), 0.f, false);
+    slide(nextMenu_.get(), 0.f, progress::holderWidth(nextMenu_.get()), 0.f, false);
+    slide(categoryBackMenu_.get(), 0.1f, progress::holderWidth(categoryBackMenu_.get()), 0.f,
+          false);
+    slide(selectBuyMenu_.get(), 0.1f, -progress::holderWidth(selectBuyMenu_.get()), 0.f, false);
     if (panel_) panel_->runAction(EaseSineIn::create(ScaleTo::create(kSlide, 0.f)));
     slide(starBalance_.get(), 0.f, 0.4f * w, 0.f, false);
     slide(tokenBalance_.get(), 0.f, 0.4f * w, 0.f, false);

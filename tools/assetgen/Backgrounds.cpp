@@ -1443,18 +1443,7 @@ Rgba contactSheet(const Rgba& page, const std::vector<Frame>& frames, int scale)
             cairo_rectangle(cr, x, y, 16, 16);
             cairo_fill(cr);
         }
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, page.width, page.height);
-    cairo_surface_flush(img);
-    unsigned char* d = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
-    for (int j = 0; j < page.height; ++j)
-        for (int i = 0; i < page.width; ++i) {
-            const std::uint8_t* p = page.at(i, j);
-            const unsigned a = p[3];
-            reinterpret_cast<std::uint32_t*>(d + j * stride)[i] =
-                (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
-        }
-    cairo_surface_mark_dirty(img);
+    cairo_surface_t* img = toSurface(page);
     cairo_set_source_surface(cr, img, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(img);

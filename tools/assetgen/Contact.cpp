@@ -43,19 +43,7 @@ void paintBackdrop(cairo_t* cr, Theme theme, double w, double h) {
 
 static void blitOver(cairo_t* cr, const Rgba& img, double x, double y, double scale) {
     // Premultiply into a cairo surface and paint it.
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    cairo_surface_flush(s);
-    unsigned char* d = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int j = 0; j < img.height; ++j)
-        for (int i = 0; i < img.width; ++i) {
-            const std::uint8_t* p = img.at(i, j);
-            const unsigned a = p[3];
-            const unsigned r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-            reinterpret_cast<std::uint32_t*>(d + j * stride)[i] =
-                (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    cairo_surface_mark_dirty(s);
+    cairo_surface_t* s = toSurface(img);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, scale);

@@ -461,34 +461,46 @@ Rgba renderForeground(Theme theme, int scale, std::vector<Frame>& frames, int& p
     Rgba page(pageW * scale, pageH * scale);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        const bool retro = theme == Theme::Retro;
-        const double ds = retro ? 0.5 : scale;
-        cairo_surface_t* s = makeSurface(int(f.w * ds), int(f.h * ds));
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, ds, ds);
-        drawFrame(cr, theme, f, int(i));
-        cairo_destroy(cr);
-        Rgba img = fromSurface(s);
-        cairo_surface_destroy(s);
-        if (retro)
-            img = upscaleNearest(img, 2 * scale);
-        else
-            posterize(img, theme == Theme::Doodle ? 24 : 48);
+        const Rgba img = renderSheetFrame(f, scale, theme == Theme::Retro, theme,
+                                          [&](cairo_t* cr) { drawFrame(cr, theme, f, int(i)); });
         blit(page, img, f.x * scale, f.y * scale);
     }
     return page;
 }
 
-void writeForeground(Output& out, Theme theme) {
-    const std::string name = std::string(themeName(theme)) + "Foreground";
+Rgba renderSheetFrame(const Frame& frame, int scale, bool pixelArt, Theme theme,
+                      const std::function<void(cairo_t*)>& draw) {
+    const double ds = pixelArt ? 0.5 : scale;
+    cairo_surface_t* s = makeSurface(int(frame.w * ds), int(frame.h * ds));
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, ds, ds);
+    draw(cr);
+    cairo_destroy(cr);
+    Rgba img = fromSurface(s);
+    cairo_surface_destroy(s);
+    if (pixelArt)
+        img = upscaleNearest(img, 2 * scale);
+    else
+        posterize(img, theme == Theme::Doodle ? 24 : 48);
+    return img;
+}
+
+void writeSpriteSheet(Output& out, const std::string& name, const SheetRenderer& render) {
     for (int scale : {1, 2}) {
         std::vector<Frame> frames;
         int w = 0, h = 0;
-        const Rgba page = renderForeground(theme, scale, frames, w, h);
+        const Rgba page = render(scale, frames, w, h);
         const std::string dir = scale == 2 ? "Graphics/HD/" : "Graphics/SD/";
         out.png(dir + name + ".png", page);
         out.text(dir + name + ".plist", spriteSheetPlist(frames, name + ".png", w, h, scale));
     }
+}
+
+void writeForeground(Output& out, Theme theme) {
+    writeSpriteSheet(out, std::string(themeName(theme)) + "Foreground",
+                     [theme](int scale, std::vector<Frame>& frames, int& w, int& h) {
+                         return renderForeground(theme, scale, frames, w, h);
+                     });
 }
 
 }  // namespace assetgen

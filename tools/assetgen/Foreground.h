@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ int shelfPack(std::vector<Frame>& frames, int width);
 // Format-2 sprite-sheet property list with rectangles in pixels of a page drawn at `scale`.
 std::string spriteSheetPlist(const std::vector<Frame>& frames, const std::string& texture,
                              int pageW, int pageH, int scale);
+
+// One frame of a sheet drawn by `draw` in points at `scale` pixels per point. Pixel art is
+// drawn at half a pixel per point and blown up with hard edges; anything else is
+// posterized (Doodle's pencil to fewer levels).
+Rgba renderSheetFrame(const Frame& frame, int scale, bool pixelArt, Theme theme,
+                      const std::function<void(cairo_t*)>& draw);
+// Draws a sheet at SD and HD and writes "Graphics/SD/<name>.png" and ".plist", and the same
+// under "Graphics/HD/".
+using SheetRenderer =
+    std::function<Rgba(int scale, std::vector<Frame>& frames, int& pageW, int& pageH)>;
+void writeSpriteSheet(Output& out, const std::string& name, const SheetRenderer& render);
 
 void writeForeground(Output& out, Theme theme);
 // Ball n (1..9) as the game shows it, rolling image under the upright one, in a 32 x 32

@@ -393,19 +393,7 @@ Rgba themeScene(Theme t) {
 }
 
 void paintRgba(cairo_t* cr, const Rgba& img, double x, double y, double w, double h, double srcW) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    cairo_surface_flush(s);
-    unsigned char* d = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int j = 0; j < img.height; ++j)
-        for (int i = 0; i < img.width; ++i) {
-            const std::uint8_t* q = img.at(i, j);
-            const unsigned a = q[3];
-            const unsigned r = q[0] * a / 255, g = q[1] * a / 255, b = q[2] * a / 255;
-            reinterpret_cast<std::uint32_t*>(d + j * stride)[i] =
-                (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    cairo_surface_mark_dirty(s);
+    cairo_surface_t* s = toSurface(img);
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
@@ -487,33 +475,18 @@ Rgba renderMenuSheet(Theme theme, int scale, std::vector<Frame>& frames, int& pa
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         const bool pixels = theme == Theme::Retro && !drawnAtFullScale(f);
-        const double ds = pixels ? 0.5 : scale;
-        cairo_surface_t* s = makeSurface(int(f.w * ds), int(f.h * ds));
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, ds, ds);
-        drawFrame(cr, theme, f, int(i));
-        cairo_destroy(cr);
-        Rgba img = fromSurface(s);
-        cairo_surface_destroy(s);
-        if (pixels)
-            img = upscaleNearest(img, 2 * scale);
-        else
-            posterize(img, theme == Theme::Doodle ? 24 : 48);
+        const Rgba img = renderSheetFrame(f, scale, pixels, theme,
+                                          [&](cairo_t* cr) { drawFrame(cr, theme, f, int(i)); });
         blit(page, img, f.x * scale, f.y * scale);
     }
     return page;
 }
 
 void writeMenuArt(Output& out, Theme theme) {
-    const std::string name = std::string(themeName(theme)) + "Menu";
-    for (int scale : {1, 2}) {
-        std::vector<Frame> frames;
-        int w = 0, h = 0;
-        const Rgba page = renderMenuSheet(theme, scale, frames, w, h);
-        const std::string dir = scale == 2 ? "Graphics/HD/" : "Graphics/SD/";
-        out.png(dir + name + ".png", page);
-        out.text(dir + name + ".plist", spriteSheetPlist(frames, name + ".png", w, h, scale));
-    }
+    writeSpriteSheet(out, std::string(themeName(theme)) + "Menu",
+                     [theme](int scale, std::vector<Frame>& frames, int& w, int& h) {
+                         return renderMenuSheet(theme, scale, frames, w, h);
+                     });
 }
 
 Rgba contactMenu(Theme theme) {

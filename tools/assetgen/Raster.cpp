@@ -31,6 +31,23 @@ Rgba fromSurface(cairo_surface_t* surface) {
     return out;
 }
 
+cairo_surface_t* toSurface(const Rgba& image) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    cairo_surface_flush(s);
+    unsigned char* d = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int j = 0; j < image.height; ++j)
+        for (int i = 0; i < image.width; ++i) {
+            const std::uint8_t* p = image.at(i, j);
+            const unsigned a = p[3];
+            const unsigned r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
+            reinterpret_cast<std::uint32_t*>(d + j * stride)[i] =
+                (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
 Rgba upscaleNearest(const Rgba& src, int factor) {
     Rgba out(src.width * factor, src.height * factor);
     for (int y = 0; y < out.height; ++y)

@@ -25,6 +25,8 @@ struct Rgba {
 
 // Un-premultiplies a cairo ARGB32 surface.
 Rgba fromSurface(cairo_surface_t* surface);
+// A new cairo ARGB32 surface holding `image` premultiplied (the caller destroys it).
+cairo_surface_t* toSurface(const Rgba& image);
 // Each pixel becomes a factor x factor block (pixel art stays crisp).
 Rgba upscaleNearest(const Rgba& src, int factor);
 // Copies src into dst with its top-left at (x, y); src replaces what was there.
