@@ -154,18 +154,20 @@ level's name (for example `Level12.tmx`) and draw on its layer.
 
 - The layer must be called `Level`; exactly one ball start (tile 1) per level. Its row sets
   the ball's height; its column does not matter.
-- The tileset stays embedded in the map (the game reads the tile size from it) and the
-  layer format stays "Base64 (zlib compressed)" (Map > Map Properties > Tile Layer Format);
-  the template is set up that way and Tiled keeps it when you save.
+- The layer format stays "Base64 (zlib compressed)" (Map > Map Properties > Tile Layer
+  Format); the template is set up that way and Tiled keeps it when you save. The template
+  embeds its tileset; the shipped levels use the shared `Cartoon.tsx` instead (`<tileset
+  firstgid="1" source="../Tiled/Cartoon.tsx"/>`), which shows every tile's kind in Tiled.
+  The game reads both.
 - Levels are shared by all four themes. Use tiles 1 to 120 only: the tiles with
   `useInLevels = false` in the theme tilesets are animation frames and second-backdrop art
   that the game switches to by itself.
 - Masked obstacles (4 to 14) collide with their drawn shape and are never flipped or
   rotated; pick the facing you need instead. Gravity switches read their vertical flip.
 - The map property `StartDirection` is 0 (ball enters from the left) or 1 (from the right).
-- The `.tsx` files name what every tile does (properties `kind`, `what`, `solid`); open one
-  with "Map > Add External Tileset" to browse it, but keep the template's embedded tileset
-  in the level itself.
+- The `.tsx` files name what every tile does (properties `kind`, `what`, `solid`). A level
+  has one tile set: the template's embedded one, or `Cartoon.tsx` as the shipped levels
+  have it; the other themes' `.tsx` files are for browsing their art.
 )md";
 
 }  // namespace
