@@ -1,10 +1,7 @@
 // The real program with a feed configured at run time: the first launch fetches the feed and
 // its picture into the save folder's "Ads", the next one shows that picture as its advert.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,9 +10,8 @@
 
 #include "FeedServer.h"
 #include "engine/ImageCodec.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -24,27 +20,9 @@ using feed_test::FeedServer;
 using feed_test::Reply;
 
 int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_FEED_URL="})
-            if (v.rfind(drop, 0) == 0) v.clear();
-        if (!v.empty()) env.push_back(v);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : argvStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    support::ProgramLaunch launch{args, support::kProgramEnvironment, extraEnv, "", ""};
+    launch.dropEnv.push_back("ROLLVEX_FEED_URL=");
+    return support::runProgram(ROLLVEX3_PROGRAM, launch);
 }
 
 // A w x h picture of one colour, as PNG bytes.

@@ -3,8 +3,6 @@
 // pause menu and back to the menu. What it leaves in the save folder is what a player keeps.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,42 +13,21 @@
 #include <vector>
 
 #include "engine/ImageCodec.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 // Runs the program with the environment cleaned of anything that could send it to a display,
 // another content folder, another save folder or a feed; returns its exit status.
 int runProgram(const std::vector<std::string>& args, const std::string& dataDir) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        bool keep = true;
-        for (const char* drop :
-             {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ROLLVEX_ASSETS=",
-              "ROLLVEX_DATA_DIR=", "ROLLVEX_FEED_URL=", "ROLLVEX_LEGACY_SAVE="})
-            if (v.rfind(drop, 0) == 0) keep = false;
-        if (keep) env.push_back(v);
-    }
-    env.push_back("ROLLVEX_DATA_DIR=" + dataDir);
-    env.push_back("ROLLVEX_ASSETS=" ROLLVEX_ASSETS_DIR);
-    // No feed, and no legacy save to import: the first launch of a new player.
-    env.push_back("ROLLVEX_FEED_URL=");
-    env.push_back("ROLLVEX_LEGACY_SAVE=" + dataDir + "/no-legacy-save");
-    std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : argvStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    support::ProgramLaunch launch{args, support::kProgramEnvironment, {}, "", ""};
+    launch.dropEnv.push_back("ROLLVEX_FEED_URL=");
+    launch.dropEnv.push_back("ROLLVEX_LEGACY_SAVE=");
+    launch.addEnv = {"ROLLVEX_DATA_DIR=" + dataDir, "ROLLVEX_ASSETS=" ROLLVEX_ASSETS_DIR,
+                     // No feed, and no legacy save to import: the first launch of a new player.
+                     "ROLLVEX_FEED_URL=", "ROLLVEX_LEGACY_SAVE=" + dataDir + "/no-legacy-save"};
+    return support::runProgram(ROLLVEX3_PROGRAM, launch);
 }
 
 // settings.txt as key -> value ("int CurrentLevel = 2" gives "CurrentLevel" -> "2").

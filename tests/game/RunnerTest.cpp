@@ -2,9 +2,7 @@
 // it shows on screen in every theme at both window widths.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +15,7 @@
 #include "GameTestSupport.h"
 #include "engine/ImageCodec.h"
 #include "game/LevelRun.h"
-
-extern char** environ;
+#include "support/Program.h"
 
 namespace gtest_game {
 namespace {
@@ -36,27 +33,11 @@ struct RunResult {
 class Runner : public GameTest {
   protected:
     RunResult run(std::vector<std::string> args) const {
-        args.insert(args.begin(), ROLLVEX3_PROGRAM);
         args.push_back("--assets");
         args.push_back(ROLLVEX_ASSETS);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
         RunResult r;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&files);
+        r.status = support::runProgram(ROLLVEX3_PROGRAM, {args, {}, {}, out, err});
         r.out = slurp(out);
         r.err = slurp(err);
         return r;

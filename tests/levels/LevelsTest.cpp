@@ -4,10 +4,7 @@
 // proved. A change to the rules of play that breaks a level, or moves the ball at all,
 // fails here.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -24,6 +21,7 @@
 
 #include "levelsolve/Solver.h"
 #include "levelsolve/StoredRun.h"
+#include "support/Program.h"
 
 namespace {
 
@@ -272,32 +270,16 @@ TEST(ShippedLevels, TheProgramReplaysAStoredRunOfEachPack) {
         done.insert(p->prefix);
         SCOPED_TRACE(r.level);
         const std::string report = (dir / "report.json").string();
-        std::vector<std::string> args = {ROLLVEX3_PROGRAM,
-                                         "--level",
-                                         (fs::path(ROLLVEX_ASSETS) / "Levels" / r.level).string(),
-                                         "--speed",
-                                         std::to_string(r.speed),
-                                         "--game-type",
-                                         r.gameType,
-                                         "--input",
-                                         r.file.string(),
-                                         "--headless",
-                                         "--report",
-                                         report,
-                                         "--assets",
-                                         ROLLVEX_ASSETS};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&files);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        support::ProgramLaunch launch;
+        launch.args = {"--level",     (fs::path(ROLLVEX_ASSETS) / "Levels" / r.level).string(),
+                       "--speed",     std::to_string(r.speed),
+                       "--game-type", r.gameType,
+                       "--input",     r.file.string(),
+                       "--headless",  "--report",
+                       report,        "--assets",
+                       ROLLVEX_ASSETS};
+        launch.stdoutFile = "/dev/null";
+        EXPECT_EQ(support::runProgram(ROLLVEX3_PROGRAM, launch), 0);
         const std::string json = slurp(report);
         EXPECT_NE(json.find("\"completed\": true, \"crashes\": 0"), std::string::npos) << json;
         // The report numbers the completing tick from 0; the stored run counts ticks played.

@@ -1,10 +1,7 @@
 // The solver and the generator on small levels whose answers are known.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "levelsolve/Solver.h"
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
+#include "support/Program.h"
 
 namespace {
 
@@ -240,22 +238,13 @@ struct Ran {
 };
 
 Ran runProgram(std::vector<std::string> args, const fs::path& outFile) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    support::ProgramLaunch launch;
+    const std::string program = args.front();
+    launch.args.assign(args.begin() + 1, args.end());
+    launch.stdoutFile = outFile.string();
+    launch.stderrFile = "/dev/null";
     Ran r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&files);
+    r.status = support::runProgram(program, launch);
     std::ifstream in(outFile, std::ios::binary);
     r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return r;

@@ -2,10 +2,7 @@
 // main menu, the settings screen (every switch flipped) and the game-type screen and back. Each
 // stop is a run of its own to that moment, with a screenshot and the settings file.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -20,8 +17,7 @@
 #include <vector>
 
 #include "engine/ImageCodec.h"
-
-extern char** environ;
+#include "support/Program.h"
 
 namespace {
 
@@ -34,37 +30,13 @@ std::string slurp(const fs::path& path) {
 
 // Runs the program with `args`, without any display, its saves in `data`.
 int runProgram(const std::vector<std::string>& args, const fs::path& data, std::string& err) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_LEGACY_SAVE="})
-            if (v.rfind(drop, 0) == 0) v.clear();
-        if (!v.empty()) env.push_back(v);
-    }
-    env.push_back("ROLLVEX_DATA_DIR=" + data.string());
-    env.push_back("ROLLVEX_LEGACY_SAVE=" + (data / "none.plist").string());
-    std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : argvStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string errFile = (data / "stderr").string();
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    int status = -1;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
-        int raw = 0;
-        waitpid(pid, &raw, 0);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    }
-    posix_spawn_file_actions_destroy(&files);
-    err = slurp(errFile);
+    support::ProgramLaunch launch{args, support::kProgramEnvironment, {}, "", ""};
+    launch.dropEnv.push_back("ROLLVEX_LEGACY_SAVE=");
+    launch.addEnv = {"ROLLVEX_DATA_DIR=" + data.string(),
+                     "ROLLVEX_LEGACY_SAVE=" + (data / "none.plist").string()};
+    launch.stderrFile = (data / "stderr").string();
+    const int status = support::runProgram(ROLLVEX3_PROGRAM, launch);
+    err = slurp(launch.stderrFile);
     return status;
 }
 

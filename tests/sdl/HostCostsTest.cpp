@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -22,8 +19,7 @@
 #include "engine/sdl/SdlAudioEngine.h"
 #include "engine/sdl/SdlHost.h"
 #include "engine/sdl/SdlRenderBackend.h"
-
-extern char** environ;
+#include "support/Program.h"
 
 namespace {
 
@@ -47,25 +43,12 @@ TEST(FrameStats, ReportsMedianAndWorstOfFramesTicksAndDrawCalls) {
 TEST(FrameStats, TheProgramPrintsThemOnExit) {
     TempDir dir;
     const std::string out = dir.path() + "/stdout";
-    std::vector<std::string> args = {ROLLVEX3_PROGRAM, "--headless", "--frames", "5", "--stats"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"ROLLVEX_DATA_DIR=" + dir.path()};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("ROLLVEX_DATA_DIR=", 0) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    support::ProgramLaunch launch{{"--headless", "--frames", "5", "--stats"},
+                                  {"ROLLVEX_DATA_DIR="},
+                                  {"ROLLVEX_DATA_DIR=" + dir.path()},
+                                  out,
+                                  ""};
+    ASSERT_EQ(support::runProgram(ROLLVEX3_PROGRAM, launch), 0);
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Five headless frames of one tick each, and the last frame drawn.

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +18,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/sdl/SdlHost.h"
 #include "host/DataFolderLock.h"
-
-extern char** environ;
+#include "support/Program.h"
 
 namespace {
 
@@ -161,46 +158,21 @@ std::string slurp(const std::string& path) {
 // stderr go to files in `dir`.
 pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                    const TempDir& dir) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                                 "ROLLVEX_ASSETS=", "ROLLVEX_DATA_DIR=", "ROLLVEX_FEED_URL="})
-            if (v.rfind(drop, 0) == 0) v.clear();
-        if (!v.empty()) env.push_back(v);
-    }
+    support::ProgramLaunch launch{
+        args, support::kProgramEnvironment, {}, dir.path() + "/stdout", dir.path() + "/stderr"};
+    launch.dropEnv.push_back("ROLLVEX_FEED_URL=");
     // The game keeps its saves and its feed cache here, never in the home folder, unless
     // extraEnv names another folder.
     if (std::none_of(extraEnv.begin(), extraEnv.end(),
                      [](const std::string& v) { return v.rfind("ROLLVEX_DATA_DIR=", 0) == 0; }))
-        env.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<std::string> argvStrings{ROLLVEX3_PROGRAM};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : argvStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string out = dir.path() + "/stdout", err = dir.path() + "/stderr";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    return pid;
+        launch.addEnv.push_back("ROLLVEX_DATA_DIR=" + dir.path() + "/data");
+    launch.addEnv.insert(launch.addEnv.end(), extraEnv.begin(), extraEnv.end());
+    return support::startProgram(ROLLVEX3_PROGRAM, launch);
 }
 
 RunResult waitForProgram(pid_t pid, const TempDir& dir) {
     RunResult run;
-    if (pid > 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (pid > 0) run.status = support::waitForProgram(pid);
     run.out = slurp(dir.path() + "/stdout");
     run.err = slurp(dir.path() + "/stderr");
     return run;
