@@ -38,5 +38,9 @@ target_include_directories(rollvex3lib INTERFACE "${CMAKE_SOURCE_DIR}/src")
 
 add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
 target_link_libraries(rollvex3 PRIVATE rollvex3lib)
-target_compile_definitions(rollvex3 PRIVATE ROLLVEX_ASSETS_DIR="${ROLLVEX_ASSETS_DIR}")
+# It finds its content beside itself when installed, else (still in the build tree) in the
+# source tree.
+target_compile_definitions(rollvex3 PRIVATE ROLLVEX_ASSETS_DIR="${ROLLVEX_ASSETS_DIR}"
+                                            ROLLVEX_BUILD_DIR="${CMAKE_BINARY_DIR}"
+                                            ROLLVEX_CONTENT_FROM_BINDIR="${ROLLVEX_CONTENT_FROM_BINDIR}")
 set_target_properties(rollvex3 PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

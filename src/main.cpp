@@ -8,13 +8,22 @@
 
 #include "app/GameApplication.h"
 #include "background/BackdropView.h"
+#include "engine/sdl/ContentFolder.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/LevelRun.h"
 #include "host/DesktopSaves.h"
 
+// The content folder relative to the installed program, and the build tree with the
+// content its programs use.
+#ifndef ROLLVEX_CONTENT_FROM_BINDIR
+#define ROLLVEX_CONTENT_FROM_BINDIR "../share/games/rollvex3"
+#endif
+#ifndef ROLLVEX_BUILD_DIR
+#define ROLLVEX_BUILD_DIR ""
+#endif
 #ifndef ROLLVEX_ASSETS_DIR
-#define ROLLVEX_ASSETS_DIR "assets"
+#define ROLLVEX_ASSETS_DIR ""
 #endif
 
 int main(int argc, char** argv) {
@@ -32,8 +41,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), levelError.c_str());
         return 2;
     }
+    const eng::ContentSearch content =
+        eng::findGameContent(eng::programFolder(program), ROLLVEX_CONTENT_FROM_BINDIR,
+                             ROLLVEX_BUILD_DIR, ROLLVEX_ASSETS_DIR);
     eng::CommandLine cl =
-        eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), ROLLVEX_ASSETS_DIR);
+        eng::parseCommandLine(args, std::getenv("ROLLVEX_ASSETS"), content.folder);
     if (cl.status == eng::CommandLine::Status::Help) {
         std::fputs(eng::usageText(program).c_str(), stdout);
         std::fputs(BackdropOptionHelp(), stdout);
@@ -44,6 +56,16 @@ int main(int argc, char** argv) {
     if (cl.status == eng::CommandLine::Status::Error) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), cl.error.c_str());
         return 2;
+    }
+
+    // Without its content the game would show a black screen: it says so and ends instead.
+    if (!eng::holdsGameContent(cl.options.assetsDir)) {
+        const std::string why = cl.options.assetsDir.empty()
+                                    ? eng::contentNotFoundText(content)
+                                    : eng::notAContentFolderText(cl.options.assetsDir);
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+        if (!cl.options.headless) eng::SdlHost::showStartupProblem(why);
+        return 1;
     }
 
     // One copy of the game per save folder, held until the program ends. A level run keeps

@@ -1,7 +1,5 @@
 #include "app/AlertView.h"
 
-#include <jni.h>
-
 #include "host/HostBackend.h"
 #include "host/HostEvents.h"
 
@@ -52,6 +50,10 @@ void AlertView::show() {
     host::backend().showAlert(title, message, negative, positive, neutral);
 }
 
+// The Android host's entry points; a desktop build without the JNI back end has none.
+#if ROLLVEX_JNI
+#include <jni.h>
+
 // The buttons of the host's alert class "org/rollvex/engine/AlertView".
 extern "C" {
 
@@ -68,3 +70,4 @@ JNIEXPORT void JNICALL Java_org_rollvex_engine_AlertView_onPositive(JNIEnv*, jcl
 }
 
 }  // extern "C"
+#endif

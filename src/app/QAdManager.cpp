@@ -1,7 +1,5 @@
 #include "app/QAdManager.h"
 
-#include <jni.h>
-
 #include "host/HostBackend.h"
 #include "host/HostEvents.h"
 
@@ -35,7 +33,12 @@ void QAdManager::showOfferWall() {
     host::backend().showOfferWall();
 }
 
+// The Android host's entry point; a desktop build without the JNI back end has none.
+#if ROLLVEX_JNI
+#include <jni.h>
+
 extern "C" JNIEXPORT void JNICALL Java_com_qorvaplay_jni_AdManager_onRewarded(JNIEnv*, jclass,
                                                                               jint amount) {
     host::deliverReward(amount);
 }
+#endif

@@ -26,6 +26,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The feed's cache folder, created when missing. It lives under the cache path, since a
+// cache that is lost is fetched again; earlier versions kept it in the save folder, and
+// such a folder is moved over once, or, when it cannot be moved (another file system),
+// dropped, so that the feed is fetched again.
+std::string openCacheFolder() {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string folder = files.getCachePath() + QNewsManager::kCacheFolderName;
+    const std::string old = files.getWritablePath() + QNewsManager::kCacheFolderName;
+    std::error_code ec;
+    if (old != folder && fs::is_directory(old, ec)) {
+        if (fs::exists(folder, ec))
+            ec = std::make_error_code(std::errc::file_exists);
+        else
+            fs::rename(old, folder, ec);
+        if (ec) fs::remove_all(old, ec);
+    }
+    files.createDirectory(folder);
+    return folder;
+}
+
 const char* attr(const XMLElement* e, const char* name) {
     return e->Attribute(name);
 }
@@ -243,8 +263,7 @@ void QNewsManager::forEachEntry(const XMLElement* root, Fn&& fn) const {
 void QNewsManager::LoadLocalData() {
     unseenNews = false;
     eng::FileUtils& files = eng::FileUtils::getInstance();
-    cacheFolder = files.getWritablePath() + kCacheFolderName;
-    files.createDirectory(cacheFolder);
+    cacheFolder = openCacheFolder();
 
     const std::string feedPath = cacheFolder + "/" + kCachedFeedName;
     if (!files.isFileExist(feedPath)) return;

@@ -162,4 +162,20 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
+std::string FileUtils::getCachePath() const {
+    std::string dir;
+    if (const char* own = std::getenv("ROLLVEX_DATA_DIR"); own && *own) {
+        dir = own;
+    } else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        dir = withSlash(xdg) + "rollvex3";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = withSlash(home) + ".cache/rollvex3";
+    } else {
+        dir = "rollvex3";
+    }
+    dir = withSlash(dir);
+    createDirectory(dir);
+    return dir;
+}
+
 }  // namespace eng

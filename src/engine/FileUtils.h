@@ -79,6 +79,10 @@ class FileUtils {
     // Creates the folder and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;
     std::string getWritablePath() const;
+    // The folder for what can be fetched again (the feed's cached copy), with a trailing '/':
+    // $XDG_CACHE_HOME/rollvex3/, else ~/.cache/rollvex3/; with $ROLLVEX_DATA_DIR set, that
+    // folder, which then holds everything the game writes. Created when missing.
+    std::string getCachePath() const;
 
   private:
     FileUtils() = default;

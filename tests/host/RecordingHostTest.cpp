@@ -11,7 +11,9 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "host/HostEvents.h"
+#if ROLLVEX_JNI
 #include "host/JniHelper.h"
+#endif
 #include "host/MainThread.h"
 #include "support/RecordingHost.h"
 
@@ -153,11 +155,13 @@ TEST_F(Bridges, QueriesAndRewardsFollowTheScript) {
 
 TEST_F(Bridges, WithoutAJavaVmTheDesktopHostAnswersNoAndDoesNothing) {
     host::setBackend(nullptr);
+#if ROLLVEX_JNI
     ASSERT_EQ(host::JniHelper::getJavaVM(), nullptr);
     EXPECT_EQ(host::JniHelper::getEnv(), nullptr);
     host::JniMethodInfo info;
     EXPECT_FALSE(
         host::JniHelper::getStaticMethodInfo(info, "com/qorvaplay/jni/AdManager", "Init", "()V"));
+#endif
     QAdManager* ads = QAdManager::getInstance();
     ads->Init();
     ads->setBannerVisible(true);

@@ -157,12 +157,62 @@ Rgba renderAdvert(int scale) {
     });
 }
 
+Rgba renderIcon(int size) {
+    // Drawn on a 64-unit square: a rounded tile of sky, a row of blocks and the ball jumping
+    // over a star. Below 32 pixels only the tile, the ground and the ball stay: finer lines
+    // would blur into the sky.
+    const double u = 64;
+    const bool small = size < 32;
+    const double ink = small ? 64.0 / size * 0.9 : 1.6;
+    cairo_surface_t* s = makeSurface(size, size);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, size / u, size / u);
+    roundedRect(cr, 2, 2, u - 4, u - 4, 12);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 2, 0, u - 2);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.22, 0.55, 0.95);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.70, 0.89, 1.00);
+    cairo_set_source(cr, sky);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(sky);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 46, u, u - 46);
+    inked(cr, hex(0x5cc24a), ink);
+    if (!small) {
+        for (int i = 0; i < 4; ++i) {
+            cairo_rectangle(cr, 4 + i * 15, 46, 13, 8);
+            inked(cr, hex(0xc98a4b), ink * 0.8);
+        }
+        const double cx = 44, cy = 36, r = 6;
+        cairo_new_path(cr);
+        for (int k = 0; k < 10; ++k) {
+            const double a = -kPi / 2 + k * kPi / 5, rr = k % 2 ? r * 0.45 : r;
+            cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        }
+        cairo_close_path(cr);
+        inked(cr, hex(0xffd23d), ink * 0.7);
+    }
+    cairo_restore(cr);
+    ball(cr, small ? 32 : 26, small ? 28 : 24, small ? 15 : 13, hex(0xff5a3c));
+    roundedRect(cr, 2, 2, u - 4, u - 4, 12);
+    setColor(cr, hex(0x1b1b2f));
+    cairo_set_line_width(cr, small ? ink : 2.4);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    Rgba out = fromSurface(s);
+    cairo_surface_destroy(s);
+    return out;
+}
+
 void writeLaunchArt(Output& out) {
     for (int scale : {1, 2}) {
         const std::string dir = scale == 1 ? "Graphics/SD/" : "Graphics/HD/";
         out.png(dir + "QorvaSplash.png", renderSplash(scale));
         out.png(dir + "AdvertImage_Android.png", renderAdvert(scale));
     }
+    for (int size : kIconSizes)
+        out.png("Icons/rollvex3-" + std::to_string(size) + ".png", renderIcon(size));
 }
 
 }  // namespace assetgen

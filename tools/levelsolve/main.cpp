@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/ContentFolder.h"
 #include "levelsolve/Solver.h"
 #include "levelsolve/StoredRun.h"
 
@@ -33,7 +34,8 @@ const char* kUsage =
     "  --write-input D   write each winning run to D/<level>-<speed>[-stars].input, with\n"
     "                    its expected end in the header (the form tests/levels/runs keeps)\n"
     "  --max-states N    give up after N states (default 20000000)\n"
-    "  --assets DIR      the content folder (default $ROLLVEX_ASSETS, else the source tree's)\n"
+    "  --assets DIR      the content folder (default $ROLLVEX_ASSETS, else the installed\n"
+    "                    game's, else, in the build tree, the source tree's)\n"
     "Exit status: 0 when every level was completed at every speed, 1 otherwise, 2 for bad\n"
     "options.\n";
 
@@ -53,8 +55,11 @@ int main(int argc, char** argv) {
     GameType type = GameType::Levels;
     std::string writeDir;
     long maxStates = 20'000'000;
-    std::string assets =
-        std::getenv("ROLLVEX_ASSETS") ? std::getenv("ROLLVEX_ASSETS") : ROLLVEX_ASSETS_DIR;
+    const eng::ContentSearch content =
+        eng::findGameContent(eng::programFolder(argc > 0 ? argv[0] : ""),
+                             ROLLVEX_CONTENT_FROM_BINDIR, ROLLVEX_BUILD_DIR, ROLLVEX_ASSETS_DIR);
+    const char* envAssets = std::getenv("ROLLVEX_ASSETS");
+    std::string assets = envAssets && *envAssets ? std::string(envAssets) : content.folder;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -126,6 +131,12 @@ int main(int argc, char** argv) {
     if (files.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (!eng::holdsGameContent(assets)) {
+        const std::string why =
+            assets.empty() ? eng::contentNotFoundText(content) : eng::notAContentFolderText(assets);
+        std::fprintf(stderr, "levelsolve: %s\n", why.c_str());
+        return 1;
     }
 
     const bool tty = ::isatty(STDERR_FILENO) != 0;

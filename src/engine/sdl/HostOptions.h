@@ -37,8 +37,9 @@ struct CommandLine {
 };
 
 // args excludes the program name. envAssets is $ROLLVEX_ASSETS (may be null), used when
-// --assets is not given; defaultAssets otherwise. Checks that the named files and folders
-// exist where they must (input script, assets folder, the screenshot's folder).
+// --assets is not given; defaultAssets otherwise (the folder findGameContent found, or empty).
+// Checks that the named files and folders exist where they must (input script, assets folder, the
+// screenshot's folder).
 CommandLine parseCommandLine(const std::vector<std::string>& args, const char* envAssets,
                              const std::string& defaultAssets);
 

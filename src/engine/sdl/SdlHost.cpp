@@ -33,6 +33,24 @@ namespace {
 constexpr int kMinWindowWidth = 240;
 constexpr int kMinWindowHeight = 160;
 
+// The window's icon, one of the menu entry's icons in the content folder. Without it the
+// window keeps the system's default icon.
+constexpr const char* kWindowIconFile = "Icons/rollvex3-64.png";
+
+void setWindowIcon(SDL_Window* window, const std::string& assetsDir) {
+    std::ifstream in(assetsDir + "/" + kWindowIconFile, std::ios::binary);
+    if (!in) return;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    Image icon = decodePng(bytes);
+    if (icon.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 namespace {
@@ -214,6 +232,7 @@ bool SdlHost::createWindowAndRenderer() {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    setWindowIcon(window, options_.assetsDir);
     sdl_->renderer.reset(
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!sdl_->renderer)
