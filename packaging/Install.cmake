@@ -74,15 +74,16 @@ set(_shoot "${CMAKE_COMMAND}" -E env "ROLLVEX_DATA_DIR=${CMAKE_BINARY_DIR}/scree
            "ROLLVEX_FEED_URL=" "$<TARGET_FILE:rollvex3>")
 add_custom_target(screenshots
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${CMAKE_BINARY_DIR}/screenshots-data"
-    COMMAND ${_shoot} --headless --frames 420 --seed 1 --window 1280x720
-            --assets "${ROLLVEX_ASSETS_DIR}" --screenshot "${CMAKE_SOURCE_DIR}/docs/screenshots/menu.png"
-    COMMAND ${_shoot} --headless --frames 300 --seed 1 --window 1280x720
-            --level "${ROLLVEX_ASSETS_DIR}/Levels/Level7.tmx" --assets "${ROLLVEX_ASSETS_DIR}"
-            --screenshot "${CMAKE_SOURCE_DIR}/docs/screenshots/level.png"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_SOURCE_DIR}/docs/screenshots"
+    COMMAND ${_shoot} --headless --frames 720 --seed 1 --window 1280x720
+            --input "${_pkg}/screenshots/menu.input" --assets "${ROLLVEX_ASSETS_DIR}"
+            --screenshot "${CMAKE_SOURCE_DIR}/docs/screenshots/menu.png"
+    COMMAND ${_shoot} --headless --frames 150 --seed 1 --window 1280x720
+            --level "${ROLLVEX_ASSETS_DIR}/Levels/Level7.tmx" --input "${_pkg}/screenshots/level.input"
+            --assets "${ROLLVEX_ASSETS_DIR}" --screenshot "${CMAKE_SOURCE_DIR}/docs/screenshots/level.png"
     DEPENDS rollvex3
     COMMENT "The metainfo's screenshots, by the game, in docs/screenshots/"
     VERBATIM)
-# Debian's manuals are compressed; the package's is, a plain install's stays as it is.
 install(FILES "${_pkg}/rollvex3.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT game)
 install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/rollvex3"
         RENAME copyright COMPONENT game)
@@ -114,7 +115,8 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "rollvex3-tools")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "rollvex3 (= ${PROJECT_VERSION})")
-set(CPACK_COMPONENT_GAME_DESCRIPTION "Rollvex 3, the game")
+file(READ "${_pkg}/description.txt" _long)
+set(CPACK_COMPONENT_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${_long}")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
-    "Rollvex 3 level tools: rollvex-maprender draws a level, levelsolve proves it can be finished")
+    "level designer's tools for Rollvex 3\nrollvex-maprender draws a whole level through the game's own map code; levelsolve\nplays a level through the game and proves it can be finished, with how tight\nevery press is. With the game's Tiled project and level template.")
 include(CPack)

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/BMFont.h"
@@ -334,6 +335,25 @@ TEST(Texts, EndingsAndCreditsAreNonEmptyAndPrintable) {
         EXPECT_GT(text.size(), 40u) << f;
         for (unsigned char c : text)
             EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << f << " has byte " << int(c);
+    }
+}
+
+// The menu entry's and the window's icon: every hicolor size, square at its size, a tile
+// with transparent corners (the rounded edge) and an opaque middle.
+TEST(Icons, EveryDesktopSizeIsASquareTileOnTransparency) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        SCOPED_TRACE(size);
+        const eng::Image icon = eng::decodePng(eng::FileUtils::getInstance().getDataFromFile(
+            kAssets + "/Icons/rollvex3-" + std::to_string(size) + ".png"));
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        auto alpha = [&](int x, int y) {
+            return icon.rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
+        };
+        for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        EXPECT_EQ(alpha(size / 2, size / 8), 255) << "the sky, near the top";
     }
 }
 
