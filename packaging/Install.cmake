@@ -9,7 +9,7 @@ set(_pkg "${CMAKE_SOURCE_DIR}/packaging")
 set(ROLLVEX_APP_ID "org.rollvex.Rollvex3")
 
 # The program finds its library through a run path relative to itself.
-file(RELATIVE_PATH _lib_from_bin "/root/${CMAKE_INSTALL_BINDIR}" "/root/${ROLLVEX_INSTALL_LIBDIR}")
+file(RELATIVE_PATH _lib_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${ROLLVEX_INSTALL_LIBDIR}")
 set_target_properties(rollvex3 PROPERTIES INSTALL_RPATH "$ORIGIN/${_lib_from_bin}")
 
 install(TARGETS rollvex3 RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT game)
