@@ -49,7 +49,7 @@ void AlertView::show() {
     const std::string negative = getNegative();
     const std::string positive = getPositive();
     const std::string neutral = getNeutral();
-    host::backend().showAlert(title, message, negative, positive, neutral);
+    host::backend().showAlertWithKeys(title, message, negative, positive, neutral, keys_);
 }
 
 // The buttons of the host's alert class "org/rollvex/engine/AlertView".

@@ -1086,7 +1086,9 @@ void GameScene::onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng:
 }
 
 void GameScene::onKeyReleased(int keyCode) {
-    if (leaving_ || keyCode != eng::kKeyBack) return;
+    // The back key and the pad's Start both pause; Start resumes from the pause menu, which
+    // answers it itself (the dialog takes every key while it is up).
+    if (leaving_ || (keyCode != eng::kKeyBack && keyCode != eng::kKeyPause)) return;
     if (!eng::Director::getInstance()->isPaused()) OpenPauseMenu();
 }
 
