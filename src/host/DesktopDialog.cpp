@@ -284,10 +284,12 @@ bool DesktopDialog::handleKey(int keyCode) {
     const std::size_t n = buttons_.size();
     switch (keyCode) {
         case eng::kKeyRight:
+        case eng::kKeyDown:
         case eng::kKeyTab:
             if (n > 0) setFocus((focused_ + 1) % n);
             return n > 0;
         case eng::kKeyLeft:
+        case eng::kKeyUp:
         case eng::kKeyBackTab:
             if (n > 0) setFocus((focused_ + n - 1) % n);
             return n > 0;

@@ -8,12 +8,11 @@
 // Answers: a click (press and release on the same button) answers that button's code.
 // One button has the focus, drawn with a bright frame: when the panel opens, the negative
 // one for a question that guards something (its positive answer leaves, spends or
-// discards), else the positive one (else the leftmost); Left / Right and Tab / Shift+Tab
-// move it, wrapping round. Enter and Space (gamepad A) answer the focused button, the back
-// key (Escape, Backspace, gamepad B) the negative one; where that is missing and the panel
-// has exactly one button, back answers that one (an "Ok" box is dismissed either way). A
-// panel may let the pause key (gamepad Start) answer its positive button (a pause menu's
-// resume).
+// discards), else the positive one (else the leftmost); Left / Right (Up / Down) and Tab /
+// Shift+Tab move it, wrapping round. Enter and Space (gamepad A) answer the focused button, the
+// back key (Escape, Backspace, gamepad B) the negative one; where that is missing and the panel has
+// exactly one button, back answers that one (an "Ok" box is dismissed either way). A panel may let
+// the pause key (gamepad Start) answer its positive button (a pause menu's resume).
 //
 // The look comes from a DialogStyle: the game's panel and button pictures and its font; a
 // style without pictures gives plain boxes, one without a font the host's font. A panel without
