@@ -99,11 +99,11 @@ bool DesktopDialog::build(const DialogStyle& style, const std::string& title,
     addChild(eng::LayerColor::create(kDim, win.width, win.height), -1);
 
     const float panelWidth = std::min(kMaxPanelWidth, win.width - 2 * kMargin);
-    const float inner = panelWidth - 2 * kMargin;
     const bool pictures = !style.panelFrame.empty();
-    // The pictured panel's frame is drawn into its border: texts keep clear of it.
+    // The pictured panel's frame is drawn into its border: everything keeps clear of it.
     const float margin = pictures ? kMargin + 6.f : kMargin;
-    const float textWidth = panelWidth - 2 * margin;
+    const float inner = panelWidth - 2 * margin;
+    const float textWidth = inner;
     const float buttonHeight = pictures ? kPicturedButtonHeight : kButtonHeight;
 
     auto makeLabel = [&](const std::string& text, float scale, int wrap) {
@@ -156,7 +156,7 @@ bool DesktopDialog::build(const DialogStyle& style, const std::string& title,
         const float width = (inner - (n - 1) * kGap) / n;
         for (std::size_t i = 0; i < buttons_.size(); ++i) {
             const eng::Rect r(
-                panelRect_.getMinX() + kMargin + static_cast<float>(i) * (width + kGap),
+                panelRect_.getMinX() + margin + static_cast<float>(i) * (width + kGap),
                 panelRect_.getMinY() + margin, width, buttonHeight);
             buttonRects_.push_back(r);
             const bool positive = buttons_[i].code == kAlertPositive;

@@ -105,8 +105,9 @@ bool MenuScene::init() {
     if (!storeText.empty()) storeDocument->Parse(storeText.data(), storeText.size());
     categoryMenus.clear();
 
-    // 5. The theme's menu sheet.
+    // 5. The theme's menu sheet; the host's dialogs take the theme's look.
     SpriteFrameCache::getInstance().addSpriteFramesWithFile(theme + "Menu.plist");
+    AlertView::UseTheme(theme);
 
     // 6.
     introState = 0;
