@@ -269,12 +269,13 @@ TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
 
 TEST_F(Runner, ThePauseMenuAnswersFromTheKeyboard) {
     const std::string level = writeLevel(shortLevel());
-    // Start, then the back key: the pause menu; Escape is its negative button ("Exit Game"),
-    // Return the confirmation's positive one ("Yes").
+    // Start, then the back key: the pause menu; Escape is its negative button ("Exit Game");
+    // the confirmation opens on "No", Right moves to "Yes" and Return answers it.
     const std::string script = writeFile("in.txt",
                                          "1.0 down 100 100\n1.05 up 100 100\n"
                                          "1.3 key Escape down\n1.32 key Escape up\n"
                                          "1.5 key Escape down\n1.52 key Escape up\n"
+                                         "1.6 key Right down\n1.62 key Right up\n"
                                          "1.7 key Return down\n1.72 key Return up\n");
     const std::string report = (dir_ / "report.json").string();
     const RunResult r = run({"--level", level, "--headless", "--input", script, "--frames", "2000",
