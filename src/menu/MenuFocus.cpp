@@ -141,6 +141,10 @@ void MenuFocus::Choose(const std::vector<MenuItem*>& buttons) {
             }
         }
     }
+    // A screen's Back button sits at its top, first in reading order; a screen is opened to
+    // go on, so the focus starts on the first of its other buttons.
+    for (MenuItem* item : buttons)
+        if (!focused_ && LabelOf(item) != "Back") focused_ = item;
     if (!focused_) focused_ = buttons.front();
     wanted_.clear();
     hadFocus_ = true;

@@ -11,7 +11,7 @@
 // and hides at a touch (not at one a key stands in for). The layer lies above the screens,
 // so it sees every touch first, and lets each pass. When a new screen is built the focus
 // goes to the button named by `newScreen` (the one that opened the screen being left), else
-// to the first one; a button rebuilt in place (the store's Buy becoming Select) hands the
+// to the first one that is not "Back"; a button rebuilt in place (the store's Buy becoming Select) hands the
 // focus to the one nearest to where it was. The scene says when keys may act at all
 // (`refused`: its tap lock, a slide, leaving): then a key does nothing.
 
@@ -39,7 +39,7 @@ class MenuFocus : public eng::Layer {
     static MenuFocus* create(eng::Node* screens, Style style, std::function<bool()> refused);
 
     // A new screen is being built: the focus goes to the button labelled `label` once it is
-    // on show (else to the first button).
+    // on show (else to the first button but "Back").
     void newScreen(std::string label);
     // The focused button's label ("" when none).
     std::string focusedLabel() const;
