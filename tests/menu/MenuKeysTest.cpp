@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MenuTestSupport.h"
@@ -72,13 +73,16 @@ const Device kDevices[] = {
      }},
 };
 
-class MenuKeysTest : public MenuTest, public ::testing::WithParamInterface<Device> {
+// Each device in both layouts (480 and 568 units wide).
+class MenuKeysTest : public MenuTest,
+                     public ::testing::WithParamInterface<std::tuple<Device, float>> {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
         desktop_ = std::make_unique<host::DesktopHost>((dir_ / "GameService.txt").string());
         host::setBackend(desktop_.get());
-        mapper_.setFrameSize(480, 320);
+        setWidth(std::get<1>(GetParam()));
+        mapper_.setFrameSize(static_cast<int>(width_), 320);
     }
     void TearDown() override {
         eng::Director::getInstance()->reset();
@@ -89,10 +93,10 @@ class MenuKeysTest : public MenuTest, public ::testing::WithParamInterface<Devic
     // The act pressed for three ticks and let go.
     void hit(Act a) {
         eng::Director* d = eng::Director::getInstance();
-        GetParam().act(mapper_, a, true, d->getTime());
+        std::get<0>(GetParam()).act(mapper_, a, true, d->getTime());
         timeline_.deliverBefore(*d, 1e9);
         ticks(3);
-        GetParam().act(mapper_, a, false, d->getTime());
+        std::get<0>(GetParam()).act(mapper_, a, false, d->getTime());
         timeline_.deliverBefore(*d, 1e9);
         ticks(3);
     }
@@ -279,12 +283,16 @@ TEST_P(MenuKeysTest, BackThenPressKeepsTheGame) {
     EXPECT_TRUE(showing("Sound On")) << "still on the settings screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, MenuKeysTest, ::testing::ValuesIn(kDevices),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                             const std::string n = info.param.name;
-                             return n.rfind("arrows", 0) == 0 ? std::string("Arrows")
-                                    : n.rfind("Tab", 0) == 0  ? std::string("Tab")
-                                                              : std::string("Gamepad");
+INSTANTIATE_TEST_SUITE_P(Devices, MenuKeysTest,
+                         ::testing::Combine(::testing::ValuesIn(kDevices),
+                                            ::testing::Values(480.f, 568.f)),
+                         [](const ::testing::TestParamInfo<std::tuple<Device, float>>& info) {
+                             const std::string n = std::get<0>(info.param).name;
+                             const std::string device = n.rfind("arrows", 0) == 0 ? "Arrows"
+                                                        : n.rfind("Tab", 0) == 0  ? "Tab"
+                                                                                  : "Gamepad";
+                             return device +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param)));
                          });
 
 // While the menu slides or holds its tap lock, keys do nothing: no focus moves, no press.
