@@ -11,9 +11,9 @@
 // and hides at a touch (not at one a key stands in for). The layer lies above the screens,
 // so it sees every touch first, and lets each pass. When a new screen is built the focus
 // goes to the button named by `newScreen` (the one that opened the screen being left), else
-// to the first one that is not "Back"; a button rebuilt in place (the store's Buy becoming Select) hands the
-// focus to the one nearest to where it was. The scene says when keys may act at all
-// (`refused`: its tap lock, a slide, leaving): then a key does nothing.
+// to the first one that is not "Back"; a button rebuilt in place (the store's Buy becoming
+// Select) hands the focus to the one nearest to where it was. The scene says when keys may
+// act at all (`refused`: its tap lock, a slide, leaving): then a key does nothing.
 
 #include <functional>
 #include <string>
