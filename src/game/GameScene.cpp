@@ -1016,7 +1016,7 @@ void GameScene::FailedFadeInFinished(eng::Node* node) {
 
 void GameScene::MoveGetReadyIn() {
     play_.state = kGetReady;
-    hint_->Show(levelNumber_ == 1);
+    if (hint_) hint_->Show(levelNumber_ == 1);
     readyLogo_->stopAllActions();
     readyLogo_->setScale(1.5f);
     readyLogo_->setOpacity(0);
@@ -1173,9 +1173,11 @@ void GameScene::PlayEffect(const char* file) const {
 
 void GameScene::Report(PlayEvent::Kind kind, int column, int row, int detail, float value,
                        std::string text) {
-    if (kind == PlayEvent::Kind::FirstTap) hint_->Tapped();
-    if (kind == PlayEvent::Kind::Jump || kind == PlayEvent::Kind::LongJump) hint_->Jumped();
-    if (kind == PlayEvent::Kind::Crash || kind == PlayEvent::Kind::Completed) hint_->Hide();
+    if (hint_) {
+        if (kind == PlayEvent::Kind::FirstTap) hint_->Tapped();
+        if (kind == PlayEvent::Kind::Jump || kind == PlayEvent::Kind::LongJump) hint_->Jumped();
+        if (kind == PlayEvent::Kind::Crash || kind == PlayEvent::Kind::Completed) hint_->Hide();
+    }
     if (!observer_) return;
     PlayEvent e;
     e.kind = kind;

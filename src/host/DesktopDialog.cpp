@@ -26,7 +26,6 @@ constexpr eng::Color4B kDim{0, 0, 0, 150};
 constexpr eng::Color4B kPanel{38, 42, 52, 245};
 constexpr eng::Color4B kButton{78, 84, 98, 255};
 constexpr eng::Color4B kPositiveButton{58, 112, 196, 255};
-constexpr eng::Color4B kFocusFrame{250, 214, 90, 255};
 constexpr float kFocusBorder = 3.f;
 
 // Shrinks a label that is wider than the room it has.

@@ -122,7 +122,6 @@ class DesktopDialog : public eng::Layer {
     eng::Label* title_ = nullptr;  // children
     eng::Label* message_ = nullptr;
     eng::Node* focusFrame_ = nullptr;  // four bars around the focused button
-    float focusBorder_ = 3.f;
     AnswerHandler onAnswer_;
     int pressedTouch_ = -1;  // id of the touch that went down on a button
     int pressedButton_ = -1;
