@@ -295,6 +295,34 @@ INSTANTIATE_TEST_SUITE_P(Devices, MenuKeysTest,
                                     std::to_string(static_cast<int>(std::get<1>(info.param)));
                          });
 
+// Every button of the main menu is in the ring once, rows from the top, each from the left,
+// in both layouts; the ring wraps round both ways.
+TEST_F(MenuTest, TheMainMenuRingsItsButtonsInReadingOrder) {
+    const std::vector<std::string> expected = {"Privacy", "Play",  "News",    "Scores",
+                                               "Credits", "Store", "Settings"};
+    for (float width : {480.f, 568.f}) {
+        SCOPED_TRACE(width);
+        setWidth(width);
+        MenuScene* m = toMainMenu();
+        std::vector<std::string> labels;
+        for (eng::MenuItem* item : m->getFocus()->ring())
+            labels.push_back(MenuFocus::LabelOf(item));
+        EXPECT_EQ(labels, expected);
+        eng::Director* d = eng::Director::getInstance();
+        auto key = [d](int code) {
+            d->handleKeyPressed(code);
+            d->handleKeyReleased(code);
+        };
+        key(eng::kKeyDown);  // shows the frame on Play
+        EXPECT_EQ(m->getFocus()->focusedLabel(), "Play");
+        key(eng::kKeyUp);
+        key(eng::kKeyUp);
+        EXPECT_EQ(m->getFocus()->focusedLabel(), "Settings");
+        key(eng::kKeyTab);
+        EXPECT_EQ(m->getFocus()->focusedLabel(), "Privacy");
+    }
+}
+
 // While the menu slides or holds its tap lock, keys do nothing: no focus moves, no press.
 TEST_F(MenuTest, KeysDuringTheLockDoNothing) {
     MenuScene* m = toMainMenu();
