@@ -1,5 +1,6 @@
 #include "app/AlertView.h"
 
+#include "host/DesktopHost.h"
 #include "host/HostBackend.h"
 #include "host/HostEvents.h"
 
@@ -47,7 +48,32 @@ void AlertView::show() {
     const std::string negative = getNegative();
     const std::string positive = getPositive();
     const std::string neutral = getNeutral();
-    host::backend().showAlert(title, message, negative, positive, neutral);
+    host::backend().showAlertWithKeys(title, message, negative, positive, neutral, keys_);
+}
+
+void AlertView::UseTheme(const std::string& theme) {
+    auto* desktop = dynamic_cast<host::DesktopHost*>(&host::backend());
+    if (!desktop) return;
+    host::DialogStyle style;
+    style.font = theme + "MenuFont.fnt";
+    // The menu font is drawn for buttons; a dialog's message needs more words to the line.
+    style.titleScale = 0.55f;
+    style.messageScale = 0.4f;
+    style.buttonScale = 0.45f;
+    style.sheet = theme + "Menu.plist";
+    style.panelFrame = "Menu_BackgroundTemplate.png";
+    style.buttonFrame = "Menu_Button_1.png";
+    style.positiveFrame = "Menu_Button_2.png";
+    if (theme == "Futuristic") {
+        style.focusColor = {0, 240, 255, 255};
+    } else if (theme == "Doodle") {
+        style.focusColor = {40, 70, 200, 255};
+    } else if (theme == "Retro") {
+        style.focusColor = {255, 255, 255, 255};
+    } else {
+        style.focusColor = {255, 222, 40, 255};
+    }
+    desktop->setDialogStyle(std::move(style));
 }
 
 // The Android host's entry points; a desktop build without the JNI back end has none.

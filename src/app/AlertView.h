@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "host/HostBackend.h"
 
 class AlertView : public eng::Ref {
   public:
@@ -27,6 +28,14 @@ class AlertView : public eng::Ref {
     virtual void setNeutral(std::string neutral);
     virtual bool init();
     virtual void show();
+    // Dialogs drawn by the desktop host wear this theme's look from now on: its menu panel
+    // and buttons (from "<Theme>Menu.plist") and its menu font. Other hosts draw their own.
+    static void UseTheme(const std::string& theme);
+    // A question guarding something (its positive answer leaves, spends or discards): where
+    // the host draws a focus, it starts on the negative answer.
+    void setGuarded(bool guarded) { keys_.safeFocus = guarded; }
+    // The pause key (gamepad Start) answers the positive button: a pause menu's resume.
+    void setPauseAnswersPositive(bool answers) { keys_.pauseAnswersPositive = answers; }
 
   private:
     std::string title_;
@@ -34,4 +43,5 @@ class AlertView : public eng::Ref {
     std::string negative_;
     std::string positive_;
     std::string neutral_;
+    host::HostBackend::AlertKeys keys_;
 };

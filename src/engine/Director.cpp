@@ -345,6 +345,7 @@ void Director::deliverTouches(TouchPhase phase, const std::vector<ViewTouch>& vi
         if (phase == TouchPhase::Began) {
             RefPtr<Touch> touch = makeRef<Touch>();
             touch->setTouchInfo(v.id, location);
+            touch->setFromKey(v.fromKey);
             in.touches[v.id] = touch;
             in.claims.erase(v.id);
             batch.push_back(std::move(touch));

@@ -125,6 +125,10 @@ class Director {
     std::size_t queuedInputCount() const { return state_.queue.size(); }
     // Touches down at the moment.
     std::size_t activeTouchCount() const;
+    // Whether the player's latest input came from a gamepad, as the host tells it (hints
+    // then name the pad's buttons). False until a host says otherwise.
+    void setLastInputFromPad(bool fromPad) { state_.lastInputFromPad = fromPad; }
+    bool isLastInputFromPad() const { return state_.lastInputFromPad; }
 
     // Used by Layer: a running layer with input enabled registers itself.
     void registerInputLayer(Layer* layer);
@@ -170,6 +174,7 @@ class Director {
         bool paused = false;
         bool animating = true;
         bool shouldEnd = false;
+        bool lastInputFromPad = false;
         double animationInterval = 1.0 / 60.0;
         int maxTicksPerFrame = kDefaultMaxTicksPerFrame;
         double now = 0.0;           // host time handed in so far

@@ -73,7 +73,7 @@ void Menu::releasePress() {
 void Menu::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
     if (!enabled_ || tracking_) return;
     for (Touch* touch : touches) {
-        if (!touch) continue;
+        if (!touch || touch->isFromKey()) continue;
         MenuItem* item = itemAt(touch->getLocation());
         if (!item) continue;
         tracking_ = true;

@@ -4,7 +4,8 @@
 // a touch that begins on an enabled, visible item (topmost first) is claimed from the
 // layers below and selects the item; moving off unselects it, moving onto an item selects
 // that one; ending on an item unselects it and then activates it; a cancelled touch only
-// unselects. Touches that begin elsewhere pass on to the layers below.
+// unselects. Touches that begin elsewhere pass on to the layers below, and so do touches a
+// key stands in for (Touch::isFromKey): keys reach a menu's items through its screen's focus.
 
 #include <vector>
 

@@ -30,12 +30,17 @@ class Touch : public Ref {
         previous_ = location_;
         location_ = location;
     }
+    // A touch that a key or pad button stands in for (the desktop's centre touch): the
+    // game's tap, but no press on a menu button, which takes keys through its focus.
+    bool isFromKey() const { return fromKey_; }
+    void setFromKey(bool fromKey) { fromKey_ = fromKey; }
 
   private:
     int id_ = 0;
     Vec2 location_;
     Vec2 previous_;
     Vec2 start_;
+    bool fromKey_ = false;
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -76,6 +81,7 @@ class Event {
 struct ViewTouch {
     int id = 0;
     Vec2 point;
+    bool fromKey = false;  // see Touch::isFromKey
 };
 
 }  // namespace eng

@@ -24,6 +24,7 @@
 #include "engine/TextureCache.h"
 #include "game/BallSprite.h"
 #include "game/ScoreText.h"
+#include "game/TapHint.h"
 #include "host/HostEvents.h"
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
@@ -235,6 +236,8 @@ void GameScene::BuildFurniture() {
     pauseIcon_->setPosition(W * 4.75f / 16.f, H - pauseIcon_->getContentSize().height * 0.5f - 2.f);
     addChild(pauseIcon_, 9);
     pauseArea_ = eng::Rect(pauseIcon_->getPositionX() - 30.f, H - 30.f, 60.f, 30.f);
+    hint_ = TapHint::create(font, pauseArea_.getMaxX());
+    addChild(hint_, 10);
 
     fadeLayer_ = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), W, H);
     addChild(fadeLayer_, 99);
@@ -1013,6 +1016,7 @@ void GameScene::FailedFadeInFinished(eng::Node* node) {
 
 void GameScene::MoveGetReadyIn() {
     play_.state = kGetReady;
+    if (hint_) hint_->Show(levelNumber_ == 1);
     readyLogo_->stopAllActions();
     readyLogo_->setScale(1.5f);
     readyLogo_->setOpacity(0);
@@ -1086,7 +1090,9 @@ void GameScene::onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng:
 }
 
 void GameScene::onKeyReleased(int keyCode) {
-    if (leaving_ || keyCode != eng::kKeyBack) return;
+    // The back key and the pad's Start both pause; Start resumes from the pause menu, which
+    // answers it itself (the dialog takes every key while it is up).
+    if (leaving_ || (keyCode != eng::kKeyBack && keyCode != eng::kKeyPause)) return;
     if (!eng::Director::getInstance()->isPaused()) OpenPauseMenu();
 }
 
@@ -1167,6 +1173,11 @@ void GameScene::PlayEffect(const char* file) const {
 
 void GameScene::Report(PlayEvent::Kind kind, int column, int row, int detail, float value,
                        std::string text) {
+    if (hint_) {
+        if (kind == PlayEvent::Kind::FirstTap) hint_->Tapped();
+        if (kind == PlayEvent::Kind::Jump || kind == PlayEvent::Kind::LongJump) hint_->Jumped();
+        if (kind == PlayEvent::Kind::Crash || kind == PlayEvent::Kind::Completed) hint_->Hide();
+    }
     if (!observer_) return;
     PlayEvent e;
     e.kind = kind;

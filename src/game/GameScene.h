@@ -35,6 +35,7 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace eng
 class BallSprite;
+class TapHint;
 class QTMXLayer;
 class QTMXMap;
 
@@ -243,6 +244,7 @@ class GameScene : public eng::Layer {
     eng::Sprite* getReadyLogo() const { return readyLogo_; }
     eng::Sprite* getCompletedLogo() const { return completedLogo_; }
     eng::Sprite* getPauseIcon() const { return pauseIcon_; }
+    TapHint* getTapHint() const { return hint_; }
     eng::Sprite* getStarIcon() const { return starIcon_; }
     eng::Sprite* getTokenIcon() const { return tokenIcon_; }
     eng::Label* getScoreLabel() const { return scoreLabel_; }
@@ -326,6 +328,7 @@ class GameScene : public eng::Layer {
     eng::Sprite* flame_ = nullptr;
     eng::Label* scoreLabel_ = nullptr;
     eng::Label* levelLabel_ = nullptr;
+    TapHint* hint_ = nullptr;  // how to jump, from "Get Ready!" to the first move
     eng::Label* tokenLabel_ = nullptr;
     eng::Label* starLabel_ = nullptr;
     eng::Sprite* tokenIcon_ = nullptr;

@@ -23,10 +23,16 @@ constexpr std::int32_t kPauseDialog = 1;
 constexpr std::int32_t kTokenDialog = 2;
 constexpr std::int32_t kExitDialog = 3;
 
+// The pause menu resumes with the pause key too; the confirmations guard a token and the
+// level under way, so they open on "No".
+enum class Keys { Pause, Guarded };
+
 void showAlert(const std::string& title, const std::string& message, const std::string& positive,
-               const std::string& neutral, const std::string& negative) {
+               const std::string& neutral, const std::string& negative, Keys keys) {
     AlertView* alert = AlertView::create();
     if (alert == nullptr) return;
+    alert->setPauseAnswersPositive(keys == Keys::Pause);
+    alert->setGuarded(keys == Keys::Guarded);
     alert->setTitle(title);
     alert->setMessage(message);
     alert->setPositive(positive);
@@ -47,7 +53,7 @@ bool canSpendToken(std::int32_t state) {
 void GameScene::ShowPauseMenu() {
     play_.dialogKind = kPauseDialog;
     showAlert("Paused!", "", "Resume Game", canSpendToken(play_.state) ? "Use Token" : "",
-              "Exit Game");
+              "Exit Game", Keys::Pause);
 }
 
 void GameScene::AlertViewCallback(eng::EventCustom* event) {
@@ -77,11 +83,12 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
                 play_.dialogKind = kTokenDialog;
                 showAlert("Use Token Confirmation!",
                           "You are going to use a token to skip the current level. Are you sure?",
-                          "Yes", "", "No");
+                          "Yes", "", "No", Keys::Guarded);
             } else {
                 play_.dialogKind = kExitDialog;
                 showAlert("Exit Game Confirmation!",
-                          "Are you sure you want to exit the current game?", "Yes", "", "No");
+                          "Are you sure you want to exit the current game?", "Yes", "", "No",
+                          Keys::Guarded);
             }
             break;
         case kTokenDialog:

@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 
+#include "app/AlertView.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -350,6 +351,7 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     ::setenv("ROLLVEX_DATA_DIR", dataDir_.c_str(), 1);
     GameState& gs = GameState::getInstance();
     gs.themeName = options_.theme;
+    AlertView::UseTheme(gs.themeName);
     gs.ballNo = options_.ball;
     gs.gameDifficulty = options_.speed;
     gs.gameType = options_.gameType;

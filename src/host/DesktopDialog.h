@@ -6,12 +6,17 @@
 // the top panel only: the director hands a key to every layer.
 //
 // Answers: a click (press and release on the same button) answers that button's code.
-// One button has the focus, drawn with a bright frame: the positive one when the panel
-// opens (else the leftmost); Left / Right and Tab / Shift+Tab move it, wrapping round.
-// Enter and Space (gamepad A) answer the focused button, the back key (Escape, Backspace,
-// gamepad B) the negative one; where that is missing and the panel has exactly one button,
-// back answers that one (an "Ok" box is dismissed either way). A panel without buttons
-// closes on any click, Enter, Space or back with code 0. Answering keys act when let go,
+// One button has the focus, drawn with a bright frame: when the panel opens, the negative
+// one for a question that guards something (its positive answer leaves, spends or
+// discards), else the positive one (else the leftmost); Left / Right (Up / Down) and Tab /
+// Shift+Tab move it, wrapping round. Enter and Space (gamepad A) answer the focused button, the
+// back key (Escape, Backspace, gamepad B) the negative one; where that is missing and the panel has
+// exactly one button, back answers that one (an "Ok" box is dismissed either way). A panel may let
+// the pause key (gamepad Start) answer its positive button (a pause menu's resume).
+//
+// The look comes from a DialogStyle: the game's panel and button pictures and its font; a
+// style without pictures gives plain boxes, one without a font the host's font. A panel without
+// buttons closes on any click, Enter, Space or back with code 0. Answering keys act when let go,
 // and only if they went down while this panel was on top: the release then cannot reach
 // the game beneath, and a key held from before cannot answer. The panel answers once;
 // what closing means is the owner's business (see DesktopHost).
@@ -31,6 +36,29 @@ class LayerColor;
 
 namespace host {
 
+// How dialogs look: the application sets one from the current theme. Pictures are sprite
+// frame names in `sheet` (a sprite sheet .plist, loaded when a frame is missing); a picture
+// that cannot be found gives the plain box in its place.
+struct DialogStyle {
+    std::string font;        // bitmap font of every text (empty: the host's)
+    float titleScale = 1.f;  // the font's scale for the title, message and buttons
+    float messageScale = 1.f;
+    float buttonScale = 1.f;
+    std::string sheet;
+    std::string panelFrame;     // stretched behind title, message and buttons
+    std::string buttonFrame;    // a half button, its round end on the left: a button is
+    std::string positiveFrame;  // two halves, the right one mirrored (positive: its own)
+    eng::Color3B textColor{255, 255, 255};  // title and message
+    eng::Color4B focusColor{250, 214, 90, 255};
+    bool operator==(const DialogStyle&) const = default;
+};
+
+// Where a dialog's focus starts and what the pause key does (see HostBackend::AlertKeys).
+struct DialogKeys {
+    bool safeFocus = false;
+    bool pauseAnswersPositive = false;
+};
+
 class DesktopDialog : public eng::Layer {
   public:
     struct Button {
@@ -43,6 +71,9 @@ class DesktopDialog : public eng::Layer {
     static DesktopDialog* create(const std::string& fontFile, const std::string& title,
                                  const std::string& message, std::vector<Button> buttons,
                                  AnswerHandler onAnswer);
+    static DesktopDialog* create(const DialogStyle& style, const std::string& title,
+                                 const std::string& message, std::vector<Button> buttons,
+                                 AnswerHandler onAnswer, DialogKeys keys = {});
 
     const std::vector<Button>& getButtons() const { return buttons_; }
     // A button's box in the window (design units).
@@ -52,6 +83,8 @@ class DesktopDialog : public eng::Layer {
     eng::Label* getTitleLabel() const { return title_; }
     eng::Label* getMessageLabel() const { return message_; }
     bool isAnswered() const { return answered_; }
+    // Whether the panel and the buttons are the style's pictures (else plain boxes).
+    bool isPictured() const { return pictured_; }
     // The focused button's index (0 without buttons) and the frame drawn around it.
     std::size_t getFocusedButton() const { return focused_; }
     eng::Rect getFocusFrameRect() const;
@@ -73,8 +106,11 @@ class DesktopDialog : public eng::Layer {
     friend struct eng::Creation;
 
   private:
-    bool build(const std::string& fontFile, const std::string& title, const std::string& message,
-               std::vector<Button> buttons, AnswerHandler onAnswer);
+    bool build(const DialogStyle& style, const std::string& title, const std::string& message,
+               std::vector<Button> buttons, AnswerHandler onAnswer, DialogKeys keys);
+    // The style's picture `frame` stretched over `r`, or null when there is none.
+    eng::Node* picture(const DialogStyle& style, const std::string& frame, const eng::Rect& r,
+                       bool button);
     int buttonAt(const eng::Vec2& point) const;
     // The button a key answers, or -1.
     int buttonForKey(std::int32_t wantedCode) const;
@@ -85,13 +121,15 @@ class DesktopDialog : public eng::Layer {
     eng::Rect panelRect_;
     eng::Label* title_ = nullptr;  // children
     eng::Label* message_ = nullptr;
-    eng::LayerColor* focusFrame_ = nullptr;
+    eng::Node* focusFrame_ = nullptr;  // four bars around the focused button
     AnswerHandler onAnswer_;
     int pressedTouch_ = -1;  // id of the touch that went down on a button
     int pressedButton_ = -1;
     std::size_t focused_ = 0;
     int readiedKey_ = 0;  // an answering key that went down here, until it is let go
     bool answered_ = false;
+    bool pictured_ = false;
+    bool pauseAnswersPositive_ = false;
 };
 
 }  // namespace host

@@ -83,16 +83,19 @@ DesktopDialog* DesktopHost::topPanel() const {
 }
 
 void DesktopHost::openPanel(const std::string& title, const std::string& message,
-                            std::vector<std::pair<std::string, std::int32_t>> buttons,
-                            bool answers) {
+                            std::vector<std::pair<std::string, std::int32_t>> buttons, bool answers,
+                            const AlertKeys& keys) {
     std::vector<DesktopDialog::Button> list;
     for (auto& [label, code] : buttons) list.push_back({std::move(label), code});
+    DialogStyle style = style_;
+    if (style.font.empty()) style.font = fontFile_;
     DesktopDialog* panel =
-        DesktopDialog::create(fontFile_, title, message, std::move(list),
+        DesktopDialog::create(style, title, message, std::move(list),
                               [this, answers](DesktopDialog* d, std::int32_t code) {
                                   closePanel(d);
                                   if (answers && code != 0) deliverAlertAnswer(code);
-                              });
+                              },
+                              {keys.safeFocus, keys.pauseAnswersPositive});
     if (!panel) return;
 
     Overlay& o = *overlay_;
@@ -137,11 +140,17 @@ void DesktopHost::closePanel(eng::Node* panel) {
 void DesktopHost::showAlert(const std::string& title, const std::string& message,
                             const std::string& negative, const std::string& positive,
                             const std::string& neutral) {
+    showAlertWithKeys(title, message, negative, positive, neutral, {});
+}
+
+void DesktopHost::showAlertWithKeys(const std::string& title, const std::string& message,
+                                    const std::string& negative, const std::string& positive,
+                                    const std::string& neutral, const AlertKeys& keys) {
     std::vector<std::pair<std::string, std::int32_t>> buttons;
     if (!negative.empty()) buttons.emplace_back(negative, kAlertNegative);
     if (!neutral.empty()) buttons.emplace_back(neutral, kAlertNeutral);
     if (!positive.empty()) buttons.emplace_back(positive, kAlertPositive);
-    openPanel(title, message, std::move(buttons), true);
+    openPanel(title, message, std::move(buttons), true, keys);
 }
 
 void DesktopHost::showNotice(const std::string& title, const std::string& message) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/DesktopDialog.h"
 #include "host/HostBackend.h"
 #include "host/LocalGameService.h"
 
@@ -20,8 +21,6 @@ class Node;
 }
 
 namespace host {
-
-class DesktopDialog;
 
 class DesktopHost : public HostBackend {
   public:
@@ -35,9 +34,14 @@ class DesktopHost : public HostBackend {
     explicit DesktopHost(std::string serviceFile = {});
     ~DesktopHost() override;
 
-    // The bitmap font of dialog and overlay texts (searched in the search paths).
+    // The bitmap font of dialog and overlay texts (searched in the search paths) where the
+    // dialog style names none.
     void setFontFile(std::string fntFile) { fontFile_ = std::move(fntFile); }
     const std::string& getFontFile() const { return fontFile_; }
+    // The look of the dialogs opened from now on (the application hands over its theme's);
+    // the default style is the plain one.
+    void setDialogStyle(DialogStyle style) { style_ = std::move(style); }
+    const DialogStyle& getDialogStyle() const { return style_; }
     // Replaces the way links are handed to the browser (tests).
     void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
@@ -50,6 +54,9 @@ class DesktopHost : public HostBackend {
     void showAlert(const std::string& title, const std::string& message,
                    const std::string& negative, const std::string& positive,
                    const std::string& neutral) override;
+    void showAlertWithKeys(const std::string& title, const std::string& message,
+                           const std::string& negative, const std::string& positive,
+                           const std::string& neutral, const AlertKeys& keys) override;
 
     // A message with a single "OK" button that answers nothing: the game's own dialogs
     // never hear of it (used for what the host itself must tell the player).
@@ -75,12 +82,14 @@ class DesktopHost : public HostBackend {
   private:
     struct Overlay;
     void openPanel(const std::string& title, const std::string& message,
-                   std::vector<std::pair<std::string, std::int32_t>> buttons, bool answers);
+                   std::vector<std::pair<std::string, std::int32_t>> buttons, bool answers,
+                   const AlertKeys& keys = {});
     void closePanel(eng::Node* panel);
 
     std::unique_ptr<Overlay> overlay_;
     LocalGameService service_;
     std::string fontFile_ = "CartoonGameFont.fnt";
+    DialogStyle style_;
     Launcher launcher_;
 };
 

@@ -19,6 +19,21 @@ class HostBackend {
     virtual void showAlert(const std::string& title, const std::string& message,
                            const std::string& negative, const std::string& positive,
                            const std::string& neutral) = 0;
+    // What keys do in a dialog, where the host gives its buttons a focus (the desktop).
+    struct AlertKeys {
+        // The focus starts on the negative answer (else on the positive one): the positive
+        // answer leaves, spends or discards something.
+        bool safeFocus = false;
+        // The pause key (gamepad Start) answers the positive button: a pause menu's resume.
+        bool pauseAnswersPositive = false;
+    };
+    // The same dialog with those key rules; a host without a focus shows it as above.
+    virtual void showAlertWithKeys(const std::string& title, const std::string& message,
+                                   const std::string& negative, const std::string& positive,
+                                   const std::string& neutral, const AlertKeys& keys) {
+        (void)keys;
+        showAlert(title, message, negative, positive, neutral);
+    }
 
     virtual void initAds() = 0;
     virtual void setBannerVisible(bool visible) = 0;

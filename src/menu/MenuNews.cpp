@@ -14,6 +14,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "host/HostBackend.h"
 #include "host/UrlLauncher.h"
+#include "menu/MenuFocus.h"
 #include "menu/MenuScene.h"
 #include "menu/QMenuItemSprite.h"
 #include "progress/GameState.h"
@@ -227,6 +228,8 @@ void MenuScene::CreditsScrollCompleted(Node*) {
         creditsClipper->removeFromParentAndCleanup(true);
         creditsClipper = nullptr;
     }
+    screenDepth = 0;
+    focus->newScreen(openers[0]);
     MoveMainMenuIn();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/TextureCache.h"
 #include "game/GameScene.h"
 #include "host/HostEvents.h"
+#include "menu/MenuFocus.h"
 #include "menu/QMenuItemSprite.h"
 #include "progress/GameState.h"
 #include "progress/ScreenMotion.h"
@@ -104,8 +105,9 @@ bool MenuScene::init() {
     if (!storeText.empty()) storeDocument->Parse(storeText.data(), storeText.size());
     categoryMenus.clear();
 
-    // 5. The theme's menu sheet.
+    // 5. The theme's menu sheet; the host's dialogs take the theme's look.
     SpriteFrameCache::getInstance().addSpriteFramesWithFile(theme + "Menu.plist");
+    AlertView::UseTheme(theme);
 
     // 6.
     introState = 0;
@@ -192,6 +194,9 @@ bool MenuScene::init() {
     // 14. The menu screens' layer, then the curtain on top of everything.
     menuLayer = Layer::create();
     addChild(menuLayer);
+    focus =
+        MenuFocus::create(menuLayer, MenuFocus::StyleFor(theme), [this] { return KeysRefused(); });
+    addChild(focus);
     curtain = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(curtain);
 
@@ -250,6 +255,10 @@ void MenuScene::update(float dt) {
 // --- intro ---------------------------------------------------------------------------------
 
 void MenuScene::onTouchesBegan(const std::vector<Touch*>&, Event*) {
+    IntroTap();
+}
+
+void MenuScene::IntroTap() {
     if (leaving) return;
     switch (introState) {
         case 0:
@@ -269,6 +278,8 @@ void MenuScene::onTouchesBegan(const std::vector<Touch*>&, Event*) {
                 creditsClipper->removeFromParentAndCleanup(true);
                 creditsClipper = nullptr;
             }
+            screenDepth = 0;
+            focus->newScreen(openers[0]);
             MoveMainMenuIn();
             PlayClick();
             break;
@@ -300,7 +311,10 @@ void MenuScene::RunMenuEntryAnimation() {
 
 void MenuScene::LogoMoveAnimationFinished(Node*) {
     const NewsSource& news = News();
+    // The main menu opens on its biggest button.
+    focus->newScreen("Play");
     if (news.hasUnseenNews && news.hasUnseenNews()) {
+        screenDepth = ScreenDepth(kToNews);
         MoveNewsMenuIn();
         newsIndex = 0;
         UpdateNewsImage();
@@ -371,12 +385,41 @@ bool MenuScene::IsMenuLocked() const {
     return menuLayer->getNumberOfRunningActions() > 0;
 }
 
+bool MenuScene::KeysRefused() const {
+    if (leaving || introState != 2 || IsMenuLocked()) return true;
+    for (const Node* child : menuLayer->getChildren())
+        if (child->getNumberOfRunningActions() > 0) return true;
+    return false;
+}
+
+int MenuScene::ScreenDepth(int code) {
+    switch (code) {
+        case kSettingsToMain:
+        case kStoreToMain:
+        case kNewsToMain:
+        case kGameTypeToMain:
+            return 0;
+        case kToCategory:
+        case kToLevelPacks:
+        case kToOriginalsPacks:
+            return 2;
+        case kToLevelSelection:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
 void MenuScene::PlayClick() const {
     if (GameState::getInstance().playSound)
         Audio::get().playEffect("MenuClick.wav", false, 1.f, 0.f, 1.f);
 }
 
 void MenuScene::ChangeScreen(int code, float delay) {
+    const int depth = ScreenDepth(code);
+    if (depth > screenDepth) openers[screenDepth] = focus->focusedLabel();
+    nextFocus = depth < screenDepth ? openers[depth] : std::string();
+    screenDepth = depth;
     pendingTransition = code;
     menuLayer->runAction(Sequence::create(DelayTime::create(delay),
                                           CallFuncN::create(this, &MenuScene::MenuTapped)));
@@ -484,6 +527,7 @@ void MenuScene::ForgetScreens() {
 void MenuScene::MenuTapped(Node*) {
     menuLayer->removeAllChildrenWithCleanup(true);
     ForgetScreens();
+    focus->newScreen(std::exchange(nextFocus, {}));
     switch (pendingTransition) {
         case kToGameType:
         case kLevelSelectionToGameType:
@@ -541,6 +585,8 @@ void MenuScene::OpenDialog(int kind, const std::string& title, const std::string
     alert->setPositive(positive);
     alert->setNegative(negative);
     alert->setNeutral(neutral);
+    alert->setGuarded(kind == kAlertQuit || kind == kAlertPrivacy || kind == kAlertBuy ||
+                      kind == kAlertFreeStars);
     pendingAlert = kind;
     alert->show();
 }
@@ -579,9 +625,24 @@ void MenuScene::AlertViewCallback(EventCustom* event) {
     }
 }
 
+void MenuScene::onKeyPressed(int keyCode) {
+    if (leaving || keyCode == kKeyBack) return;
+    focus->keyPressed(keyCode);
+}
+
 void MenuScene::onKeyReleased(int keyCode) {
-    if (keyCode != kKeyBack || leaving) return;
-    OpenDialog(kAlertQuit, "Confirmation!", "Do you really want to quit Rollvex 3?", "Yes", "No");
+    if (leaving) return;
+    if (keyCode == kKeyBack) {
+        OpenDialog(kAlertQuit, "Confirmation!", "Do you really want to quit Rollvex 3?", "Yes",
+                   "No");
+        return;
+    }
+    // Space and gamepad A reach the intro as the tap they also are.
+    if (keyCode == kKeyEnter && introState != 2) {
+        IntroTap();
+        return;
+    }
+    focus->keyReleased(keyCode);
 }
 
 // --- leaving ---------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ class XMLDocument;
 class XMLElement;
 }  // namespace tinyxml2
 class BackgroundNode;
+class MenuFocus;
 class QMenuItemSprite;
 
 class MenuScene : public eng::Layer, private MenuScreenHost {
@@ -100,6 +101,9 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     void update(float dt) override;
     bool init() override;
     void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) override;
+    // The back key asks to quit; Enter acts as a tap on the intro and the credits; the other
+    // keys of a menu screen go to its focus (MenuFocus).
+    void onKeyPressed(int keyCode) override;
     void onKeyReleased(int keyCode) override;
 
     // --- intro and main menu -----------------------------------------------------------
@@ -197,6 +201,7 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     float getLabelInset() const { return labelInset; }
     bool isLeaving() const { return leaving; }
     eng::Layer* getMenuLayer() const { return menuLayer; }
+    MenuFocus* getFocus() const { return focus; }
     eng::LayerColor* getCurtain() const { return curtain; }
     eng::LayerColor* getIntroCover() const { return introCover; }
     eng::Layer* getLogoLayer() const { return logoLayer; }
@@ -241,13 +246,23 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
                       bool easeOut);
     static float HolderWidth(const eng::Menu* holder);
     // Records the code and runs the wait that ends in MenuTapped (and holds the tap lock).
+    // Going deeper, the focused button is remembered as the screen's opener; going back,
+    // the focus returns to it.
     void ChangeScreen(int code, float delay);
     bool IsMenuLocked() const;
+    // Keys do nothing: leaving, not on a menu screen, the tap lock, or a button sliding.
+    bool KeysRefused() const;
+    // What a tap does on the intro and the credits (nothing elsewhere).
+    void IntroTap();
+    // How far from the main menu (0) the screen a transition code builds is.
+    static int ScreenDepth(int code);
     void PlayClick() const;
     // A game-type button: plays the first level at once for a player who has not passed it
     // (`highestReached` 1 or below), else opens that type's pack or level screen.
     void ChooseGameType(GameType type, int highestReached, int nextScreen);
     // Opens a host alert after recording its kind.
+    // A guarded question (kAlertQuit, kAlertPrivacy, kAlertBuy, kAlertFreeStars: the
+    // positive answer leaves or spends) opens with the focus on its negative answer.
     void OpenDialog(int kind, const std::string& title, const std::string& message,
                     const std::string& positive, const std::string& negative = {},
                     const std::string& neutral = {});
@@ -286,6 +301,11 @@ class MenuScene : public eng::Layer, private MenuScreenHost {
     eng::Sprite* flame = nullptr;
     eng::Label* tapLabel = nullptr;
     eng::Layer* menuLayer = nullptr;
+    MenuFocus* focus = nullptr;
+    // The screen's depth and, for each depth, the button that opened the next screen.
+    int screenDepth = 0;
+    std::string openers[4];
+    std::string nextFocus;  // the button the screen being built is to focus
     // Main menu.
     eng::Menu* storeMenu = nullptr;
     eng::Menu* scoresMenu = nullptr;

@@ -55,7 +55,8 @@ double finalNumber(const std::string& report, const std::string& name) {
 struct Layout {
     const char* window;
     const char* script;
-    int skyX, skyY;  // a point of the menu's sky in the last frame
+    int skyX, skyY;    // a point of the menu's sky in the last frame
+    const char* name;  // of the test case
 };
 
 void PrintTo(const Layout& layout, std::ostream* os) {
@@ -115,11 +116,14 @@ TEST_P(FirstSession, FromLaunchThroughLevelOneBackToTheMenuKeepsTheLevelsResult)
 
 // 16:9 gets the 568-wide layout, 4:3 the 480-wide one (with bars above and below): their
 // buttons stand elsewhere, and the camera keeps the ball at another distance from the edge.
-INSTANTIATE_TEST_SUITE_P(Layouts, FirstSession,
-                         ::testing::Values(Layout{"1280x720", "FirstLevel-568.input", 640, 60},
-                                           Layout{"960x720", "FirstLevel-480.input", 480, 80}),
-                         [](const ::testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.window);
-                         });
+// The same session is also played without a mouse: by the keyboard alone, and by a gamepad
+// alone.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FirstSession,
+    ::testing::Values(Layout{"1280x720", "FirstLevel-568.input", 640, 60, "1280x720"},
+                      Layout{"960x720", "FirstLevel-480.input", 480, 80, "960x720"},
+                      Layout{"1280x720", "FirstLevel-keys.input", 640, 60, "KeysOnly"},
+                      Layout{"1280x720", "FirstLevel-pad.input", 640, 60, "GamepadOnly"}),
+    [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 }  // namespace

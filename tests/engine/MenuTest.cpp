@@ -338,6 +338,12 @@ TEST_F(Menus, PressOnAnItemIsClaimedFromLayersBelow) {
     EXPECT_EQ(below->began, 1);
     EXPECT_EQ(below->ended, 1);
     EXPECT_EQ(gLog.size(), 3u);
+    // A key's stand-in touch on the item is the game's tap, no press: it goes on below.
+    director->handleTouches(B, {{3, {100, 220}, true}});
+    director->handleTouches(E, {{3, {100, 220}, true}});
+    EXPECT_EQ(below->began, 2);
+    EXPECT_EQ(below->ended, 2);
+    EXPECT_EQ(gLog.size(), 3u);
 }
 
 }  // namespace

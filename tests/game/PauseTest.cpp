@@ -112,6 +112,31 @@ TEST_F(Pause, UseTokenIsOfferedWithATokenWhileALevelIsUnderWay) {
     }
 }
 
+// The pad's Start pauses as the back key does; the pause menu lets Start resume it, and the
+// two confirmations, which spend a token or leave the level, open on "No".
+TEST_F(Pause, StartPausesAndTheConfirmationsAreGuarded) {
+    loadLevel(1);
+    startPlay();
+    eng::Director::getInstance()->handleKeyPressed(eng::kKeyPause);
+    EXPECT_FALSE(paused()) << "a key acts when let go";
+    eng::Director::getInstance()->handleKeyReleased(eng::kKeyPause);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(lastShown(), kPauseWithToken);
+    ASSERT_EQ(host_.alertKeys().size(), 1u);
+    EXPECT_TRUE(host_.alertKeys()[0].pauseAnswersPositive);
+    EXPECT_FALSE(host_.alertKeys()[0].safeFocus);
+    answer(host::kAlertNeutral);
+    EXPECT_EQ(lastShown(), kTokenConfirmation);
+    answer(host::kAlertNegative);
+    answer(host::kAlertNegative);
+    EXPECT_EQ(lastShown(), kExitConfirmation);
+    ASSERT_EQ(host_.alertKeys().size(), 4u);
+    for (std::size_t i : {1u, 3u}) {
+        EXPECT_TRUE(host_.alertKeys()[i].safeFocus) << i;
+        EXPECT_FALSE(host_.alertKeys()[i].pauseAnswersPositive) << i;
+    }
+}
+
 TEST_F(Pause, TokenWhileWaitingCompletesTheLevelWithoutTheBallMoving) {
     loadLevel(2);
     tick(31);

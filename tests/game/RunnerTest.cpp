@@ -269,12 +269,13 @@ TEST_F(Runner, ScreenshotsShowTheHudInEveryThemeAtBothWidths) {
 
 TEST_F(Runner, ThePauseMenuAnswersFromTheKeyboard) {
     const std::string level = writeLevel(shortLevel());
-    // Start, then the back key: the pause menu; Escape is its negative button ("Exit Game"),
-    // Return the confirmation's positive one ("Yes").
+    // Start, then the back key: the pause menu; Escape is its negative button ("Exit Game");
+    // the confirmation opens on "No", Right moves to "Yes" and Return answers it.
     const std::string script = writeFile("in.txt",
                                          "1.0 down 100 100\n1.05 up 100 100\n"
                                          "1.3 key Escape down\n1.32 key Escape up\n"
                                          "1.5 key Escape down\n1.52 key Escape up\n"
+                                         "1.6 key Right down\n1.62 key Right up\n"
                                          "1.7 key Return down\n1.72 key Return up\n");
     const std::string report = (dir_ / "report.json").string();
     const RunResult r = run({"--level", level, "--headless", "--input", script, "--frames", "2000",
@@ -288,6 +289,36 @@ TEST_F(Runner, ThePauseMenuAnswersFromTheKeyboard) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_GT(std::stoi(json.substr(at + 9)), 160);
     EXPECT_LT(std::stoi(json.substr(at + 9)), 200);
+}
+
+// The pad's Start pauses a level under way and, pressed again in the pause menu, resumes it:
+// the level then runs to its end. Pressed once, the level stays paused to the last frame.
+TEST_F(Runner, GamepadStartPausesAndResumes) {
+    const std::string level = writeLevel(shortLevel());
+    struct Case {
+        const char* what;
+        const char* presses;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"Start, Start",
+         "1.3 button start down\n1.32 button start up\n"
+         "1.6 button start down\n1.62 button start up\n",
+         true},
+        {"Start alone", "1.3 button start down\n1.32 button start up\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script =
+            writeFile("in.txt", std::string("1.0 down 100 100\n1.05 up 100 100\n") + c.presses);
+        const std::string report = (dir_ / "report.json").string();
+        std::filesystem::remove(report);
+        const RunResult r = run({"--level", level, "--headless", "--input", script, "--frames",
+                                 "1200", "--report", report});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string json = slurp(report);
+        EXPECT_EQ(json.find("\"completed\": true") != std::string::npos, c.completes) << json;
+    }
 }
 
 }  // namespace

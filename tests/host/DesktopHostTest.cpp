@@ -18,11 +18,13 @@
 #include "app/QLeaderBoard.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Keys.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "host/DesktopDialog.h"
 #include "host/DesktopHost.h"
 #include "host/GameServiceIds.h"
@@ -233,6 +235,92 @@ TEST_F(DesktopDialogs, KeysAndThePadMoveTheFocusAndAnswerTheFocusedButton) {
     EXPECT_EQ(input->keys, 0);
     EXPECT_EQ(input->touchEnds, 0) << "Space's finger is let go while the dialog is up";
     EXPECT_EQ(input->releases, 0) << "the answering key's release stays with the dialog";
+}
+
+// A guarded question opens on its negative answer; the pause key answers only a dialog that
+// takes it (the pause menu), and there the positive button whatever has the focus.
+TEST_F(DesktopDialogs, GuardedQuestionsOpenOnNoAndThePauseKeyResumesOnlyWhereAsked) {
+    struct Case {
+        const char* what;
+        bool guarded, pauseAnswers;
+        std::size_t focused;  // when the dialog opens
+        std::vector<int> keys;
+        std::vector<std::int32_t> answers;
+    };
+    // Buttons left to right: "No" (negative), "Yes" (positive).
+    const Case cases[] = {
+        {"plain: on Yes", false, false, 1, {eng::kKeyEnter}, {host::kAlertPositive}},
+        {"guarded: on No", true, false, 0, {eng::kKeyEnter}, {host::kAlertNegative}},
+        {"guarded, Down moves to Yes",
+         true,
+         false,
+         0,
+         {eng::kKeyDown, eng::kKeyEnter},
+         {host::kAlertPositive}},
+        {"the pause key does nothing unasked", false, false, 1, {eng::kKeyPause}, {}},
+        {"the pause key answers Yes where asked",
+         true,
+         true,
+         0,
+         {eng::kKeyPause},
+         {host::kAlertPositive}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        AlertView* a = AlertView::create();
+        a->setTitle("Confirmation!");
+        a->setNegative("No");
+        a->setPositive("Yes");
+        a->setGuarded(c.guarded);
+        a->setPauseAnswersPositive(c.pauseAnswers);
+        a->show();
+        ASSERT_NE(desktop->topPanel(), nullptr);
+        EXPECT_EQ(desktop->topPanel()->getFocusedButton(), c.focused);
+        for (int k : c.keys) key(k);
+        EXPECT_EQ(answers, c.answers);
+        if (desktop->topPanel()) key(eng::kKeyBack);
+        EXPECT_EQ(desktop->openPanelCount(), 0u);
+    }
+}
+
+// With a style, the dialog wears its pictures and font; a picture that is not there gives
+// the plain box, and the dialog answers the same either way.
+TEST_F(DesktopDialogs, AStyleDressesTheDialogAndAMissingPictureFallsBackToThePlainOne) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string root = files.getResourceRoot();
+    files.setResourceRoot(ROLLVEX_ASSETS);
+    files.setSearchPaths({"Graphics/SD"});
+    host::DialogStyle style;
+    style.font = "RetroMenuFont.fnt";
+    style.titleScale = style.messageScale = style.buttonScale = 0.5f;
+    style.sheet = "RetroMenu.plist";
+    style.panelFrame = "Menu_BackgroundTemplate.png";
+    style.buttonFrame = "Menu_Button_1.png";
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing picture" : "pictures");
+        answers.clear();
+        if (missing) style.panelFrame = "NoSuchFrame.png";
+        desktop->setDialogStyle(style);
+        show("No", "", "Yes", "Confirmation!", "Do you really want to quit Rollvex 3?");
+        host::DesktopDialog* d = desktop->topPanel();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->isPictured(), !missing);
+        EXPECT_FLOAT_EQ(d->getTitleLabel()->getScale(), 0.5f);
+        EXPECT_GT(d->getTitleLabel()->getContentSize().width, 0.f) << "the style's font is read";
+        const eng::Rect panel = d->getPanelRect();
+        for (std::size_t i = 0; i < d->getButtons().size(); ++i) {
+            EXPECT_TRUE(panel.containsPoint(
+                {d->getButtonRect(i).getMinX(), d->getButtonRect(i).getMinY()}));
+            EXPECT_TRUE(panel.containsPoint(
+                {d->getButtonRect(i).getMaxX(), d->getButtonRect(i).getMaxY()}));
+        }
+        click(buttonCentre(0));
+        EXPECT_EQ(answers, std::vector<std::int32_t>{host::kAlertNegative});
+    }
+    files.setSearchPaths({});
+    files.setResourceRoot(root);
+    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
 }
 
 TEST_F(DesktopDialogs, AKeyHeldFromBeforeTheDialogDoesNotAnswerIt) {

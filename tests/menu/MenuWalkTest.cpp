@@ -28,15 +28,19 @@ std::string slurp(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the program with `args`, without any display, its saves in `data`.
-int runProgram(const std::vector<std::string>& args, const fs::path& data, std::string& err) {
+// Runs the program with `args`, without any display, its saves in `data`; what it printed
+// goes to `out` when given.
+int runProgram(const std::vector<std::string>& args, const fs::path& data, std::string& err,
+               std::string* out = nullptr) {
     support::ProgramLaunch launch{args, support::kProgramEnvironment, {}, "", ""};
+    if (out) launch.stdoutFile = (data / "stdout").string();
     launch.dropEnv.push_back("ROLLVEX_LEGACY_SAVE=");
     launch.addEnv = {"ROLLVEX_DATA_DIR=" + data.string(),
                      "ROLLVEX_LEGACY_SAVE=" + (data / "none.plist").string()};
     launch.stderrFile = (data / "stderr").string();
     const int status = support::runProgram(ROLLVEX3_PROGRAM, launch);
     err = slurp(launch.stderrFile);
+    if (out) *out = slurp(launch.stdoutFile);
     return status;
 }
 
@@ -174,6 +178,42 @@ TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
             EXPECT_TRUE(differs(shots[i].second, shots[j].second))
                 << shots[i].first << " and " << shots[j].first << " look the same";
         }
+    fs::remove_all(root);
+}
+
+// The quit question opens on "No": the back key and then the press (by keys or by the pad)
+// leave the program running to its last frame, where a "Yes" would have ended it at once.
+TEST(MenuWalk, BackThenPressKeepsTheProgramRunning) {
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"keys",
+         "9.80 key Return down\n9.85 key Return up\n"
+         "12.50 key Escape down\n12.55 key Escape up\n"
+         "12.80 key Return down\n12.85 key Return up\n"},
+        {"gamepad",
+         "9.80 button a down\n9.85 button a up\n"
+         "12.50 button b down\n12.55 button b up\n"
+         "12.80 button a down\n12.85 button a up\n"},
+    };
+    const fs::path root = fs::temp_directory_path() / ("rv-menuquit-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const fs::path script = root / "walk.txt";
+        std::ofstream(script) << onProgramClock(c.script);
+        const long long frames = 14 * 60 + kMenuStartTick;
+        std::string err, out;
+        ASSERT_EQ(runProgram({"--headless", "--seed", "3", "--frames", std::to_string(frames),
+                              "--input", script.string(), "--stats"},
+                             root, err, &out),
+                  0)
+            << err;
+        EXPECT_EQ(out.rfind("frames " + std::to_string(frames) + ",", 0), 0u) << out;
+    }
     fs::remove_all(root);
 }
 

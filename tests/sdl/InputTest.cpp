@@ -148,7 +148,7 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
          },
          {{'B', P, 10, 20, 0.1}, {'M', P, 30, 40, 0.2}, {'E', P, 35, 45, 0.3}}},
         {"Space, Up, W and pad A are one finger at the centre while any is held; Space and "
-         "pad A are also one Space key",
+         "pad A are also one Space key, Up also the Up key",
          [](InputMapper& m) {
              m.keyDown(SDLK_SPACE, 0, false, 1.0);
              m.keyDown(SDLK_w, 0, false, 1.1);
@@ -167,13 +167,21 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
           {'E', C, 568, 320, 1.5},
           {'R', eng::kKeySpace, 0, 0, 1.5},
           {'B', C, 568, 320, 2.0},
-          {'E', C, 568, 320, 2.1}}},
-        {"Shift+Tab and the pad's d-pad left and right give their keys",
+          {'P', eng::kKeyUp, 0, 0, 2.0},
+          {'E', C, 568, 320, 2.1},
+          {'R', eng::kKeyUp, 0, 0, 2.1}}},
+        {"Shift+Tab, the pad's d-pad and Start give their keys",
          [](InputMapper& m) {
              m.keyDown(SDLK_TAB, KMOD_LSHIFT, false, 1.0);
              m.keyUp(SDLK_TAB, 1.1);
              m.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 1.2);
              m.buttonUp(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 1.3);
+             m.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 1.31);
+             m.buttonUp(SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 1.32);
+             m.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, 1.33);
+             m.buttonUp(SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, 1.34);
+             m.buttonDown(SDL_CONTROLLER_BUTTON_START, 0, 1.35);
+             m.buttonUp(SDL_CONTROLLER_BUTTON_START, 0, 1.36);
              m.buttonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 1.4);
              m.padRemoved(0, 1.5);
              m.buttonUp(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 1.6);  // already let go
@@ -182,8 +190,32 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
           {'R', eng::kKeyBackTab, 0, 0, 1.1},
           {'P', eng::kKeyLeft, 0, 0, 1.2},
           {'R', eng::kKeyLeft, 0, 0, 1.3},
+          {'P', eng::kKeyUp, 0, 0, 1.31},
+          {'R', eng::kKeyUp, 0, 0, 1.32},
+          {'P', eng::kKeyDown, 0, 0, 1.33},
+          {'R', eng::kKeyDown, 0, 0, 1.34},
+          {'P', eng::kKeyPause, 0, 0, 1.35},
+          {'R', eng::kKeyPause, 0, 0, 1.36},
           {'P', eng::kKeyRight, 0, 0, 1.4},
           {'R', eng::kKeyRight, 0, 0, 1.5}}},
+        {"the left stick holds a direction past half its travel until it is back inside a "
+         "quarter; other axes are nobody's",
+         [](InputMapper& m) {
+             m.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 12000, 0, 1.0);   // not yet
+             m.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 20000, 0, 1.1);   // right
+             m.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 12000, 0, 1.2);   // still right
+             m.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 4000, 0, 1.3);    // let go
+             m.axisMotion(SDL_CONTROLLER_AXIS_LEFTY, -30000, 0, 1.4);  // up
+             m.axisMotion(SDL_CONTROLLER_AXIS_LEFTY, 30000, 0, 1.5);   // straight to down
+             m.axisMotion(SDL_CONTROLLER_AXIS_RIGHTX, 30000, 0, 1.6);
+             m.padRemoved(0, 1.7);
+         },
+         {{'P', eng::kKeyRight, 0, 0, 1.1},
+          {'R', eng::kKeyRight, 0, 0, 1.3},
+          {'P', eng::kKeyUp, 0, 0, 1.4},
+          {'R', eng::kKeyUp, 0, 0, 1.5},
+          {'P', eng::kKeyDown, 0, 0, 1.5},
+          {'R', eng::kKeyDown, 0, 0, 1.7}}},
         {"Escape, Backspace, pad B and pad Back give the back key on release only",
          [](InputMapper& m) {
              m.keyDown(SDLK_ESCAPE, 0, false, 1.0);
@@ -266,6 +298,27 @@ TEST(InputMapper, DevicesBecomeTouchesAndKeys) {
         std::vector<Seen> seen = drain(timeline);
         EXPECT_EQ(seen, c.expect) << show(seen);
     }
+}
+
+// The centre touch is a key's stand-in (menus leave it to their focus), the pointer's is
+// not; the mapper tells whether the pad was the last thing used.
+TEST(InputMapper, MarksKeyTouchesAndTheLastDevice) {
+    eng::InputTimeline timeline;
+    InputMapper mapper(timeline);
+    EXPECT_FALSE(mapper.lastInputFromPad());
+    mapper.buttonDown(SDL_CONTROLLER_BUTTON_A, 0, 1.0);
+    EXPECT_TRUE(mapper.lastInputFromPad());
+    mapper.buttonUp(SDL_CONTROLLER_BUTTON_A, 0, 1.1);
+    mapper.pointerDown({3, 4}, 1.2);
+    EXPECT_FALSE(mapper.lastInputFromPad());
+    mapper.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 100, 0, 1.3);
+    EXPECT_TRUE(mapper.lastInputFromPad());
+    mapper.keyDown(SDLK_q, 0, false, 1.4);
+    EXPECT_FALSE(mapper.lastInputFromPad());
+    std::vector<bool> fromKey;
+    for (const TimedInput& in : timeline.takeBefore(1e9))
+        for (const eng::ViewTouch& t : in.touches) fromKey.push_back(t.fromKey);
+    EXPECT_EQ(fromKey, (std::vector<bool>{true, true, false}));
 }
 
 TEST(InputTimeline, HandsOverInTimeOrderAndOnlyWhatIsDue) {

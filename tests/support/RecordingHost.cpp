@@ -47,6 +47,13 @@ void RecordingHost::showAlert(const std::string& title, const std::string& messa
     }
 }
 
+void RecordingHost::showAlertWithKeys(const std::string& title, const std::string& message,
+                                      const std::string& negative, const std::string& positive,
+                                      const std::string& neutral, const AlertKeys& keys) {
+    alertKeys_.push_back(keys);
+    showAlert(title, message, negative, positive, neutral);
+}
+
 void RecordingHost::setBannerVisible(bool visible) {
     record("SetBannerVisible", {boolText(visible)});
 }

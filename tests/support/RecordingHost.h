@@ -27,7 +27,10 @@ class RecordingHost : public HostBackend {
     };
 
     const std::vector<Call>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
+    void clearCalls() {
+        calls_.clear();
+        alertKeys_.clear();
+    }
 
     // Answer codes (2, 4, 8) for the next dialogs, in order. A dialog shown with no answer
     // left stays open: answerAlert delivers one later.
@@ -44,6 +47,12 @@ class RecordingHost : public HostBackend {
     void showAlert(const std::string& title, const std::string& message,
                    const std::string& negative, const std::string& positive,
                    const std::string& neutral) override;
+    // Recorded as "show"; the key rules of every dialog shown so far, in order, are kept
+    // beside the calls.
+    void showAlertWithKeys(const std::string& title, const std::string& message,
+                           const std::string& negative, const std::string& positive,
+                           const std::string& neutral, const AlertKeys& keys) override;
+    const std::vector<AlertKeys>& alertKeys() const { return alertKeys_; }
 
     void initAds() override { record("Init"); }
     void setBannerVisible(bool visible) override;
@@ -67,6 +76,7 @@ class RecordingHost : public HostBackend {
     void grantReward();
 
     std::vector<Call> calls_;
+    std::vector<AlertKeys> alertKeys_;
     std::deque<std::int32_t> alertAnswers_;
     std::deque<std::int32_t> rewards_;
     std::size_t openAlerts_ = 0;

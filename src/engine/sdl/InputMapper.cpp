@@ -59,7 +59,7 @@ void InputMapper::emitTouch(TouchPhase phase, int id, const Vec2& point, double 
     in.kind = TimedInput::Kind::Touches;
     in.time = time;
     in.phase = phase;
-    in.touches.push_back(ViewTouch{id, point});
+    in.touches.push_back(ViewTouch{id, point, id == kCentreTouchId});
     out_.push(std::move(in));
 }
 
@@ -72,6 +72,7 @@ void InputMapper::emitKey(bool pressed, int code, double time) {
 }
 
 void InputMapper::pointerDown(const Vec2& point, double time) {
+    lastFromPad_ = false;
     if (pointerDown_) return;
     pointerDown_ = true;
     pointer_ = point;
@@ -85,6 +86,7 @@ void InputMapper::pointerMove(const Vec2& point, double time) {
 }
 
 void InputMapper::pointerUp(const Vec2& point, double time) {
+    lastFromPad_ = false;
     if (!pointerDown_) return;
     pointerDown_ = false;
     pointer_ = point;
@@ -122,6 +124,7 @@ void InputMapper::selectSourceUp(Source source, double time) {
 InputMapper::HostAction InputMapper::keyDown(std::int32_t key, std::uint16_t mods, bool repeat,
                                              double time) {
     if (repeat) return HostAction::None;
+    lastFromPad_ = false;
     if (key == SDLK_F11 || (isReturn(key) && (mods & KMOD_ALT))) {
         swallowed_.insert(key);
         return HostAction::ToggleFullscreen;
@@ -129,6 +132,7 @@ InputMapper::HostAction InputMapper::keyDown(std::int32_t key, std::uint16_t mod
     if (isCentreKey(key)) {
         centreSourceDown({0, key}, time);
         if (key == SDLK_SPACE) selectSourceDown({0, key}, time);
+        if (key == SDLK_UP && keysDown_.emplace(key, kKeyUp).second) emitKey(true, kKeyUp, time);
     } else if (isBackKey(key)) {
         backSources_.insert({0, key});
     } else if (int code = engineKeyCode(key); code != kKeyNone) {
@@ -143,6 +147,7 @@ void InputMapper::keyUp(std::int32_t key, double time) {
     if (isCentreKey(key)) {
         centreSourceUp({0, key}, time);
         if (key == SDLK_SPACE) selectSourceUp({0, key}, time);
+        if (keysDown_.erase(key)) emitKey(false, kKeyUp, time);
     } else if (isBackKey(key)) {
         backSourceUp({0, key}, time);
     } else if (auto it = keysDown_.find(key); it != keysDown_.end()) {
@@ -153,20 +158,73 @@ void InputMapper::keyUp(std::int32_t key, double time) {
 }
 
 void InputMapper::buttonDown(int button, int pad, double time) {
+    lastFromPad_ = true;
     Source source{static_cast<long long>(pad) + 1, button};
     if (button == SDL_CONTROLLER_BUTTON_A) {
         centreSourceDown(source, time);
         selectSourceDown(source, time);
     } else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK) {
         backSources_.insert(source);
-    } else if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ||
-               button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
-        const int code = button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? kKeyLeft : kKeyRight;
+    } else if (const int code = padButtonKey(button); code != kKeyNone) {
         if (padKeys_.emplace(source, code).second) emitKey(true, code, time);
     }
 }
 
+int InputMapper::padButtonKey(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return kKeyLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return kKeyRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return kKeyUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return kKeyDown;
+        case SDL_CONTROLLER_BUTTON_START:
+            return kKeyPause;
+        default:
+            return kKeyNone;
+    }
+}
+
+void InputMapper::axisMotion(int axis, int value, int pad, double time) {
+    lastFromPad_ = true;
+    int negative = kKeyNone, positive = kKeyNone;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        negative = kKeyLeft;
+        positive = kKeyRight;
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        // The stick's y grows downwards.
+        negative = kKeyUp;
+        positive = kKeyDown;
+    } else {
+        return;
+    }
+    // A stick tilted past the press threshold holds its direction's key until it comes back
+    // inside the release threshold: the gap keeps a stick resting near the edge from
+    // chattering.
+    Source source{static_cast<long long>(pad) + 1, kStickSourceBase + axis};
+    auto held = padKeys_.find(source);
+    int wanted = kKeyNone;
+    if (held != padKeys_.end()) {
+        const bool stillNegative = held->second == negative && value < -kStickRelease;
+        const bool stillPositive = held->second == positive && value > kStickRelease;
+        if (stillNegative || stillPositive) return;
+    }
+    if (value <= -kStickPress) wanted = negative;
+    if (value >= kStickPress) wanted = positive;
+    if (held != padKeys_.end()) {
+        emitKey(false, held->second, time);
+        padKeys_.erase(held);
+    }
+    if (wanted != kKeyNone) {
+        padKeys_.emplace(source, wanted);
+        emitKey(true, wanted, time);
+    }
+}
+
 void InputMapper::buttonUp(int button, int pad, double time) {
+    lastFromPad_ = true;
     Source source{static_cast<long long>(pad) + 1, button};
     if (button == SDL_CONTROLLER_BUTTON_A) {
         centreSourceUp(source, time);

@@ -9,7 +9,11 @@
 //                              released when the last is let go, after the touch (dialogs
 //                              answer it); leaving the window or unplugging the pad lets go
 //                              of it without a release, which would be a press
-//   gamepad d-pad left/right   kKeyLeft / kKeyRight, pressed and released
+//   Up                         also kKeyUp, pressed and released (menus move their focus)
+//   gamepad d-pad, left stick  kKeyLeft / kKeyRight / kKeyUp / kKeyDown, pressed and
+//                              released (the stick past half its travel, until it is back
+//                              inside a quarter)
+//   gamepad Start              kKeyPause, pressed and released
 //   Shift+Tab                  kKeyBackTab
 //   Escape, Backspace, AC Back,
 //   gamepad B and Back         the back key (pressed and released) when let go
@@ -52,6 +56,8 @@ class InputMapper {
     // button: an SDL_GameControllerButton; pad: the controller's instance id.
     void buttonDown(int button, int pad, double time);
     void buttonUp(int button, int pad, double time);
+    // axis: an SDL_GameControllerAxis; value: its position, -32768 .. 32767.
+    void axisMotion(int axis, int value, int pad, double time);
     // A pad went away: lets go of whatever it held.
     void padRemoved(int pad, double time);
 
@@ -60,15 +66,25 @@ class InputMapper {
     void releaseAll(double time);
 
     bool isPointerDown() const { return pointerDown_; }
+    // Whether the latest press, release or motion came from a gamepad (else a mouse or keys).
+    bool lastInputFromPad() const { return lastFromPad_; }
     bool isCentreTouchDown() const { return !centreSources_.empty(); }
 
     // The engine key code for a keyboard key that is delivered as a key (0 for the keys
     // that become touches or the back key, and for keys the game has no code for).
     static int engineKeyCode(std::int32_t key);
 
+    // The engine key code a gamepad button is delivered as (0: none; A, B and Back are
+    // the tap and the back key).
+    static int padButtonKey(int button);
+
   private:
-    // A held thing: (0, keycode) for keys, (pad + 1, button) for gamepad buttons.
+    // A held thing: (0, keycode) for keys, (pad + 1, button) for gamepad buttons and
+    // (pad + 1, kStickSourceBase + axis) for a tilted stick.
     using Source = std::pair<long long, int>;
+    static constexpr int kStickSourceBase = 1000;
+    static constexpr int kStickPress = 16384;
+    static constexpr int kStickRelease = 8192;
 
     void centreSourceDown(Source source, double time);
     void centreSourceUp(Source source, double time);
@@ -82,11 +98,12 @@ class InputMapper {
     InputTimeline& out_;
     Size frame_{1136.f, 640.f};
     bool pointerDown_ = false;
+    bool lastFromPad_ = false;
     Vec2 pointer_;
     std::set<Source> centreSources_;
     std::set<Source> backSources_;
     std::set<Source> selectSources_;
-    std::map<Source, int> padKeys_;         // pad buttons delivered as key codes, pressed
+    std::map<Source, int> padKeys_;  // pad buttons and sticks delivered as key codes, pressed
     std::map<std::int32_t, int> keysDown_;  // keys delivered as key codes, pressed: their code
     std::set<std::int32_t> swallowed_;      // keys whose release the game must not see
 };

@@ -365,6 +365,7 @@ bool SdlHost::runTick() {
         if (quit_) return false;
     }
     if (quit_ || director.shouldEnd()) return false;
+    director.setLastInputFromPad(mapper_.lastInputFromPad());
     timeline_.deliverBefore(director, tickEnd);
     const double tickStart = options_.stats ? hostNow() : 0.0;
     director.tick(1);
@@ -484,6 +485,9 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
             break;
         case SDL_CONTROLLERBUTTONUP:
             if (!background_) mapper_.buttonUp(e.cbutton.button, e.cbutton.which, t);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (!background_) mapper_.axisMotion(e.caxis.axis, e.caxis.value, e.caxis.which, t);
             break;
         default:
             break;
