@@ -1,31 +1,33 @@
 #!/usr/bin/env bash
-# Installs what the arm64 build and its tests under emulation need: the aarch64 cross
-# compiler, qemu's user-mode emulator and, through Debian's multiarch, the arm64 builds of the
-# libraries the game library and its test programs link. Run (not sourced) by
-# tools/test-arm64.sh; exits non-zero, having said why, when they cannot be installed.
+# Installs what a cross build and its tests need, for ARCH (Debian's name: arm64, the phones'
+# CPU, or i386, the 32-bit check): the cross compiler, for arm64 qemu's user-mode emulator,
+# and, through Debian's multiarch, that architecture's builds of the libraries the game library
+# and its test programs link. Run (not sourced) by tools/test-cross.sh as
+#   tools/ensure-cross-packages.sh ARCH
+# and exits non-zero, having said why, when they cannot be installed.
 #
-# The arm64 libraries must be the same versions as the native ones beside them, so apt may
+# The foreign libraries must be the same versions as the native ones beside them, so apt may
 # upgrade native packages to the archive's current versions; it must never remove one. The
 # install is simulated first and refused if apt would remove anything: the native build
 # comes first.
 set -euo pipefail
+arch=${1:?usage: ensure-cross-packages.sh arm64|i386}
 
-# libjack-dev:arm64 is named because the native SDL2_mixer's dependencies hold JACK 1
-# (libjack-dev): left to choose, apt takes JACK 2 for arm64, which would remove the native one.
-packages=(
-    crossbuild-essential-arm64
-    qemu-user
-    libsdl2-dev:arm64
-    libsdl2-image-dev:arm64
-    libsdl2-mixer-dev:arm64
-    libjack-dev:arm64
-    libtinyxml2-dev:arm64
-    zlib1g-dev:arm64
-    libpng-dev:arm64
-    libcurl4-openssl-dev:arm64
-    libgtest-dev:arm64
-    libgmock-dev:arm64
-)
+# libjack-dev is named because the native SDL2_mixer's dependencies hold JACK 1 (libjack-dev):
+# left to choose, apt takes JACK 2 for the other architecture, which would remove the native one.
+packages=(crossbuild-essential-"$arch")
+case "$arch" in
+arm64) packages+=(qemu-user) ;;
+i386) ;;  # runs on the x86-64 machine itself
+*)
+    echo "cross packages: no recipe for $arch"
+    exit 1
+    ;;
+esac
+for lib in libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libjack-dev libtinyxml2-dev zlib1g-dev \
+    libpng-dev libcurl4-openssl-dev libgtest-dev libgmock-dev; do
+    packages+=("$lib:$arch")
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -63,9 +65,9 @@ apt_() {
     rm -f "$err"
 }
 
-echo "Installing the arm64 cross packages: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $sudo dpkg --add-architecture arm64
+echo "Installing the $arch cross packages: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    $sudo dpkg --add-architecture "$arch"
 fi
 apt_ update -qq || { echo "cross packages: apt-get update failed"; exit 1; }
 plan=$(mktemp)
