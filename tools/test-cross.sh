@@ -8,14 +8,24 @@
 #
 # i386, the 32-bit check (long and pointers 32 bits wide, as on older phones): builds the
 # library and the engine, map, progress and level tests, and runs them on this machine.
+#
+# ROLLVEX_CROSS_STAGES picks the stages (default "arm64 i386"; empty: none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+stages=${ROLLVEX_CROSS_STAGES-arm64 i386}
 
 # cross_stage ARCH TOOLCHAIN TARGETS...: configure, build the targets, run their tests.
 cross_stage() {
     local arch=$1 toolchain=$2 started dir=build/$1
     shift 2
+    case " $stages " in
+    *" $arch "*) ;;
+    *)
+        echo "== $arch: SKIPPED (not in ROLLVEX_CROSS_STAGES)"
+        return 0
+        ;;
+    esac
     started=$(date +%s)
     if ! tools/ensure-cross-packages.sh "$arch"; then
         echo "== $arch: SKIPPED (the cross packages could not be installed; see above)"
