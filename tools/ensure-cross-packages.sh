@@ -13,8 +13,6 @@
 set -euo pipefail
 arch=${1:?usage: ensure-cross-packages.sh arm64|i386}
 
-# libjack-dev is named because the native SDL2_mixer's dependencies hold JACK 1 (libjack-dev):
-# left to choose, apt takes JACK 2 for the other architecture, which would remove the native one.
 packages=(crossbuild-essential-"$arch")
 case "$arch" in
 arm64) packages+=(qemu-user) ;;
@@ -24,7 +22,14 @@ i386) ;;  # runs on the x86-64 machine itself
     exit 1
     ;;
 esac
-for lib in libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libjack-dev libtinyxml2-dev zlib1g-dev \
+# SDL2_mixer's dependencies need JACK's headers, from JACK 1 (libjack-dev) or JACK 2, and the
+# two exclude each other across architectures: the foreign one is named after the native one,
+# since apt, left to choose, may take the other and remove the native package.
+jack=libjack-dev
+if dpkg-query -W -f='${Status}' libjack-jackd2-dev 2>/dev/null | grep -q "install ok installed"; then
+    jack=libjack-jackd2-dev
+fi
+for lib in libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev "$jack" libtinyxml2-dev zlib1g-dev \
     libpng-dev libcurl4-openssl-dev libgtest-dev libgmock-dev; do
     packages+=("$lib:$arch")
 done
