@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -12,20 +14,26 @@ namespace eng {
 namespace {
 
 // Metrics beyond this are not a font we made; clamping keeps layout arithmetic sane.
-constexpr long kMaxMetric = 1 << 16;
-constexpr long kMaxGlyphId = 0x10FFFF;
+constexpr std::int64_t kMaxMetric = 1 << 16;
+constexpr std::int64_t kMaxGlyphId = 0x10FFFF;
 constexpr int kMaxPages = 256;
 
-int clampMetric(long v, long lo = -kMaxMetric) {
+int clampMetric(std::int64_t v, std::int64_t lo = -kMaxMetric) {
     return static_cast<int>(std::clamp(v, lo, kMaxMetric));
 }
 
-long parseLong(std::string_view s) {
-    long value = 0;
+// Numbers are read as 64 bits on every CPU (long is 32 bits on the 32-bit ones), and one too
+// large for that counts as the largest, so an absurd value is rejected or clamped the same
+// everywhere.
+std::int64_t parseNumber(std::string_view s) {
+    std::int64_t value = 0;
     const char* begin = s.data();
     const char* end = s.data() + s.size();
     if (begin != end && *begin == '+') ++begin;
     const auto res = std::from_chars(begin, end, value);
+    if (res.ec == std::errc::result_out_of_range)
+        return *begin == '-' ? std::numeric_limits<std::int64_t>::min()
+                             : std::numeric_limits<std::int64_t>::max();
     if (res.ec != std::errc()) return 0;
     return value;
 }
@@ -110,11 +118,11 @@ BMFontData parseBMFont(std::string_view text) {
                 if (key == "face")
                     font.face = std::string(value);
                 else if (key == "size")
-                    font.size = clampMetric(parseLong(value));
+                    font.size = clampMetric(parseNumber(value));
             }
         } else if (tag == "common") {
             while (reader.next(key, value)) {
-                const long v = parseLong(value);
+                const std::int64_t v = parseNumber(value);
                 if (key == "lineHeight")
                     font.lineHeight = clampMetric(v, 0);
                 else if (key == "base")
@@ -125,12 +133,12 @@ BMFontData parseBMFont(std::string_view text) {
                     font.scaleH = clampMetric(v, 0);
             }
         } else if (tag == "page") {
-            long id = -1;
+            std::int64_t id = -1;
             std::string file;
             bool hasFile = false;
             while (reader.next(key, value)) {
                 if (key == "id")
-                    id = parseLong(value);
+                    id = parseNumber(value);
                 else if (key == "file") {
                     file = std::string(value);
                     hasFile = true;
@@ -141,9 +149,9 @@ BMFontData parseBMFont(std::string_view text) {
             }
         } else if (tag == "char") {
             BMFontGlyph g;
-            long id = -1;
+            std::int64_t id = -1;
             while (reader.next(key, value)) {
-                const long v = parseLong(value);
+                const std::int64_t v = parseNumber(value);
                 if (key == "id")
                     id = v;
                 else if (key == "x")
@@ -168,14 +176,14 @@ BMFontData parseBMFont(std::string_view text) {
                 font.glyphs[g.id] = g;
             }
         } else if (tag == "kerning") {
-            long first = -1, second = -1, amount = 0;
+            std::int64_t first = -1, second = -1, amount = 0;
             while (reader.next(key, value)) {
                 if (key == "first")
-                    first = parseLong(value);
+                    first = parseNumber(value);
                 else if (key == "second")
-                    second = parseLong(value);
+                    second = parseNumber(value);
                 else if (key == "amount")
-                    amount = parseLong(value);
+                    amount = parseNumber(value);
             }
             if (first >= 0 && first <= kMaxGlyphId && second >= 0 && second <= kMaxGlyphId &&
                 amount != 0) {

@@ -86,6 +86,8 @@ TEST_F(Labels, MalformedFontTextNeverBreaksTheParser) {
         {"page without file", "common lineHeight=10\npage id=0\n", false},
         {"bad numbers", "common lineHeight=ten\npage id=0 file=p.png\n", false},
         {"huge page id", "common lineHeight=10\npage id=99999999999 file=p.png\n", false},
+        {"page id past 64 bits", "common lineHeight=10\npage id=99999999999999999999 file=p.png\n",
+         false},
         {"unterminated quote", "common lineHeight=10\npage id=0 file=\"p.png\ninfo face=\"x", true},
         {"stray equals and keys", HEAD "char = id= =x width\nchar id\n", true},
         {"absurd glyph", HEAD "char id=65 x=-5 width=99999999999 xadvance=-999999999999\n", true},
@@ -104,7 +106,7 @@ TEST_F(Labels, MalformedFontTextNeverBreaksTheParser) {
             EXPECT_GE(g.xadvance, -(1 << 16));
         }
     }
-    EXPECT_EQ(eng::parseBMFont(cases[7].text).pages.at(0), "p.png");
+    EXPECT_EQ(eng::parseBMFont(cases[8].text).pages.at(0), "p.png");
 }
 
 TEST_F(Labels, PageImageIsFoundNextToTheFontAndNeverOutsideIt) {

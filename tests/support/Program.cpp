@@ -18,7 +18,12 @@ pid_t startProgram(const std::string& program, const ProgramLaunch& launch) {
         if (keep) env.push_back(v);
     }
     env.insert(env.end(), launch.addEnv.begin(), launch.addEnv.end());
+#ifdef ROLLVEX_TEST_EMULATOR
+    // A cross build's program runs through the emulator, as the test itself does.
+    std::vector<std::string> argvStrings{ROLLVEX_TEST_EMULATOR, program};
+#else
     std::vector<std::string> argvStrings{program};
+#endif
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv, envp;
     for (std::string& a : argvStrings) argv.push_back(a.data());
