@@ -246,7 +246,8 @@ void writeMusic(Output& out) {
     for (const auto& n : musicNames()) {
         std::vector<float> left, right;
         synthMusic(n, left, right);
-        std::string mp3 = mp3Bytes(left, right, kAudioRate, 128);
+        // An average of 144 asked for lands at about 134 kbps on these pieces.
+        std::string mp3 = mp3Bytes(left, right, kAudioRate, 144);
         // The encoder lowers the level a little (about half a decibel, evenly): measure what
         // a decoder gives and encode again with the difference made up. The true peak comes
         // out of the decoder where the mastering put it.
@@ -255,7 +256,7 @@ void writeMusic(Output& out) {
             const float g = float(std::pow(10.0, -shift / 20));
             for (float& v : left) v *= g;
             for (float& v : right) v *= g;
-            mp3 = mp3Bytes(left, right, kAudioRate, 128);
+            mp3 = mp3Bytes(left, right, kAudioRate, 144);
         }
         if (mp3.empty()) {
             std::fprintf(stderr, "assetgen: the MP3 encoder failed on %s\n", n.c_str());

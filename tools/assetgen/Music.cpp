@@ -559,7 +559,9 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
             const double b0 = si * 32.0;
             for (const Note& n : tune) {
                 if (layer == 0) {
-                    a.note(s.lead, scaleMidi(s, n.degree), b0 + n.beat, n.len * 0.9, 0.85);
+                    // The tune steps back in the sparse sections, so they are heard as such.
+                    const double vel = sec.energy == 0 ? 0.55 : sec.energy == 1 ? 0.7 : 0.85;
+                    a.note(s.lead, scaleMidi(s, n.degree), b0 + n.beat, n.len * 0.9, vel);
                     if (sec.energy >= 3 && st != Style::Doodle)
                         a.note(s.lead, scaleMidi(s, n.degree) + 12, b0 + n.beat, n.len * 0.9, 0.35);
                 } else if (std::fmod(n.beat, 2.0) == 0) {
