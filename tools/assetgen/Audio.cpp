@@ -75,7 +75,9 @@ std::vector<float> sweep(Wave wave, double f0, double f1, double seconds, double
                 x = o.triangle(f);
                 break;
         }
-        const double env = std::min(1.0, t / attack) * std::pow(1 - u, 1.3);
+        // Full for most of its length and only then away: a short sound carries its loudness
+        // without a spiky start.
+        const double env = std::min(1.0, t / attack) * (1 - u * u);
         out[i] = float(x * env * 0.5);
     }
     return out;
@@ -211,8 +213,8 @@ std::vector<float> synthSound(const std::string& name) {
         mixInto(s, sweep(Wave::Pulse, midiHz(76), midiHz(76), 0.1), 0.08);
     } else if (name == "BallCollide") {
         // The crash: a thump, a burst of grit and a falling growl under it.
-        s = playDrum(Drum::Kick, 1, rng);
-        mixInto(s, noise(rng, Biquad(Biquad::LowPass, 5000, 0.7), 0.45, 0.35), 0, 0.9);
+        s = playDrum(Drum::Kick, 0.7, rng);
+        mixInto(s, noise(rng, Biquad(Biquad::LowPass, 5000, 0.7), 0.45, 0.6), 0, 0.9);
         mixInto(s, noise(rng, Biquad(Biquad::BandPass, 1200, 1.2), 0.3, 0.18), 0.01, 0.8);
         mixInto(s, sweep(Wave::Saw, 320, 60, 0.35), 0, 0.6);
         trim(s, 0.5, 0.08);

@@ -26,10 +26,12 @@ void scale(std::vector<float>& v, double g) {
 }
 
 // Look-ahead peak limiter over one or two channels. The gain reaches each peak's need in a
-// 1 ms ramp that ends on the peak, rather than in a step, and recovers over about 80 ms. With
+// 1 ms ramp that ends on the peak, rather than in a step, and recovers over `release`
+// seconds (long for music, where pumping would be heard; short for a sound's transients). With
 // `loop` the gain runs twice round and the second lap is kept, so it is continuous across the
 // seam.
-void limit(std::vector<float>* a, std::vector<float>* b, double ceiling, bool loop) {
+void limit(std::vector<float>* a, std::vector<float>* b, double ceiling, double release,
+           bool loop) {
     const std::size_t n = a->size();
     if (n == 0) return;
     const std::size_t total = loop ? 2 * n : n;
@@ -50,11 +52,11 @@ void limit(std::vector<float>* a, std::vector<float>* b, double ceiling, bool lo
         for (std::size_t k = 0; k <= 2 * look; ++k) m = std::min(m, needs[i + k]);
         lowest[i] = m;
     }
-    const double release = 1 - std::exp(-1.0 / (0.08 * kAudioRate));
+    const double recover = 1 - std::exp(-1.0 / (release * kAudioRate));
     double g = 1, sum = double(look + 1);  // the ramp's window, unity before the start
     for (std::size_t i = 0; i < total; ++i) {
         sum += lowest[i] - (i >= look + 1 ? lowest[i - look - 1] : 1.0);
-        g = std::min(sum / double(look + 1), g + (1 - g) * release);
+        g = std::min(sum / double(look + 1), g + (1 - g) * recover);
         if (loop && i < n) continue;
         const std::size_t j = i % n;
         (*a)[j] = float((*a)[j] * g);
@@ -120,7 +122,7 @@ void masterMusicLoop(std::vector<float>& left, std::vector<float>& right) {
             ceiling *= dbToGain(kMasterPeakDb - m.truePeakDb);
         scale(left, dbToGain(err));
         scale(right, dbToGain(err));
-        limit(&left, &right, ceiling, true);
+        limit(&left, &right, ceiling, 0.08, true);
     }
 }
 
@@ -149,14 +151,14 @@ void masterEffect(std::vector<float>& mono, double lufs) {
     for (std::size_t i = 0; i < n; ++i) mono[i] = float(mono[i] * shape[i]);
     removeMean();
     double ceiling = dbToGain(kMasterPeakDb);
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0; pass < 12; ++pass) {
         const Loudness m = measureLoudness(mono, 1);
         const double err = lufs - m.momentaryMax;
         if (std::fabs(err) < 0.05 && m.truePeakDb <= kMasterPeakDb + 0.05) break;
         if (pass > 0 && m.truePeakDb > kMasterPeakDb)
             ceiling *= dbToGain(kMasterPeakDb - m.truePeakDb);
         scale(mono, dbToGain(err));
-        limit(&mono, nullptr, ceiling, false);
+        limit(&mono, nullptr, ceiling, 0.01, false);
         removeMean();
     }
 }
