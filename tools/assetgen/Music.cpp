@@ -33,89 +33,89 @@ struct Song {
 
 Song songFor(const std::string& name) {
     if (name == "Cartoon")
-        return {Style::Cartoon,
-                132,
-                72,
-                false,
-                0.16,
-                {0, 3, 4, 0, 5, 3, 1, 4},
-                {3, 4, 2, 5, 1, 4, 0, 4},
-                "AaBbDaE",
-                Timbre::Mallet,
-                Timbre::Glock,
-                Timbre::Pizz,
-                Timbre::Tuba,
-                0.72,
-                0.3,
-                0.9,
-                11};
+        return {.style = Style::Cartoon,
+                .bpm = 132,
+                .root = 72,
+                .minor = false,
+                .swing = 0.16,
+                .progA = {0, 3, 4, 0, 5, 3, 1, 4},
+                .progB = {3, 4, 2, 5, 1, 4, 0, 4},
+                .form = "AaBbDaE",
+                .lead = Timbre::Mallet,
+                .counter = Timbre::Glock,
+                .chords = Timbre::Pizz,
+                .bass = Timbre::Tuba,
+                .room = 0.72,
+                .damp = 0.3,
+                .wet = 1.3,
+                .seed = 11};
     if (name == "Futuristic")
-        return {Style::Futuristic,
-                124,
-                69,
-                true,
-                0,
-                {0, 5, 2, 6, 0, 5, 3, 4},
-                {5, 6, 0, 4, 5, 6, 3, 4},
-                "AaBbDBE",
-                Timbre::SynthLead,
-                Timbre::Pulse25,
-                Timbre::Pad,
-                Timbre::SawBass,
-                0.8,
-                0.25,
-                1.1,
-                23};
+        return {.style = Style::Futuristic,
+                .bpm = 124,
+                .root = 69,
+                .minor = true,
+                .swing = 0,
+                .progA = {0, 5, 2, 6, 0, 5, 3, 4},
+                .progB = {5, 6, 0, 4, 5, 6, 3, 4},
+                .form = "AaBbDBE",
+                .lead = Timbre::SynthLead,
+                .counter = Timbre::Pulse25,
+                .chords = Timbre::Pad,
+                .bass = Timbre::SawBass,
+                .room = 0.8,
+                .damp = 0.25,
+                .wet = 1.1,
+                .seed = 23};
     if (name == "Doodle")
-        return {Style::Doodle,
-                104,
-                74,
-                false,
-                0.2,
-                {0, 4, 5, 3, 0, 4, 3, 4},
-                {3, 0, 3, 4, 5, 1, 3, 4},
-                "AaBbDa",
-                Timbre::Whistle,
-                Timbre::Glock,
-                Timbre::Pluck,
-                Timbre::PluckBass,
-                0.7,
-                0.45,
-                0.8,
-                37};
+        return {.style = Style::Doodle,
+                .bpm = 104,
+                .root = 74,
+                .minor = false,
+                .swing = 0.2,
+                .progA = {0, 4, 5, 3, 0, 4, 3, 4},
+                .progB = {3, 0, 3, 4, 5, 1, 3, 4},
+                .form = "AaBbDa",
+                .lead = Timbre::Whistle,
+                .counter = Timbre::Glock,
+                .chords = Timbre::Pluck,
+                .bass = Timbre::PluckBass,
+                .room = 0.7,
+                .damp = 0.45,
+                .wet = 1.2,
+                .seed = 37};
     if (name == "Retro")
-        return {Style::Retro,
-                150,
-                72,
-                false,
-                0,
-                {0, 5, 3, 4, 0, 5, 3, 4},
-                {5, 3, 0, 4, 5, 3, 1, 4},
-                "AaBbAbDE",
-                Timbre::Pulse,
-                Timbre::Pulse25,
-                Timbre::Pulse25,
-                Timbre::ChipTri,
-                0.55,
-                0.5,
-                0.35,
-                41};
-    return {Style::Menu,
-            88,
-            67,
-            false,
-            0,
-            {0, 5, 3, 4, 0, 2, 3, 4},
-            {3, 4, 5, 2, 3, 4, 0, 4},
-            "AaBDa",
-            Timbre::EPiano,
-            Timbre::Glock,
-            Timbre::SoftPad,
-            Timbre::SineBass,
-            0.82,
-            0.35,
-            1.2,
-            53};
+        return {.style = Style::Retro,
+                .bpm = 150,
+                .root = 72,
+                .minor = false,
+                .swing = 0,
+                .progA = {0, 5, 3, 4, 0, 5, 3, 4},
+                .progB = {5, 3, 0, 4, 5, 3, 1, 4},
+                .form = "AaBbAbDE",
+                .lead = Timbre::Pulse,
+                .counter = Timbre::Pulse25,
+                .chords = Timbre::Pulse25,
+                .bass = Timbre::ChipTri,
+                .room = 0.55,
+                .damp = 0.5,
+                .wet = 0.6,
+                .seed = 41};
+    return {.style = Style::Menu,
+            .bpm = 88,
+            .root = 67,
+            .minor = false,
+            .swing = 0,
+            .progA = {0, 5, 3, 4, 0, 2, 3, 4},
+            .progB = {3, 4, 5, 2, 3, 4, 0, 4},
+            .form = "AaBDa",
+            .lead = Timbre::EPiano,
+            .counter = Timbre::Glock,
+            .chords = Timbre::SoftPad,
+            .bass = Timbre::SineBass,
+            .room = 0.82,
+            .damp = 0.35,
+            .wet = 1.2,
+            .seed = 53};
 }
 
 int scaleMidi(const Song& s, int degree) {
@@ -207,6 +207,31 @@ std::vector<Note> compose(const Song& s, const std::vector<int>& prog, Rng& rng,
     return out;
 }
 
+// Where each drum stands: kick and snare in the middle, the small percussion to the sides.
+double drumPan(Drum d) {
+    switch (d) {
+        case Drum::HatClosed:
+        case Drum::ChipHat:
+            return 0.45;
+        case Drum::HatOpen:
+            return 0.35;
+        case Drum::WoodBlock:
+            return 0.55;
+        case Drum::Shaker:
+            return -0.5;
+        case Drum::Rim:
+        case Drum::Snap:
+            return -0.35;
+        case Drum::Tom:
+            return -0.2;
+        case Drum::Snare:
+        case Drum::ChipSnare:
+            return 0.08;
+        default:
+            return 0;
+    }
+}
+
 class Arranger {
   public:
     Arranger(const Song& s, int bars)
@@ -216,7 +241,8 @@ class Arranger {
           left_(length_),
           right_(length_),
           send_(length_),
-          part_(length_),
+          partL_(length_),
+          partR_(length_),
           rng_(s.seed * 7919 + 1) {}
 
     Rng& rng() { return rng_; }
@@ -228,35 +254,42 @@ class Arranger {
         return std::size_t(std::llround(beat * beatSec_ * kAudioRate)) % length_;
     }
 
-    // Into the current part, wrapped round the loop.
-    void place(const std::vector<float>& s, double beat, double gain = 1) {
+    // Into the current part, wrapped round the loop, at `pan` (-1 left .. 1 right, equal
+    // power) within the part.
+    void place(const std::vector<float>& s, double beat, double gain = 1, double pan = 0) {
+        const double a = (std::clamp(pan, -1.0, 1.0) + 1) * kTau / 8;
+        const float gl = float(std::cos(a) * gain), gr = float(std::sin(a) * gain);
         std::size_t i = sampleAt(beat);
         for (float v : s) {
-            part_[i] += float(v * gain);
+            partL_[i] += v * gl;
+            partR_[i] += v * gr;
             if (++i == length_) i = 0;
         }
     }
-    void note(Timbre t, int midi, double beat, double len, double vel) {
-        place(playNote(t, midi, std::max(0.02, len * beatSec_), vel, rng_), beat);
+    void note(Timbre t, int midi, double beat, double len, double vel, double pan = 0) {
+        place(playNote(t, midi, std::max(0.02, len * beatSec_), vel, rng_), beat, 1, pan);
     }
     void drum(Drum d, double beat, double vel) {
-        place(playDrum(d, vel, rng_), beat);
+        place(playDrum(d, vel, rng_), beat, 1, drumPan(d));
         if (d == Drum::Kick) kicks_.push_back(sampleAt(beat));
     }
 
-    // Mixes the current part into the stereo bus (equal-power pan) and the room send.
+    // Mixes the current part into the stereo bus, moved towards `pan` (a balance: 0 leaves
+    // it where its notes were placed), and into the room send.
     void flush(double gain, double pan, double send, bool ducked = false) {
         std::vector<float> duck;
         if (ducked) duck = duckCurve();
         const double a = (std::clamp(pan, -1.0, 1.0) + 1) * kTau / 8;
-        const float gl = float(std::cos(a) * gain), gr = float(std::sin(a) * gain);
+        const float gl = float(std::cos(a) * std::sqrt(2.0) * gain);
+        const float gr = float(std::sin(a) * std::sqrt(2.0) * gain);
+        const float gs = float(gain * send * std::sqrt(0.5));
         for (std::size_t i = 0; i < length_; ++i) {
-            float v = part_[i];
-            if (ducked) v *= duck[i];
-            left_[i] += v * gl;
-            right_[i] += v * gr;
-            send_[i] += float(v * gain * send);
-            part_[i] = 0;
+            float l = partL_[i], r = partR_[i];
+            if (ducked) l *= duck[i], r *= duck[i];
+            left_[i] += l * gl;
+            right_[i] += r * gr;
+            send_[i] += (l + r) * gs;
+            partL_[i] = partR_[i] = 0;
         }
     }
 
@@ -289,7 +322,7 @@ class Arranger {
     const Song& song_;
     double beatSec_;
     std::size_t length_;
-    std::vector<float> left_, right_, send_, part_;
+    std::vector<float> left_, right_, send_, partL_, partR_;
     std::vector<std::size_t> kicks_;
     Rng rng_;
 };
@@ -315,6 +348,11 @@ Section sectionFor(char c) {
         default:
             return {'A', 3, true};
     }
+}
+
+// Voice k of n spread evenly over -width .. width.
+double spread(std::size_t k, std::size_t n, double width) {
+    return n < 2 ? 0 : -width + 2 * width * double(k) / double(n - 1);
 }
 
 // The chord's tones as midi notes from `low` upwards.
@@ -414,7 +452,7 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
         }
     }
     const double drumGain = st == Style::Menu ? 0.5 : st == Style::Doodle ? 0.7 : 0.8;
-    a.flush(drumGain, 0.05, 0.12);
+    a.flush(drumGain, 0, 0.12);
 
     // Bass.
     for (std::size_t si = 0; si < secs.size(); ++si) {
@@ -470,19 +508,25 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
                     case Style::Cartoon:
                         if (pass == 0) {
                             for (int q : {1, 3})
-                                for (int m : v) a.note(Timbre::Pizz, m, b0 + q, 0.4, 0.7);
+                                for (std::size_t k = 0; k < v.size(); ++k)
+                                    a.note(Timbre::Pizz, v[k], b0 + q, 0.4, 0.7,
+                                           spread(k, v.size(), 0.6));
                             if (sec.energy >= 1 && sec.energy != 0)
-                                for (int m : v) a.note(Timbre::Pizz, m + 12, b0 + 3.5, 0.3, 0.4);
+                                for (std::size_t k = 0; k < v.size(); ++k)
+                                    a.note(Timbre::Pizz, v[k] + 12, b0 + 3.5, 0.3, 0.4,
+                                           spread(k, v.size(), 0.6));
                         } else if (sec.energy >= 2 && (bar % 2 == 0 || bar == 7)) {
                             // Brass stabs on the downbeat and a push before the next section.
                             const double on = bar == 7 ? 2.5 : 0;
                             for (int m : voicing(s, c, s.root - 5, 3))
-                                a.note(Timbre::Brass, m, b0 + on, bar == 7 ? 1.0 : 0.35, 0.9);
+                                a.note(Timbre::Brass, m, b0 + on, bar == 7 ? 1.0 : 0.35, 0.9,
+                                       0.2 * (m % 3) - 0.2);
                         }
                         break;
                     case Style::Futuristic:
                         if (pass == 0) {
-                            for (int m : v) a.note(Timbre::Pad, m, b0, 4, 0.8);
+                            for (std::size_t k = 0; k < v.size(); ++k)
+                                a.note(Timbre::Pad, v[k], b0, 4, 0.8, spread(k, v.size(), 0.7));
                         } else if (sec.energy >= 2 || (sec.energy == 0 && bar >= 4)) {
                             // The arpeggio: sixteenths up and down two octaves of the chord,
                             // its filter opening through the section.
@@ -491,7 +535,7 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
                                 const int i = e % 10 < 6 ? e % 10 : 10 - e % 10;
                                 const double bright = 0.25 + 0.7 * (bar + e / 16.0) / 8;
                                 a.note(Timbre::SawArp, up[std::size_t(i) % up.size()],
-                                       b0 + e * 0.25, 0.22, bright);
+                                       b0 + e * 0.25, 0.22, bright, e % 2 ? 0.5 : -0.5);
                             }
                         }
                         break;
@@ -504,7 +548,7 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
                                 for (std::size_t k = 0; k < v.size(); ++k) {
                                     const std::size_t i = down ? k : v.size() - 1 - k;
                                     a.note(Timbre::Pluck, v[i], b0 + q + k * 0.03, down ? 0.9 : 0.4,
-                                           down ? 0.6 : 0.4);
+                                           down ? 0.6 : 0.4, spread(i, v.size(), 0.5));
                                 }
                             }
                         }
@@ -515,17 +559,18 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
                             for (int q : {1, 3})
                                 for (int e = 0; e < 8; ++e)
                                     a.note(Timbre::Pulse25, v[std::size_t(e % 3)],
-                                           b0 + q + e * 0.125, 0.11, 0.7);
+                                           b0 + q + e * 0.125, 0.11, 0.7, e % 2 ? 0.5 : -0.5);
                         }
                         break;
                     case Style::Menu:
                         if (pass == 0) {
-                            for (int m : v) a.note(Timbre::SoftPad, m, b0, 4, 0.7);
+                            for (std::size_t k = 0; k < v.size(); ++k)
+                                a.note(Timbre::SoftPad, v[k], b0, 4, 0.7, spread(k, v.size(), 0.7));
                         } else if (sec.energy >= 1) {
                             static const int order[] = {0, 2, 1, 2, 3, 2, 1, 2};
                             for (int e = 0; e < 8; ++e)
                                 a.note(Timbre::EPiano, v[std::size_t(order[e]) % v.size()],
-                                       b0 + e * 0.5, 0.5, 0.35);
+                                       b0 + e * 0.5, 0.5, 0.35, e % 2 ? 0.4 : -0.4);
                         }
                         break;
                 }
@@ -536,16 +581,16 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
                 a.flush(pass == 0 ? 0.6 : 0.4, pass == 0 ? 0.35 : -0.3, 0.3);
                 break;
             case Style::Futuristic:
-                a.flush(pass == 0 ? 0.45 : 0.3, pass == 0 ? -0.2 : 0.3, 0.45, true);
+                a.flush(pass == 0 ? 0.45 : 0.3, 0, 0.45, true);
                 break;
             case Style::Doodle:
-                a.flush(0.75, 0.3, 0.3);
+                a.flush(0.75, 0.4, 0.3);
                 break;
             case Style::Retro:
-                a.flush(0.55, -0.35, 0.15);
+                a.flush(0.55, -0.2, 0.15);
                 break;
             case Style::Menu:
-                a.flush(pass == 0 ? 0.6 : 0.6, pass == 0 ? -0.1 : 0.35, 0.45);
+                a.flush(0.6, pass == 0 ? 0 : 0.2, 0.45);
                 break;
         }
     }
@@ -563,7 +608,8 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
                     const double vel = sec.energy == 0 ? 0.55 : sec.energy == 1 ? 0.7 : 0.85;
                     a.note(s.lead, scaleMidi(s, n.degree), b0 + n.beat, n.len * 0.9, vel);
                     if (sec.energy >= 3 && st != Style::Doodle)
-                        a.note(s.lead, scaleMidi(s, n.degree) + 12, b0 + n.beat, n.len * 0.9, 0.35);
+                        a.note(s.lead, scaleMidi(s, n.degree) + 12, b0 + n.beat, n.len * 0.9, 0.35,
+                               -0.35);
                 } else if (std::fmod(n.beat, 2.0) == 0) {
                     const double len = st == Style::Retro ? n.len : std::max(n.len, 1.0);
                     a.note(s.counter, scaleMidi(s, n.degree + 2) + (st == Style::Retro ? 0 : 12),
