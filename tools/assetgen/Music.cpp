@@ -493,7 +493,9 @@ void render(const std::string& name, std::vector<float>& left, std::vector<float
             }
         }
     }
-    a.flush(st == Style::Retro ? 0.6 : 0.7, 0, 0.03, st == Style::Futuristic);
+    // The plucked bass is soft by nature: it gets more of the mix to give the tune a floor.
+    const double bassGain = st == Style::Retro ? 0.6 : st == Style::Doodle ? 1.4 : 0.7;
+    a.flush(bassGain, 0, 0.03, st == Style::Futuristic);
 
     // Chords.
     for (int pass = 0; pass < 2; ++pass) {
