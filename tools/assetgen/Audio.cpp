@@ -248,7 +248,7 @@ void writeMusic(Output& out) {
     for (const auto& n : musicNames()) {
         std::vector<float> left, right;
         synthMusic(n, left, right);
-        // An average of 144 asked for lands at about 134 kbps on these pieces.
+        // An average of 144 asked for lands at 135-140 kbps on these pieces.
         std::string mp3 = mp3Bytes(left, right, kAudioRate, 144);
         // The encoder lowers the level a little (about half a decibel, evenly): measure what
         // a decoder gives and encode again with the difference made up. The true peak comes
