@@ -392,7 +392,7 @@ TEST(Sounds, AreShortDistinctAudible16BitPcm) {
     }
 }
 
-TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMonoThatLoopsWithoutAGap) {
+TEST(Music, DecodesToMinutesOfAudibleStereoThatLoopsWithoutAGap) {
     useResolution(kResolutions[0]);
     ASSERT_EQ(mpg123_init(), MPG123_OK);
     for (const auto& n : kMusic) {
@@ -405,9 +405,9 @@ TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMonoThatLoopsWithoutAGap) {
         std::size_t got = 0, total = 0;
         long rate = 0;
         int channels = 0, enc = 0, peak = 0, headPeak = 0;
-        // The first 20 ms: a loop that restarts after the encoder's silent lead-in is heard
-        // as a gap every time round.
-        const std::size_t kHeadBytes = 2 * 441;
+        // The first 20 ms (as 16-bit stereo at 44.1 kHz): a loop that restarts after the
+        // encoder's silent lead-in is heard as a gap every time round.
+        const std::size_t kHeadBytes = 4 * 882;
         int rc = mpg123_decode(h, bytes.data(), bytes.size(), out.data(), out.size(), &got);
         for (;;) {
             if (rc == MPG123_NEW_FORMAT) mpg123_getformat(h, &rate, &channels, &enc);
@@ -423,10 +423,11 @@ TEST(Music, DecodesToHalfAMinuteOrSoOfAudibleMonoThatLoopsWithoutAGap) {
         EXPECT_NE(rc, MPG123_ERR) << n << ": " << mpg123_strerror(h);
         mpg123_delete(h);
         ASSERT_GT(rate, 0) << n;
-        EXPECT_EQ(channels, 1) << n;
+        EXPECT_EQ(rate, 44100) << n;
+        EXPECT_EQ(channels, 2) << n;
         const double seconds = double(total) / (2.0 * rate * std::max(channels, 1));
-        EXPECT_GT(seconds, 25) << n;
-        EXPECT_LT(seconds, 65) << n;
+        EXPECT_GE(seconds, 90) << n;
+        EXPECT_LE(seconds, 180) << n;
         EXPECT_GT(peak, 8000) << n;
         EXPECT_GT(headPeak, 2000) << n << " starts with silence: its loop would stutter";
     }

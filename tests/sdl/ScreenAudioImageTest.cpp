@@ -176,7 +176,9 @@ TEST_F(SdlAudio, MusicStateAndTheBackgroundPauseKeepTheGamesOwnPause) {
     audio->playBackgroundMusic("Music.wav", true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.8f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(std::lround(0.8 * MIX_MAX_VOLUME)));
+    // The game's volume, on top of the music's share of the mix.
+    EXPECT_EQ(Mix_VolumeMusic(-1),
+              static_cast<int>(std::lround(0.8 * eng::SdlAudioEngine::kMusicMix * MIX_MAX_VOLUME)));
 
     // The app leaves and comes back: the music pauses and plays on.
     audio->pauseAll();
@@ -210,6 +212,66 @@ TEST_F(SdlAudio, MusicStateAndTheBackgroundPauseKeepTheGamesOwnPause) {
 TEST_F(SdlAudio, NoDeviceMeansNoEngine) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
     EXPECT_EQ(eng::SdlAudioEngine::open(), nullptr);
+}
+
+// The shipped music loops sample-exact through the engine: SDL's disk driver records what the
+// device would play (as fast as it can be mixed), and one loop's length after the music starts
+// the recording repeats itself frame for frame. A gap (the encoder's padding played out, or a
+// restart that drops a buffer) shifts everything after the seam.
+TEST_F(SdlAudio, ShippedMusicLoopsSampleExactOnTheDevice) {
+    const std::string recording = dir_.path() + "/device.raw";
+    ::setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
+    eng::FileUtils::getInstance().setSearchPaths({std::string(ROLLVEX_ASSETS_DIR) + "/Music"});
+    auto audio = eng::SdlAudioEngine::open();
+    ASSERT_TRUE(audio) << SDL_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    ASSERT_EQ(rate, 44100);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    ASSERT_EQ(channels, 2);
+    // The loop's length in device frames, from the same decoder.
+    const std::string track = eng::FileUtils::getInstance().fullPathForFilename("Menu.mp3");
+    Mix_Chunk* decoded = Mix_LoadWAV(track.c_str());
+    ASSERT_NE(decoded, nullptr) << Mix_GetError();
+    const std::size_t loop = decoded->alen / 4;
+    Mix_FreeChunk(decoded);
+
+    auto recorded = [&] {
+        FILE* f = std::fopen(recording.c_str(), "rb");
+        long size = 0;
+        if (f) {
+            std::fseek(f, 0, SEEK_END);
+            size = std::ftell(f);
+            std::fclose(f);
+        }
+        return static_cast<std::size_t>(std::max(size, 0L));
+    };
+    // The device has been recording silence all along; the music starts after what is there.
+    const std::size_t before = recorded();
+    audio->playBackgroundMusic("Menu.mp3", true);
+    const std::size_t wanted = before + (loop + 3 * 44100) * 4;  // a loop and three seconds
+    for (int i = 0; i < 6000 && recorded() < wanted; ++i) SDL_Delay(10);
+    audio.reset();
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+
+    const std::string bytes = support::readFile(recording);
+    ASSERT_GE(bytes.size(), wanted);
+    std::vector<std::int16_t> pcm(bytes.size() / 2);
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+    std::size_t start = 0;  // the first sounding frame: the music has begun by then
+    while (start < pcm.size() && pcm[start] == 0) ++start;
+    start /= 2;
+    const std::size_t frames = pcm.size() / 2;
+    ASSERT_LT(start + loop + 44100, frames);
+    std::size_t differing = 0;
+    for (std::size_t f = start; f < start + 44100; ++f)
+        for (std::size_t c = 0; c < 2; ++c)
+            if (pcm[2 * f + c] != pcm[2 * (f + loop) + c]) ++differing;
+    EXPECT_EQ(differing, 0u) << "the second time round is not the first, frame for frame";
 }
 
 // Without a sound card the sound library's own complaints stay off the terminal; the

@@ -26,6 +26,9 @@ int mixVolume(float v) {
     return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
 }
 
+// The device runs at the content's rate, so neither music nor effects are resampled.
+constexpr int kDeviceRate = 44100;
+
 // ALSA's own error handler prints every failed probe of a missing sound card to stderr
 // ("ALSA lib confmisc.c: cannot find card '0'", ...). SDL loads libasound itself, so the
 // quiet handler is set through the same shared library, when it is there at all; the
@@ -67,7 +70,7 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
         started = true;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         warn("no sound device (%s): the game runs silent", Mix_GetError());
         Mix_Quit();
         if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -77,7 +80,7 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     engine->device_ = std::make_unique<Device>();
     engine->device_->startedAudioSubsystem = started;
     engine->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    Mix_VolumeMusic(mixVolume(kMusicMix));
     return engine;
 }
 
@@ -98,7 +101,9 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         warn("missing or unreadable music: %s (%s)", file.c_str(), Mix_GetError());
         return;
     }
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * kMusicMix));
+    // Looping is sample-exact: SDL_mixer's MP3 decoder trims the encoder's delay and padding
+    // (the LAME info frame) and restarts within the same mixing step.
     if (Mix_PlayMusic(music_.get(), loop ? -1 : 1) != 0) {
         music_.reset();
         return;
@@ -131,7 +136,7 @@ bool SdlAudioEngine::isBackgroundMusicPlaying() const {
 
 void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clamp01(volume);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * kMusicMix));
 }
 
 // --- effects -------------------------------------------------------------------------------

@@ -21,6 +21,11 @@ namespace eng {
 class SdlAudioEngine : public AudioEngine {
   public:
     static constexpr int kChannels = 16;
+    // The music's share of the mix. The content is mastered so that music and effects sit at
+    // their intended loudness relative to each other; the game plays every effect at an
+    // effects volume of 0.75, so the music is played at the same share and the balance holds
+    // (the crash well over the music, the menu click under it).
+    static constexpr float kMusicMix = 0.75f;
 
     // Opens the default sound device (SDL's audio subsystem is started if needed). nullptr
     // when there is none.
