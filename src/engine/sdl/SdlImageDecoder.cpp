@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/ImageCodec.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace eng {
@@ -12,6 +13,10 @@ namespace eng {
 Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std::string&) {
     Image image;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return image;
+    // The size the header declares, before SDL_image allocates anything for it: a small
+    // file claiming a huge picture is refused here as the PNG path refuses it. A format
+    // whose header we do not read is refused too, for the same reason.
+    if (!imageSizeAllowed(bytes)) return image;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return image;
     SdlSurfacePtr loaded(IMG_Load_RW(rw, 1));
