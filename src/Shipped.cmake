@@ -40,3 +40,7 @@ add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
 target_link_libraries(rollvex3 PRIVATE rollvex3lib)
 target_compile_definitions(rollvex3 PRIVATE ROLLVEX_ASSETS_DIR="${ROLLVEX_ASSETS_DIR}")
 set_target_properties(rollvex3 PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# The system's D-Bus library keeps its allocations to the end: let off by name (see the file).
+if(ROLLVEX_SANITIZE)
+  target_sources(rollvex3 PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/host/LeakSuppressions.cpp")
+endif()
