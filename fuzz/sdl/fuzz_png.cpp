@@ -36,8 +36,8 @@ void fixChunkCrcs(std::vector<std::uint8_t>& b) {
                                      std::uint32_t{b[at + 2]} << 8 | b[at + 3];
         if (length > b.size() - at - 12) return;
         const std::size_t end = at + 8 + length;
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, b.data() + at + 4, static_cast<uInt>(length + 4)));
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, b.data() + at + 4, static_cast<uInt>(length + 4)));
         for (int i = 0; i < 4; ++i) b[end + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
         at = end + 4;
     }
