@@ -385,13 +385,13 @@ eng::Sprite* QNewsManager::GetAdSprite() {
         }
         return true;
     });
-    if (!chosen) return fallback();
+    if (!chosen || cacheFolder.empty()) return fallback();
     eng::Sprite* sprite = pictureSprite(cacheFolder + "/" + attr(chosen, "File"));
     return sprite ? sprite : fallback();
 }
 
 eng::Sprite* QNewsManager::GetImageFileSprite(const std::string& fileName) {
-    if (IsPlainFileName(fileName)) {
+    if (!cacheFolder.empty() && IsPlainFileName(fileName)) {
         if (eng::Sprite* sprite = pictureSprite(cacheFolder + "/" + fileName)) return sprite;
     }
     if (eng::SpriteFrameCache::getInstance().getSpriteFrameByName(kPanelTemplate))
