@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
+#include "engine/Codecs.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
@@ -118,6 +119,19 @@ TEST(SdlImageDecoder, APictureTooLargeIsRefusedBeforeItIsDecoded) {
     const eng::Image small = decoder.decode(support::zeroPng(300, 200, 3, 4), "small.png");
     EXPECT_EQ(small.width, 300);
     EXPECT_EQ(small.height, 200);
+}
+
+// Found by fuzz_png: a 9 x 7 palette PNG whose transparency chunk runs past the end of the
+// file made the system's SDL_image loop for ever. It is refused, and at once.
+TEST(SdlImageDecoder, ADamagedTransparencyChunkEndsTheDecode) {
+    const std::string text =
+        "iVBORw0KGgoAAAANSUhEUgAAAAkAAAAHAQMAAADgVfUjAAAABlBMVEUAW7YlgNvGuUFPALoAAnRSTlP/"
+        "AOW3MEoAAAAd"
+        "SURBVHjaYwhlYFzVwBTKwLyqgSWUgWFVA2MoAwA0FgTeDijAyAAAAABJRU5ErkJggg==";
+    const std::vector<std::uint8_t> damaged = eng::base64Decode(text);
+    ASSERT_EQ(damaged.size(), 118u);
+    eng::SdlImageDecoder decoder;
+    EXPECT_TRUE(decoder.decode(damaged, "damaged.png").empty());
 }
 
 // --- sound through SDL_mixer -----------------------------------------------------------------
