@@ -44,3 +44,7 @@ target_compile_definitions(rollvex3 PRIVATE ROLLVEX_ASSETS_DIR="${ROLLVEX_ASSETS
                                             ROLLVEX_BUILD_DIR="${CMAKE_BINARY_DIR}"
                                             ROLLVEX_CONTENT_FROM_BINDIR="${ROLLVEX_CONTENT_FROM_BINDIR}")
 set_target_properties(rollvex3 PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# The system's D-Bus library keeps its allocations to the end: let off by name (see the file).
+if(ROLLVEX_SANITIZE)
+  target_sources(rollvex3 PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/host/LeakSuppressions.cpp")
+endif()

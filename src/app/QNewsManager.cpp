@@ -1,6 +1,7 @@
 #include "app/QNewsManager.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/ImageCodec.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -26,23 +29,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The feed's cache folder, created when missing. It lives under the cache path, since a
+// The feed's cache folder (made real by makeRealFolder). It lives under the cache path, since a
 // cache that is lost is fetched again; earlier versions kept it in the save folder, and
 // such a folder is moved over once, or, when it cannot be moved (another file system),
 // dropped, so that the feed is fetched again.
 std::string openCacheFolder() {
     eng::FileUtils& files = eng::FileUtils::getInstance();
-    const std::string folder = files.getCachePath() + QNewsManager::kCacheFolderName;
+    const std::string folder = QNewsManager::CacheRoot();
     const std::string old = files.getWritablePath() + QNewsManager::kCacheFolderName;
     std::error_code ec;
-    if (old != folder && fs::is_directory(old, ec)) {
-        if (fs::exists(folder, ec))
+    // A link where the old folder was is not ours to move: it is dropped like a folder
+    // that cannot be moved (the link alone, never what it points to).
+    if (old != folder && fs::exists(fs::symlink_status(old, ec))) {
+        if (fs::is_symlink(fs::symlink_status(old, ec)) || fs::exists(folder, ec))
             ec = std::make_error_code(std::errc::file_exists);
         else
             fs::rename(old, folder, ec);
         if (ec) fs::remove_all(old, ec);
     }
-    files.createDirectory(folder);
     return folder;
 }
 
@@ -55,74 +59,6 @@ bool present(const XMLElement* e, const char* name) {
     return v && *v;
 }
 
-// The picture's size as its header states it, so that a picture too large is refused before
-// anything is decoded (a small file may announce a huge image). PNG, JPEG, GIF and BMP are
-// read; false for anything else, which is then not shown.
-bool pictureSize(const std::vector<unsigned char>& b, std::uint32_t& w, std::uint32_t& h) {
-    const std::size_t n = b.size();
-    auto be16 = [&](std::size_t at) { return std::uint32_t{b[at]} << 8 | b[at + 1]; };
-    auto le16 = [&](std::size_t at) { return std::uint32_t{b[at + 1]} << 8 | b[at]; };
-    auto be32 = [&](std::size_t at) { return be16(at) << 16 | be16(at + 2); };
-    auto le32 = [&](std::size_t at) { return le16(at + 2) << 16 | le16(at); };
-    static const unsigned char pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n >= 24 && std::equal(pngSig, pngSig + 8, b.begin())) {
-        w = be32(16);
-        h = be32(20);
-        return true;
-    }
-    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-        // Segments up to the first frame header (SOF0..SOF15 but DHT, JPG and DAC).
-        for (std::size_t at = 2; at + 4 <= n;) {
-            if (b[at] != 0xFF) return false;
-            const unsigned marker = b[at + 1];
-            if (marker == 0xFF) {
-                ++at;
-                continue;
-            }
-            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-                at += 2;
-                continue;
-            }
-            if (marker == 0xD9 || marker == 0xDA) return false;
-            const std::size_t length = be16(at + 2);
-            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                marker != 0xCC) {
-                if (length < 7 || at + 9 > n) return false;
-                h = be16(at + 5);
-                w = be16(at + 7);
-                return true;
-            }
-            if (length < 2) return false;
-            at += 2 + length;
-        }
-        return false;
-    }
-    if (n >= 13 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
-        // The first image may be larger than the logical screen: both count.
-        w = le16(6);
-        h = le16(8);
-        std::size_t at = 13;
-        if (b[10] & 0x80) at += 3u * (2u << (b[10] & 7));
-        while (at < n && b[at] == 0x21) {
-            at += 2;
-            while (at < n && b[at] != 0) at += 1 + b[at];
-            ++at;
-        }
-        if (at + 9 > n || b[at] != 0x2C) return false;
-        w = std::max(w, le16(at + 5));
-        h = std::max(h, le16(at + 7));
-        return true;
-    }
-    if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
-        w = le32(18);
-        const std::uint32_t rawH = le32(22);
-        // A negative height stands for top-down rows.
-        h = rawH & 0x80000000u ? ~rawH + 1 : rawH;
-        return true;
-    }
-    return false;
-}
-
 bool pictureFitsOnScreen(const std::string& path) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
@@ -132,9 +68,11 @@ bool pictureFitsOnScreen(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         return false;
+    // The size as the header states it, before anything is decoded (a small file may
+    // announce a huge image); formats whose header is not read are not shown.
     std::uint32_t w = 0, h = 0;
     const auto side = static_cast<std::uint32_t>(QNewsManager::kMaxPictureSide);
-    return pictureSize(bytes, w, h) && w > 0 && h > 0 && w <= side && h <= side;
+    return eng::readImageSize(bytes, w, h) && w > 0 && h > 0 && w <= side && h <= side;
 }
 
 // A sprite of the picture at path, or nullptr when it is missing, does not decode or is
@@ -194,7 +132,59 @@ bool writeDurably(const fs::path& path, const char* data, std::size_t size) {
     return true;
 }
 
+// The folder is ours alone: a link (or a file) standing where it goes is removed and a
+// real folder made, so nothing the feed brings is ever written through a link to elsewhere.
+// False when no real folder could be had.
+bool makeRealFolder(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(folder.c_str());
+    ::mkdir(folder.c_str(), 0755);
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Each file in the folder (links included, never followed) with its size; folders are
+// not ours and are left alone.
+std::vector<std::pair<std::string, std::uintmax_t>> cacheFiles(const std::string& folder) {
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        files.emplace_back(it->path().filename().string(),
+                           S_ISREG(st.st_mode) ? static_cast<std::uintmax_t>(st.st_size) : 0);
+    }
+    return files;
+}
+
+// Removes every file of the folder but those named in keep; returns the bytes kept.
+std::uintmax_t pruneCache(const std::string& folder, const std::set<std::string>& keep) {
+    std::uintmax_t kept = 0;
+    for (const auto& [name, size] : cacheFiles(folder)) {
+        if (keep.count(name))
+            kept += size;
+        else
+            ::unlink((folder + "/" + name).c_str());
+    }
+    return kept;
+}
+
 }  // namespace
+
+std::string QNewsManager::CacheRoot() {
+    return eng::FileUtils::getInstance().getCachePath() + kCacheFolderName;
+}
+
+std::set<std::string> QNewsManager::pictureNames(const XMLElement* root) const {
+    std::set<std::string> names;
+    // Every name an entry gives, fetched or not: a news picture may be in the cache
+    // without a link to fetch it from.
+    forEachEntry(root, [&](const XMLElement* e) {
+        for (const char* name : {"File", "NewsFile"})
+            if (present(e, name)) names.insert(attr(e, name));
+        return true;
+    });
+    return names;
+}
 
 QNewsManager* QNewsManager::getInstance() {
     // Never destroyed: a worker may still be finishing while the process ends.
@@ -264,12 +254,24 @@ void QNewsManager::LoadLocalData() {
     unseenNews = false;
     eng::FileUtils& files = eng::FileUtils::getInstance();
     cacheFolder = openCacheFolder();
+    if (!makeRealFolder(cacheFolder)) {
+        cacheFolder.clear();  // no update either: there is nowhere safe to put it
+        return;
+    }
 
     const std::string feedPath = cacheFolder + "/" + kCachedFeedName;
-    if (!files.isFileExist(feedPath)) return;
-    const std::string text = files.getStringFromFile(feedPath);
+    const std::string text =
+        files.isFileExist(feedPath) ? files.getStringFromFile(feedPath) : std::string();
     document.Parse(text.data(), text.size());
     const XMLElement* root = document.Error() ? nullptr : document.RootElement();
+    // A cache over its budget (left by an older version, or filled by hand) goes whole;
+    // the next update brings back what the feed needs.
+    std::uintmax_t total = 0;
+    for (const auto& [name, size] : cacheFiles(cacheFolder)) total += size;
+    if (total > kCacheBudgetBytes) {
+        pruneCache(cacheFolder, {});
+        root = nullptr;
+    }
     if (!root) {
         document.Clear();
         return;
@@ -305,6 +307,8 @@ void QNewsManager::Start() {
     // time at all: do not wait for either (and never subtract what could overflow).
     if (last >= 0 && last <= t && (t - last) / 3600 < updateInterval) return;
     HTTPDownloader::GlobalInit();
+    // This run still shows the pictures of the feed it read: the update keeps them.
+    sessionPictures_ = pictureNames(root);
     // Set before the worker exists, so a second Start cannot slip in between.
     busy.store(true);
     try {
@@ -334,33 +338,56 @@ void QNewsManager::runUpdate() {
     XMLElement* root = fresh.RootElement();
     if (!root || !root->FirstChildElement()) return;
 
+    // The cache after this update holds the new copy, the pictures it names and those this
+    // run still shows; what it downloads must fit in the budget beside what stays.
     const fs::path folder(cacheFolder);
+    std::set<std::string> keep = pictureNames(root);
+    keep.insert(sessionPictures_.begin(), sessionPictures_.end());
+    keep.insert(kCachedFeedName);
+    std::uintmax_t staying = text.size() + 64;  // the copy gains a time stamp
+    for (const auto& [name, size] : cacheFiles(cacheFolder))
+        if (keep.count(name) && name != kCachedFeedName) staying += size;
+    if (staying > kCacheBudgetBytes) return;
+    HTTPDownloader::Limits limits = limits_;
+    limits.maxTotalBytes = std::min<std::uintmax_t>(
+        limits.maxTotalBytes, downloader.getTotalReceived() + (kCacheBudgetBytes - staying));
+    downloader.setLimits(limits);
+
+    // Pictures are kept only for a feed that is accepted whole: those this update brought
+    // go again when it fails.
+    std::vector<fs::path> brought;
+    const auto fetch = [&](const char* url, const fs::path& picture) {
+        std::error_code ec;
+        if (fs::exists(picture, ec)) return true;
+        downloader.downloadfile(url, picture.string());
+        if (downloader.ok) brought.push_back(picture);
+        return downloader.ok;
+    };
     bool complete = true;
     forEachEntry(root, [&](const XMLElement* e) {
-        std::error_code ec;
-        if (isAdvert(e)) {
-            const fs::path picture = folder / attr(e, "File");
-            if (!fs::exists(picture, ec)) {
-                downloader.downloadfile(attr(e, "URL"), picture.string());
-                if (!downloader.ok) return complete = false;
-            }
-        }
-        if (present(e, "NewsImage") && present(e, "NewsFile")) {
-            const fs::path picture = folder / attr(e, "NewsFile");
-            if (!fs::exists(picture, ec)) {
-                downloader.downloadfile(attr(e, "NewsImage"), picture.string());
-                if (!downloader.ok) return complete = false;
-            }
-        }
+        if (isAdvert(e) && !fetch(attr(e, "URL"), folder / attr(e, "File")))
+            return complete = false;
+        if (present(e, "NewsImage") && present(e, "NewsFile") &&
+            !fetch(attr(e, "NewsImage"), folder / attr(e, "NewsFile")))
+            return complete = false;
         return !stop_.load();
     });
-    if (!complete || stop_.load()) return;
 
-    root->SetAttribute("LastUpdateTime", std::to_string(now()).c_str());
-    tinyxml2::XMLPrinter printer(nullptr, false);
-    fresh.Print(&printer);
-    const std::size_t size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
-    writeDurably(folder / kCachedFeedName, printer.CStr(), size);
+    bool accepted = complete && !stop_.load();
+    if (accepted) {
+        root->SetAttribute("LastUpdateTime", std::to_string(now()).c_str());
+        tinyxml2::XMLPrinter printer(nullptr, false);
+        fresh.Print(&printer);
+        const std::size_t size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
+        accepted = writeDurably(folder / kCachedFeedName, printer.CStr(), size);
+    }
+    if (!accepted) {
+        std::error_code ec;
+        for (const fs::path& picture : brought) fs::remove(picture, ec);
+        return;
+    }
+    // Pictures neither feed names any more go now, not at some later launch.
+    pruneCache(cacheFolder, keep);
 }
 
 eng::Sprite* QNewsManager::GetAdSprite() {
@@ -379,13 +406,13 @@ eng::Sprite* QNewsManager::GetAdSprite() {
         }
         return true;
     });
-    if (!chosen) return fallback();
+    if (!chosen || cacheFolder.empty()) return fallback();
     eng::Sprite* sprite = pictureSprite(cacheFolder + "/" + attr(chosen, "File"));
     return sprite ? sprite : fallback();
 }
 
 eng::Sprite* QNewsManager::GetImageFileSprite(const std::string& fileName) {
-    if (IsPlainFileName(fileName)) {
+    if (!cacheFolder.empty() && IsPlainFileName(fileName)) {
         if (eng::Sprite* sprite = pictureSprite(cacheFolder + "/" + fileName)) return sprite;
     }
     if (eng::SpriteFrameCache::getInstance().getSpriteFrameByName(kPanelTemplate))

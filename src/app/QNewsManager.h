@@ -20,6 +20,11 @@
 //   anything is decoded (PNG, JPEG, GIF, BMP; other formats are not shown), since a small
 //   file can announce an image that would take gigabytes to decode.
 // - A "LastUpdateTime" in the future counts as due (the clock was set back).
+// - The cache is bounded: pictures stay only for a feed that was accepted whole (those an
+//   update brought go again when it fails), an accepted update removes every file that
+//   neither it nor the running session's feed names, an update that would take the folder
+//   past kCacheBudgetBytes is not accepted, and a folder found past it at launch is
+//   emptied. The folder itself is never a link: one found there is replaced by a real one.
 //
 // Main thread only, except PerformUpdate and the busy flag.
 
@@ -28,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +56,12 @@ class QNewsManager {
     static constexpr const char* kDefaultAdvertImage = "AdvertImage_Android.png";
     static constexpr const char* kPanelTemplate = "Menu_BackgroundTemplate.png";
     static constexpr const char* kMaxNewsIdKey = "MaxNewsId";
+    // The whole cache folder: the copy and every picture together. An update that would
+    // pass it is not accepted; a cache found larger at launch is emptied.
+    static constexpr std::uintmax_t kCacheBudgetBytes = 16u << 20;
+
+    // Where the cache folder is ("Ads" in the writable folder), without a trailing '/'.
+    static std::string CacheRoot();
 
     static QNewsManager* getInstance();
 
@@ -102,6 +114,8 @@ class QNewsManager {
     void forEachEntry(const tinyxml2::XMLElement* root, Fn&& fn) const;
     static bool isAdvert(const tinyxml2::XMLElement* entry);
     static bool hasBadFileName(const tinyxml2::XMLElement* entry);
+    // The picture files the feed's entries name ("File" and "NewsFile").
+    std::set<std::string> pictureNames(const tinyxml2::XMLElement* root) const;
     void runUpdate();
 
     int updateInterval = kDefaultUpdateInterval;
@@ -114,6 +128,8 @@ class QNewsManager {
     bool unseenNews = false;
     std::vector<NewsItem> newsList;
 
+    // The pictures the feed read at launch names; set by Start, read by the worker only.
+    std::set<std::string> sessionPictures_;
     std::atomic<bool> stop_{false};
     // Seconds since the epoch; the system clock when empty.
     std::function<std::int64_t()> clock_;

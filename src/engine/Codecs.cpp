@@ -56,9 +56,10 @@ std::vector<std::uint8_t> base64Decode(std::string_view text) {
 }
 
 std::vector<std::uint8_t> inflateBytes(const std::uint8_t* data, std::size_t size,
-                                       std::size_t sizeHint) {
+                                       std::size_t sizeHint, std::size_t limit) {
     std::vector<std::uint8_t> out;
-    if (!data || size == 0) return out;
+    limit = std::min(limit, kInflateOutputLimit);
+    if (!data || size == 0 || limit == 0) return out;
 
     z_stream zs{};
     // 15 window bits, +32: detect zlib or gzip from the header.
@@ -66,14 +67,14 @@ std::vector<std::uint8_t> inflateBytes(const std::uint8_t* data, std::size_t siz
 
     std::size_t capacity = std::clamp<std::size_t>(sizeHint, 64, kInflateOutputLimit);
     if (sizeHint == 0) capacity = std::clamp<std::size_t>(size * 4, 256, kInflateOutputLimit);
-    out.resize(capacity);
+    out.resize(std::min(capacity, limit));
 
     std::size_t produced = 0;
     std::size_t consumed = 0;
     for (;;) {
         if (produced == out.size()) {
-            if (out.size() >= kInflateOutputLimit) break;
-            out.resize(std::min(out.size() * 2, kInflateOutputLimit));
+            if (out.size() >= limit) break;
+            out.resize(std::min(out.size() * 2, limit));
         }
         // zlib counts in uInt; feed and drain in chunks that fit.
         std::size_t inChunk = std::min<std::size_t>(size - consumed, UINT_MAX);

@@ -22,11 +22,15 @@ inline constexpr std::size_t kInflateOutputLimit = std::size_t{256} << 20;
 // output size (0 when unknown): the output buffer starts there and grows as needed, so a
 // wrong hint costs only time. A corrupt or truncated stream gives the bytes that inflated
 // before the fault (possibly none); bytes after the end of the first stream are ignored.
+// Inflation stops once `limit` bytes (at most kInflateOutputLimit) have come out: a reader
+// that knows how much it needs passes that, so a stream that runs on costs nothing more.
 std::vector<std::uint8_t> inflateBytes(const std::uint8_t* data, std::size_t size,
-                                       std::size_t sizeHint);
+                                       std::size_t sizeHint,
+                                       std::size_t limit = kInflateOutputLimit);
 inline std::vector<std::uint8_t> inflateBytes(const std::vector<std::uint8_t>& data,
-                                              std::size_t sizeHint = 0) {
-    return inflateBytes(data.data(), data.size(), sizeHint);
+                                              std::size_t sizeHint = 0,
+                                              std::size_t limit = kInflateOutputLimit) {
+    return inflateBytes(data.data(), data.size(), sizeHint, limit);
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/FileUtils.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace eng {
 
@@ -146,19 +148,49 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return fs::is_directory(path, ec);
 }
 
+namespace {
+
+bool isAbsolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
+
+// The user's home folder: $HOME when it is an absolute path, else the password database's
+// entry; "" when neither has one.
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); isAbsolute(home)) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        isAbsolute(found->pw_dir))
+        return found->pw_dir;
+    return {};
+}
+
+}  // namespace
+
 std::string FileUtils::getWritablePath() const {
     std::string dir;
     if (const char* own = std::getenv("ROLLVEX_DATA_DIR"); own && *own) {
         dir = own;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); isAbsolute(xdg)) {
         dir = withSlash(xdg) + "rollvex3";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    } else if (const std::string home = homeFolder(); !home.empty()) {
         dir = withSlash(home) + ".local/share/rollvex3";
     } else {
-        dir = "rollvex3";
+        // No home at all: a folder that can never be made, so nothing is written into
+        // whatever folder the game was started in and the player is told to choose one.
+        dir = "/dev/null/rollvex3";
     }
     dir = withSlash(dir);
-    createDirectory(dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::error_code isDirError;
+    if (fs::is_directory(dir, isDirError))
+        writableProblem_.clear();
+    else
+        writableProblem_ = "it cannot be created (" + (ec ? ec : isDirError).message() + ")";
     return dir;
 }
 
@@ -166,12 +198,13 @@ std::string FileUtils::getCachePath() const {
     std::string dir;
     if (const char* own = std::getenv("ROLLVEX_DATA_DIR"); own && *own) {
         dir = own;
-    } else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+    } else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); isAbsolute(xdg)) {
         dir = withSlash(xdg) + "rollvex3";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    } else if (const std::string home = homeFolder(); !home.empty()) {
         dir = withSlash(home) + ".cache/rollvex3";
     } else {
-        dir = "rollvex3";
+        // As for the saves: never the folder the game was started in.
+        dir = "/dev/null/rollvex3";
     }
     dir = withSlash(dir);
     createDirectory(dir);

@@ -1,9 +1,11 @@
 #pragma once
 // Finding and reading files. Relative names are looked up in the search paths, in the
 // order they were added; absolute names are used as they are. The writable path is
-// $ROLLVEX_DATA_DIR if set (tests, portable installs), else $XDG_DATA_HOME/rollvex3/, else
-// ~/.local/share/rollvex3/, and is created on first use. Every path handed out ends in '/'
-// for folders.
+// $ROLLVEX_DATA_DIR if set (tests, portable installs), else $XDG_DATA_HOME/rollvex3/ when
+// that is an absolute path (the XDG rule: a relative one is ignored), else
+// ~/.local/share/rollvex3/ with the home folder from $HOME when absolute, else from the
+// password database; it never depends on the folder the game was started in. It is created
+// on first use. Every path handed out ends in '/' for folders.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,9 +85,13 @@ class FileUtils {
     // $XDG_CACHE_HOME/rollvex3/, else ~/.cache/rollvex3/; with $ROLLVEX_DATA_DIR set, that
     // folder, which then holds everything the game writes. Created when missing.
     std::string getCachePath() const;
+    // Why the writable folder could not be created by the last getWritablePath ("" when it
+    // exists), so the message a player sees names the real cause.
+    std::string getWritablePathProblem() const { return writableProblem_; }
 
   private:
     FileUtils() = default;
+    mutable std::string writableProblem_;
     std::vector<std::string> searchPaths_;
     std::string resourceRoot_;
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -36,6 +38,115 @@ Image decodePng(const std::vector<std::uint8_t>& bytes) {
     }
     png_image_free(&img);
     return out;
+}
+
+namespace {
+
+std::uint32_t be16(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 8 | p[1];
+}
+std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+std::uint32_t le16(const std::uint8_t* p) {
+    return std::uint32_t{p[1]} << 8 | p[0];
+}
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+
+bool jpegSize(const std::vector<std::uint8_t>& b, std::uint32_t& w, std::uint32_t& h) {
+    std::size_t at = 2;
+    while (at + 4 <= b.size()) {
+        if (b[at] != 0xFF) return false;
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // data before any frame
+        const std::size_t length = be16(&b[at + 2]);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || at + 9 > b.size()) return false;
+            h = be16(&b[at + 5]);
+            w = be16(&b[at + 7]);
+            return true;
+        }
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+bool gifSize(const std::vector<std::uint8_t>& b, std::uint32_t& w, std::uint32_t& h) {
+    if (b.size() < 13) return false;
+    w = le16(&b[6]);
+    h = le16(&b[8]);
+    std::size_t at = 13;
+    if (b[10] & 0x80) at += 3 * (std::size_t{2} << (b[10] & 7));  // global colour table
+    // Extensions until the first image, whose own size may be larger than the screen's.
+    while (at < b.size()) {
+        if (b[at] == 0x21) {
+            at += 2;
+            while (at < b.size() && b[at] != 0) at += 1 + std::size_t{b[at]};
+            ++at;
+        } else if (b[at] == 0x2C) {
+            if (at + 9 > b.size()) return false;
+            w = std::max(w, le16(&b[at + 5]));
+            h = std::max(h, le16(&b[at + 7]));
+            return true;
+        } else {
+            break;
+        }
+    }
+    return true;  // no image: the screen's size is all there is
+}
+
+bool bmpSize(const std::vector<std::uint8_t>& b, std::uint32_t& w, std::uint32_t& h) {
+    if (b.size() < 26) return false;
+    if (le32(&b[14]) == 12) {  // the old OS/2 header: 16-bit sizes
+        w = le16(&b[18]);
+        h = le16(&b[20]);
+        return true;
+    }
+    const auto sw = static_cast<std::int32_t>(le32(&b[18]));
+    const auto sh = static_cast<std::int32_t>(le32(&b[22]));  // negative: top row first
+    w = sw < 0 ? 0u : static_cast<std::uint32_t>(sw);
+    h = sh == INT32_MIN ? 0x80000000u
+                        : static_cast<std::uint32_t>(sh < 0 ? -std::int64_t{sh} : std::int64_t{sh});
+    return true;
+}
+
+}  // namespace
+
+bool readImageSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width,
+                   std::uint32_t& height) {
+    width = height = 0;
+    const std::uint8_t* b = bytes.data();
+    if (bytes.size() >= 24 && png_sig_cmp(b, 0, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+        width = be32(b + 16);
+        height = be32(b + 20);
+        return true;
+    }
+    if (bytes.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return jpegSize(bytes, width, height);
+    if (bytes.size() >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+        return gifSize(bytes, width, height);
+    if (bytes.size() >= 2 && b[0] == 'B' && b[1] == 'M') return bmpSize(bytes, width, height);
+    return false;
+}
+
+bool imageSizeAllowed(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t w = 0, h = 0;
+    if (!readImageSize(bytes, w, h)) return false;
+    const std::uint64_t pixels = std::uint64_t{w} * h;
+    return pixels > 0 && pixels <= kMaxImagePixels;
 }
 
 namespace {

@@ -30,6 +30,14 @@ class PngImageDecoder : public ImageDecoder {
 
 // An empty Image when the bytes are not a PNG, are damaged or too large (kMaxImagePixels).
 Image decodePng(const std::vector<std::uint8_t>& bytes);
+// The picture size a PNG, JPEG, GIF or BMP file declares in its header, read without
+// decoding anything (for a GIF, the larger of its screen and first image); false for
+// other or truncated files. Decoders check it against kMaxImagePixels before they
+// allocate, so a small file claiming a huge picture costs nothing.
+bool readImageSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width,
+                   std::uint32_t& height);
+// True when the header declares a size of 1 to kMaxImagePixels pixels.
+bool imageSizeAllowed(const std::vector<std::uint8_t>& bytes);
 // An RGBA8 PNG of the image; empty when the image is empty, too large or its pixel buffer
 // too short. Large images are deflated in bands on `threads` threads (0: one per core);
 // the bytes are the same for any number of threads.

@@ -329,6 +329,7 @@ int currentLevelNumber() {
 std::string GameScene::CheckLevel(QTMXMap* map) {
     if (map == nullptr || map->getWidth() <= 0 || map->getHeight() <= 0)
         return "not a level map (no map element with a size)";
+    if (!map->getBudgetProblem().empty()) return "too large: " + map->getBudgetProblem();
     if (map->getTileWidth() <= 0 || map->getTileHeight() <= 0) return "the tile size is zero";
     QTMXLayer* layer = map->getLayer("Level");
     if (layer == nullptr) return "no tile layer named \"Level\"";

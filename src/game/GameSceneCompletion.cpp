@@ -205,9 +205,9 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
     const int level = pack.current != nullptr ? *pack.current : 0;
     if (const int n = levelAchievement(gs, level); n != 0) reportAchievement(n);
 
-    // 4. The attempt's result replaces the level's earlier one, better or not.
-    gs.SetCurrentLevelScore();
-    gs.SetCurrentLevelStarCount();
+    // 4. The attempt's result replaces the level's earlier one, better or not. It reaches
+    // the disk with the progress and the token in step 6's one save.
+    gs.RecordCurrentLevelResult();
     done.level = level;
     done.storedScore = gs.levelScore;
     done.storedStars = gs.levelStarCount;
@@ -218,7 +218,7 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
         if (completionFirst_) {
             if (*pack.highest < level + 1) *pack.highest = level + 1;
             if (completionEarnsToken_) {
-                ++gs.tokenCount;
+                gs.AddTokens(1);
                 done.tokenEarned = true;
                 if (gs.gameType == GameType::Levels && gs.levelPack != 2) reportAchievement(15);
             }

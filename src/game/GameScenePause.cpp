@@ -99,8 +99,9 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
                 ShowPauseMenu();
             } else {
                 director->resume();
-                --gs.tokenCount;
-                gs.SaveSettings();
+                // Spent in memory: the completion's one save takes it to the disk
+                // together with the level it skipped.
+                gs.AddTokens(-1);
                 std::string tokens = " ";
                 tokens += std::to_string(gs.tokenCount);
                 tokenLabel_->setString(tokens);

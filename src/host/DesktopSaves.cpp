@@ -11,15 +11,20 @@
 namespace host {
 
 bool claimDesktopDataFolder(DataFolderLock& lock, std::string& message) {
-    const std::string folder = eng::FileUtils::getInstance().getWritablePath();
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string folder = files.getWritablePath();
     switch (lock.acquire(folder)) {
         case DataFolderLock::Result::InUse:
             message = "the game is already running with the data folder " + folder;
             return false;
-        case DataFolderLock::Result::Unusable:
-            message = "cannot use the data folder " + folder + ": " + lock.error() +
+        case DataFolderLock::Result::Unusable: {
+            // A folder that could not be made says why, not just that it is missing now.
+            const std::string problem = files.getWritablePathProblem();
+            message = "cannot use the data folder " + folder + ": " +
+                      (problem.empty() ? lock.error() : problem) +
                       "; set ROLLVEX_DATA_DIR to a folder the game can write to";
             return false;
+        }
         case DataFolderLock::Result::Locked:
             break;
     }

@@ -48,6 +48,8 @@ void QTMXLayer::releaseAllSprites() {
         sprite = nullptr;
     }
     sprites_.clear();
+    spriteCount_ = 0;
+    spriteBudgetReached_ = false;
 }
 
 void QTMXLayer::prepareWithData(const std::string& dataText, const std::string& name, int width,
@@ -150,6 +152,7 @@ void QTMXLayer::UpdateTileSprite(std::uint32_t flaggedGid, int column, int row) 
     const eng::Rect rect = GetRectForTileNo(gid);
     if (rect.size.width <= 0.f || rect.size.height <= 0.f) {
         // Empty, or nothing to draw it with.
+        if (slot) --spriteCount_;
         dropSprite(slot.get());
         slot = nullptr;
         return;
@@ -158,6 +161,11 @@ void QTMXLayer::UpdateTileSprite(std::uint32_t flaggedGid, int column, int row) 
         slot->setTextureRect(rect);
         return;
     }
+    if (spriteCount_ >= spriteBudget_) {
+        spriteBudgetReached_ = true;
+        return;
+    }
+    ++spriteCount_;
 
     QTileSprite* sprite = QTileSprite::createWithTexture(getTexture(), rect);
     slot = sprite;

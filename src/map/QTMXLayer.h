@@ -35,6 +35,8 @@ class QTMXLayer : public eng::SpriteBatchNode {
         kFlippedHorizontally | kFlippedVertically | kFlippedDiagonally;
     // A layer claiming more cells than this stays empty rather than allocating them.
     static constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
+    // No more budget for sprites than this (the map gives each layer what its others left).
+    static constexpr std::size_t kUnlimitedSprites = SIZE_MAX;
 
     // The half-open block of cells whose sprites are attached.
     struct Window {
@@ -96,6 +98,13 @@ class QTMXLayer : public eng::SpriteBatchNode {
     // The map calls this as it goes away.
     void forgetMap() { map_ = nullptr; }
 
+    // At most this many tile sprites at once: a cell that would need one more keeps its
+    // gid (collisions still see it) but shows nothing. Takes effect from the next fill.
+    void setSpriteBudget(std::size_t sprites) { spriteBudget_ = sprites; }
+    std::size_t getSpriteCount() const { return spriteCount_; }
+    // True when the budget left a cell without its sprite since the last fill.
+    bool wasSpriteBudgetReached() const { return spriteBudgetReached_; }
+
   protected:
     QTMXLayer() = default;
     friend struct eng::Creation;
@@ -119,4 +128,7 @@ class QTMXLayer : public eng::SpriteBatchNode {
     int mapTileWidth_ = 0;
     int mapTileHeight_ = 0;
     Window window_;
+    std::size_t spriteBudget_ = kUnlimitedSprites;
+    std::size_t spriteCount_ = 0;
+    bool spriteBudgetReached_ = false;
 };

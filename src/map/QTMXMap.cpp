@@ -83,6 +83,10 @@ void QTMXMap::clearContents() {
     }
     layers_.clear();
     width_ = height_ = tileWidth_ = tileHeight_ = 0;
+    budgetProblem_.clear();
+    cellsLeft_ = kMaxMapCells;
+    spritesLeft_ = kMaxMapSprites;
+    externalTileSets_.clear();
 }
 
 bool QTMXMap::initWithTMXFile(const std::string& file, const std::string& imageOverride) {
@@ -124,6 +128,8 @@ bool QTMXMap::initWithTMXFile(const std::string& file, const std::string& imageO
             readLayer(*child);
         }
     }
+    externalTileSets_.clear();
+    if (!budgetProblem_.empty()) eng::warn("map %s: %s", path.c_str(), budgetProblem_.c_str());
     return true;
 }
 
@@ -143,35 +149,52 @@ void QTMXMap::readTileSet(const tinyxml2::XMLElement& tileSet, const std::string
     eng::RefPtr<QTMXTileSet> set(QTMXTileSet::create());
     set->firstGid = intAttribute(tileSet, "firstgid");
 
+    // Everything but the first gid, from the element or from its external file.
+    const auto fill = [&](const tinyxml2::XMLElement& definition, const std::string& folder) {
+        ExternalTileSet d;
+        d.usable = true;
+        d.name = textAttribute(definition, "name");
+        d.tileWidth = intAttribute(definition, "tilewidth");
+        d.tileHeight = intAttribute(definition, "tileheight");
+        d.spacing = intAttribute(definition, "spacing");
+        d.margin = intAttribute(definition, "margin");
+        if (!imageOverride_.empty()) {
+            d.imageFile = imageOverride_;
+        } else if (const tinyxml2::XMLElement* image = definition.FirstChildElement("image")) {
+            d.imageFile = resolveNextTo(folder, textAttribute(*image, "source"));
+        }
+        return d;
+    };
+
     // An external tile set (Tiled's default) keeps everything but the first gid in its own
     // file, whose image is named relative to that file. One that cannot be read leaves a
-    // tile set without tiles.
-    const tinyxml2::XMLElement* definition = &tileSet;
-    std::string definitionFolder = mapFolder;
-    tinyxml2::XMLDocument external(true, tinyxml2::PRESERVE_WHITESPACE);
+    // tile set without tiles. A file is read once per map, however many tile sets name it.
+    ExternalTileSet definition;
     if (const char* source = tileSet.Attribute("source")) {
         eng::FileUtils& files = eng::FileUtils::getInstance();
         const std::string path = files.fullPathForFilename(resolveNextTo(mapFolder, source));
-        definition = nullptr;
-        if (parseXml(external, files.getStringFromFile(path))) {
-            const tinyxml2::XMLElement* root = external.FirstChildElement();
-            if (root != nullptr && std::string_view(root->Name()) == "tileset") {
-                definition = root;
-                definitionFolder = eng::FileUtils::directoryOf(path);
+        auto known = externalTileSets_.find(path);
+        if (known == externalTileSets_.end()) {
+            ExternalTileSet read;
+            tinyxml2::XMLDocument external(true, tinyxml2::PRESERVE_WHITESPACE);
+            if (parseXml(external, files.getStringFromFile(path))) {
+                const tinyxml2::XMLElement* root = external.FirstChildElement();
+                if (root != nullptr && std::string_view(root->Name()) == "tileset")
+                    read = fill(*root, eng::FileUtils::directoryOf(path));
             }
+            known = externalTileSets_.emplace(path, std::move(read)).first;
         }
+        definition = known->second;
+    } else {
+        definition = fill(tileSet, mapFolder);
     }
-    if (definition != nullptr) {
-        set->name = textAttribute(*definition, "name");
-        set->tileWidth = intAttribute(*definition, "tilewidth");
-        set->tileHeight = intAttribute(*definition, "tileheight");
-        set->spacing = intAttribute(*definition, "spacing");
-        set->margin = intAttribute(*definition, "margin");
-        if (!imageOverride_.empty()) {
-            set->imageFile = imageOverride_;
-        } else if (const tinyxml2::XMLElement* image = definition->FirstChildElement("image")) {
-            set->imageFile = resolveNextTo(definitionFolder, textAttribute(*image, "source"));
-        }
+    if (definition.usable) {
+        set->name = definition.name;
+        set->tileWidth = definition.tileWidth;
+        set->tileHeight = definition.tileHeight;
+        set->spacing = definition.spacing;
+        set->margin = definition.margin;
+        set->imageFile = definition.imageFile;
     } else {
         set->name = textAttribute(tileSet, "name");
     }
@@ -199,8 +222,26 @@ void QTMXMap::readLayer(const tinyxml2::XMLElement& layerElement) {
     std::erase(text, ' ');
 
     const std::string name = textAttribute(layerElement, "name");
-    layer->prepareWithData(text, name, intAttribute(layerElement, "width"),
-                           intAttribute(layerElement, "height"), this, format);
+    int width = intAttribute(layerElement, "width");
+    int height = intAttribute(layerElement, "height");
+    const std::int64_t cells =
+        width > 0 && height > 0 ? std::int64_t{width} * height : std::int64_t{0};
+    if (cells > cellsLeft_) {
+        // Left empty: the budget is for the whole map, so a layer past it gets nothing.
+        if (budgetProblem_.empty())
+            budgetProblem_ = "its layers hold more than " + std::to_string(kMaxMapCells) +
+                             " cells together (layer \"" + name + "\" is left empty)";
+        width = height = 0;
+        text.clear();
+    } else {
+        cellsLeft_ -= cells;
+    }
+    layer->setSpriteBudget(spritesLeft_);
+    layer->prepareWithData(text, name, width, height, this, format);
+    spritesLeft_ -= std::min(spritesLeft_, layer->getSpriteCount());
+    if (layer->wasSpriteBudgetReached() && budgetProblem_.empty())
+        budgetProblem_ = "it has more than " + std::to_string(kMaxMapSprites) +
+                         " tiles to draw (layer \"" + name + "\" shows only part of them)";
     layers_.set(name, eng::RefPtr<QTMXLayer>(layer));
     addChild(layer);
 }

@@ -12,7 +12,16 @@
 // Reading never fails: a file that is missing or not a map gives an empty map, and a
 // damaged part of a map (a missing attribute or element, data of the wrong length, an
 // image that does not load) leaves just that part empty.
+//
+// A map's cost is bounded whatever its file says: its layers together hold at most
+// kMaxMapCells cells (a layer that would pass that is left empty) and at most
+// kMaxMapSprites tile sprites (cells past that keep their gids but show nothing), a layer's
+// data is inflated only up to the layer's own size, and each external tile set file is
+// read and parsed once per map however many tile sets name it. getBudgetProblem() says
+// what a budget left out, so a game or tool can refuse the map instead of playing a part.
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/Node.h"
@@ -27,6 +36,11 @@ class XMLElement;
 
 class QTMXMap : public eng::Node {
   public:
+    // 4 Mi cells cost 48 MiB (a gid and a sprite slot each); a tile sprite about 650 bytes,
+    // so 128 Ki sprites some 85 MiB. The shipped levels use under 1 % of either.
+    static constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 22;
+    static constexpr std::size_t kMaxMapSprites = std::size_t{1} << 17;
+
     // Always a map (autoreleased), empty when the file could not be read.
     static QTMXMap* createWithTMXFile(const std::string& file, const std::string& imageOverride);
     // Returns true whatever the file holds.
@@ -52,6 +66,8 @@ class QTMXMap : public eng::Node {
     int getTileWidth() const { return tileWidth_; }
     int getTileHeight() const { return tileHeight_; }
     const std::string& getImageOverride() const { return imageOverride_; }
+    // What a budget left out of the map ("" when it was read whole).
+    const std::string& getBudgetProblem() const { return budgetProblem_; }
 
   protected:
     QTMXMap() = default;
@@ -69,4 +85,15 @@ class QTMXMap : public eng::Node {
     int tileWidth_ = 0;
     int tileHeight_ = 0;
     std::string imageOverride_;
+    std::string budgetProblem_;
+    std::int64_t cellsLeft_ = kMaxMapCells;
+    std::size_t spritesLeft_ = kMaxMapSprites;
+    // External tile set files read so far by this load, by full path.
+    struct ExternalTileSet {
+        bool usable = false;
+        std::string name;
+        int tileWidth = 0, tileHeight = 0, spacing = 0, margin = 0;
+        std::string imageFile;
+    };
+    std::map<std::string, ExternalTileSet> externalTileSets_;
 };

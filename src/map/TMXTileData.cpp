@@ -70,7 +70,9 @@ std::vector<std::uint32_t> decodeTileData(std::string_view text, TMXDataFormat f
     switch (format) {
         case TMXDataFormat::Base64Compressed: {
             const std::vector<std::uint8_t> packed = eng::base64Decode(text);
-            unpackLittleEndian(eng::inflateBytes(packed, cellCount * 4), gids);
+            // Nothing past the layer's own cells is inflated: a stream that runs on is a
+            // bomb, not more map.
+            unpackLittleEndian(eng::inflateBytes(packed, cellCount * 4, cellCount * 4), gids);
             break;
         }
         case TMXDataFormat::Base64:

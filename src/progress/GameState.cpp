@@ -34,23 +34,25 @@ const char* themeAt(int index) {
 
 std::span<const PersistedField> persistedFields() {
     using G = GameState;
+    // The store sells balls 1 to 9.
+    constexpr int kBallCount = 9;
     static const PersistedField kFields[] = {
         {"PlayMusic", &G::playMusic},
         {"PlaySound", &G::playSound},
-        {"HighestLevel", &G::highestLevel},
-        {"HighestLevel2", &G::highestLevel2},
+        {"HighestLevel", &G::highestLevel, 1, G::levelCount + 1},
+        {"HighestLevel2", &G::highestLevel2, 1, G::levelCount2 + 1},
         {"TokenCount", &G::tokenCount},
-        {"BallNo", &G::ballNo, true},
+        {"BallNo", &G::ballNo, 1, kBallCount},
         {"CurrentThemeIndex", PersistedField::ThemeIndex{&G::themeName}},
         {"GameDifficulty", &G::gameDifficulty},
-        {"CurrentLevel", &G::currentLevel, true},
-        {"CurrentLevel2", &G::currentLevel2, true},
-        {"HighestMarathonLevel", &G::highestMarathonLevel},
-        {"CurrentMarathonLevel", &G::currentMarathonLevel, true},
-        {"HighestOriginalsLevel", &G::highestOriginalsLevel},
-        {"CurrentOriginalsLevel", &G::currentOriginalsLevel, true},
-        {"HighestOriginalsLevel2", &G::highestOriginalsLevel2},
-        {"CurrentOriginalsLevel2", &G::currentOriginalsLevel2, true},
+        {"CurrentLevel", &G::currentLevel, 1, G::levelCount + 1},
+        {"CurrentLevel2", &G::currentLevel2, 1, G::levelCount2 + 1},
+        {"HighestMarathonLevel", &G::highestMarathonLevel, 1, G::marathonLevelCount + 1},
+        {"CurrentMarathonLevel", &G::currentMarathonLevel, 1, G::marathonLevelCount + 1},
+        {"HighestOriginalsLevel", &G::highestOriginalsLevel, 1, G::originalsLevelCount + 1},
+        {"CurrentOriginalsLevel", &G::currentOriginalsLevel, 1, G::originalsLevelCount + 1},
+        {"HighestOriginalsLevel2", &G::highestOriginalsLevel2, 1, G::originalsLevelCount2 + 1},
+        {"CurrentOriginalsLevel2", &G::currentOriginalsLevel2, 1, G::originalsLevelCount2 + 1},
     };
     return kFields;
 }
@@ -73,6 +75,12 @@ int saturate(std::int64_t v) {
 }
 int saturatingAdd(int a, int b) {
     return saturate(std::int64_t(a) + b);
+}
+
+// A count in the store (stars of a level, bought, offered or spent): the game never
+// produces a negative one, so a negative stored value reads as 0.
+int storedCount(const std::string& key) {
+    return std::max(0, store().getIntegerForKey(key));
 }
 
 std::string levelKey(const char* prefix, int level, const char* suffix) {
@@ -105,14 +113,17 @@ void GameState::ImportLegacyFile() {
 void GameState::LoadSettings() {
     ImportLegacyFile();
     auto& s = store();
-    if (!(s.getFloatForKey("SettingsVersion") > 0.0f)) return;
+    // A new player's store has no version yet. Any value at all, even 0 or a negative
+    // one, is read as the oldest version: skipping the fields would let the next save
+    // write the defaults over the progress.
+    if (!s.hasKey("SettingsVersion")) return;
 
     for (const progress::PersistedField& f : progress::persistedFields()) {
         std::visit(Overload{
                        [&](bool GameState::*field) { this->*field = s.getBoolForKey(f.key); },
                        [&](int GameState::*field) {
-                           const int v = s.getIntegerForKey(f.key);
-                           this->*field = f.atLeastOne && v < 1 ? 1 : v;
+                           this->*field =
+                               std::clamp(s.getIntegerForKey(f.key), f.lowest, f.highest);
                        },
                        [&](float GameState::*field) { this->*field = s.getFloatForKey(f.key); },
                        [&](progress::PersistedField::ThemeIndex theme) {
@@ -168,7 +179,7 @@ int GameState::GetStarCountTillCurrentLevel() {
     if (!p) return 0;
     int sum = 0;
     for (int n = 1; n < this->*p->current && n <= p->lastLevel; ++n)
-        sum = saturatingAdd(sum, store().getIntegerForKey(levelKey(p->prefix, n, p->starSuffix)));
+        sum = saturatingAdd(sum, storedCount(levelKey(p->prefix, n, p->starSuffix)));
     return sum;
 }
 
@@ -197,22 +208,33 @@ void GameState::SetCurrentLevelStarCount() {
     store().flush();
 }
 
+void GameState::RecordCurrentLevelResult() {
+    const progress::Pack* p = selectedPack(*this);
+    if (!p || this->*p->current < 1) return;
+    store().setFloatForKey(levelKey(p->prefix, this->*p->current, p->scoreSuffix), levelScore);
+    store().setIntegerForKey(levelKey(p->prefix, this->*p->current, p->starSuffix),
+                             std::max(0, levelStarCount));
+}
+
+void GameState::AddTokens(int count) {
+    tokenCount = std::max(0, saturatingAdd(tokenCount, count));
+}
+
 int GameState::GetAvailableStarCount() {
-    auto& s = store();
     // 188 ints and three more cannot leave 64 bits.
     std::int64_t sum = 0;
     for (const progress::Pack& p : progress::kPacks)
         for (int n = 1; n <= p.lastLevel; ++n)
-            sum += s.getIntegerForKey(levelKey(p.prefix, n, p.starSuffix));
-    sum += s.getIntegerForKey("PurchasedStars");
-    sum -= s.getIntegerForKey("SpentStars");
-    sum += s.getIntegerForKey("TapjoyStarCount");
-    return saturate(sum);
+            sum += storedCount(levelKey(p.prefix, n, p.starSuffix));
+    sum += storedCount("PurchasedStars");
+    sum -= storedCount("SpentStars");
+    sum += storedCount("TapjoyStarCount");
+    // More spent than ever earned is a hand-edited ledger: it shows as none, not as a debt.
+    return std::max(0, saturate(sum));
 }
 
 void GameState::BuyStars(int count) {
-    store().setIntegerForKey("PurchasedStars",
-                             saturatingAdd(store().getIntegerForKey("PurchasedStars"), count));
+    store().setIntegerForKey("PurchasedStars", saturatingAdd(storedCount("PurchasedStars"), count));
     store().flush();
 }
 
@@ -222,8 +244,7 @@ void GameState::SpendStars(int count) {
 }
 
 void GameState::RecordSpentStars(int count) {
-    store().setIntegerForKey("SpentStars",
-                             saturatingAdd(store().getIntegerForKey("SpentStars"), count));
+    store().setIntegerForKey("SpentStars", saturatingAdd(storedCount("SpentStars"), count));
 }
 
 void GameState::ClampCurrentLevel() {

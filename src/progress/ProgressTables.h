@@ -3,6 +3,7 @@
 // the themes by index, and the fields kept in the settings store. GameState loads and saves
 // through these tables, and the tests walk them.
 
+#include <climits>
 #include <span>
 #include <string>
 #include <variant>
@@ -58,11 +59,15 @@ struct PersistedField {
     };
     const char* key;
     std::variant<bool GameState::*, int GameState::*, float GameState::*, ThemeIndex> field;
-    bool atLeastOne = false;  // a stored value below 1 loads as 1
+    // An int loads clamped to what the game itself can produce: a hand-edited or damaged
+    // value must not overflow a later sum nor show a count the game never gives.
+    int lowest = 0;
+    int highest = INT_MAX;
 };
 
 // The record's stored form, in the order saves write it. "SettingsVersion" (a float, 1.0)
-// is written before them and must be above 0 for a launch to read them.
+// is written before them; a launch reads them whenever it is there, whatever its value
+// (the oldest version is the only one), and keeps the defaults when it is not.
 std::span<const PersistedField> persistedFields();
 
 }  // namespace progress

@@ -51,11 +51,6 @@ bool isListed(const tinyxml2::XMLElement* category) {
     return category->FirstChildElement() != nullptr;
 }
 
-int addSaturated(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-}
-
 }  // namespace
 
 StoreScreens::StoreScreens(MenuScreenHost& host) : host_(host) {}
@@ -410,7 +405,7 @@ void StoreScreens::Buy(tinyxml2::XMLElement* element) {
     if (item.type == "PurchaseAndSelect" && payment->GetItemPurchased(item.id)) return;
     // Granted and spent in memory, then one flush: a crash leaves both or neither.
     if (item.type == "Purchase")
-        state.tokenCount = addSaturated(state.tokenCount, item.tokens);
+        state.AddTokens(item.tokens);
     else
         payment->MarkItemPurchased(item.id);
     state.RecordSpentStars(item.price);

@@ -540,15 +540,12 @@ TEST_F(FeedTest, AFailedUpdateLeavesTheCachedCopyAndWritesNothingElse) {
         if (c.replies.count("/p2")) {
             EXPECT_EQ(server.hits("/p2"), 1) << "the feed itself was good";
         }
-        // At most the first picture, complete, besides what was there; no partial files.
+        // Just what was there: no partial files, and not the first picture either, as
+        // pictures stay only for a feed that was accepted.
         auto files = tree(data_);
         files.erase("settings.txt");
-        files.erase("Ads/new1.png");
         EXPECT_EQ(files, (std::map<std::string, std::string>{{"Ads/Ads.xml", old},
                                                              {"Ads/old.png", png(3, 3)}}));
-        if (fs::exists(cache() / "new1.png")) {
-            EXPECT_EQ(readFile(cache() / "new1.png"), png(5, 5));
-        }
     }
 }
 
@@ -645,6 +642,124 @@ TEST_F(FeedTest, LinksInTheCacheFolderAreNeverWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink(cache() / "p2.png"));
     EXPECT_EQ(readFile(cache() / "p2.png"), png(3, 3));
     EXPECT_NE(readFile(cachedFeed()).find("p2.png"), std::string::npos);
+}
+
+// --- the cache's bounds ------------------------------------------------------------------------
+
+// prefix followed by the number.
+std::string numbered(const char* prefix, int n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
+
+std::uintmax_t folderBytes(const fs::path& folder) {
+    std::uintmax_t total = 0;
+    for (const auto& [name, bytes] : tree(folder)) total += bytes.size();
+    return total;
+}
+
+TEST_F(FeedTest, FiveLaunchesAgainstAFeedThatRenamesItsPicturesStayWithinTheBudget) {
+    // Each launch the server names four new 1 MiB pictures; in the hostile case a fifth
+    // entry is one byte over the picture cap, so no update is ever accepted.
+    for (const bool oversize : {false, true}) {
+        SCOPED_TRACE(oversize ? "with an oversize picture" : "all pictures fine");
+        fs::remove_all(data_);
+        FeedServer server;
+        std::int64_t clock = 1'800'000'000;
+        QNewsManagerTesting::setClock([&] { return clock; });
+        std::set<std::string> previous;
+        for (int launch = 1; launch <= 5; ++launch) {
+            SCOPED_TRACE("launch " + std::to_string(launch));
+            std::string entries;
+            std::set<std::string> named;
+            for (int i = 0; i < 4; ++i) {
+                const std::string name = numbered("L", launch) + numbered("_", i);
+                server.set("/" + name, Reply::ok(std::string(1u << 20, char('a' + i))));
+                entries += entry(numbered("AppId=\"A", i) + "\" File=\"" + name +
+                                 ".png\" URL=\"$/" + name + "\"");
+                named.insert(name + ".png");
+            }
+            if (oversize) {
+                server.set("/huge",
+                           Reply::ok(std::string(HTTPDownloader::kMaxPictureBytes + 1, 'z')));
+                entries += entry(R"(AppId="Z" File="huge.png" URL="$/huge")");
+            }
+            server.set("/feed", Reply::ok(served(feed(entries, R"(UpdateInterval="1")"), server)));
+            relaunch();
+            QNewsManagerTesting::setClock([&] { return clock; });
+            ASSERT_TRUE(update(server.url("/feed")));
+            clock += 2 * 3600;  // due again at the next launch
+
+            EXPECT_LE(folderBytes(cache()), QNewsManager::kCacheBudgetBytes);
+            std::set<std::string> files;
+            for (const auto& [name, bytes] : tree(cache())) files.insert(name);
+            std::set<std::string> expected;
+            if (!oversize) {
+                // This feed's pictures and those the launch's own feed named, no others.
+                expected = named;
+                expected.insert(previous.begin(), previous.end());
+                expected.insert("Ads.xml");
+                previous = named;
+            }
+            EXPECT_EQ(files, expected);
+        }
+    }
+}
+
+TEST_F(FeedTest, AnUpdateThatWouldPassTheBudgetIsNotAccepted) {
+    // Five pictures just under the picture cap: each is allowed, together they pass the
+    // cache's budget. The update stops there and what it brought goes again.
+    FeedServer server;
+    const std::size_t size = HTTPDownloader::kMaxPictureBytes - 1024;
+    ASSERT_GT(5 * size, QNewsManager::kCacheBudgetBytes);
+    std::string entries;
+    for (int i = 0; i < 5; ++i) {
+        server.set(numbered("/p", i), Reply::ok(std::string(size, 'p')));
+        entries += entry(numbered("AppId=\"A", i) + numbered("\" File=\"p", i) +
+                         numbered(".png\" URL=\"$/p", i) + "\"");
+    }
+    server.set("/feed", Reply::ok(served(feed(entries), server)));
+    const std::string old = feed(entry(R"(AppId="A" File="old.png" URL="$/old")"));
+    writeCachedFeed(old);
+    writeFile(cache() / "old.png", png(3, 3));
+    ASSERT_TRUE(update(server.url("/feed")));
+    EXPECT_EQ(tree(cache()),
+              (std::map<std::string, std::string>{{"Ads.xml", old}, {"old.png", png(3, 3)}}));
+}
+
+TEST_F(FeedTest, ACacheFoundPastItsBudgetIsEmptiedAtLaunch) {
+    writeCachedFeed(
+        feed(entry(R"(AppId="A" Id="1" File="a.png" URL="$/a" DownloadURL="http://a")")));
+    writeFile(cache() / "a.png", png(4, 4));
+    writeFile(cache() / "left-by-an-older-version.png",
+              std::string(QNewsManager::kCacheBudgetBytes, 'o'));
+    relaunch();
+    EXPECT_TRUE(tree(cache()).empty());
+    EXPECT_EQ(news().getOtherAppCount(), 0);
+    EXPECT_TRUE(news().getNewsList().empty());
+    EXPECT_TRUE(fs::is_directory(cache())) << "deleting the cache is always safe";
+}
+
+TEST_F(FeedTest, ACacheFolderThatIsALinkIsReplacedNotFollowed) {
+    // "Ads" planted as a link to a folder elsewhere, and as a link to a file: the feed's
+    // files never land at the target, which stays as it was.
+    const fs::path outside = root_ / "outside";
+    writeFile(outside / "kept.txt", "keep me");
+    for (const fs::path& target : {outside, outside / "kept.txt"}) {
+        SCOPED_TRACE(target.string());
+        fs::remove_all(cache());
+        fs::create_symlink(target, cache());
+        FeedServer server;
+        server.set("/feed",
+                   Reply::ok(served(feed(entry(R"(AppId="A" File="p1.png" URL="$/p1")")), server)));
+        server.set("/p1", Reply::ok(png(2, 2)));
+        relaunch();
+        ASSERT_TRUE(update(server.url("/feed")));
+        EXPECT_EQ(tree(outside), (std::map<std::string, std::string>{{"kept.txt", "keep me"}}));
+        EXPECT_FALSE(fs::is_symlink(cache()));
+        EXPECT_EQ(readFile(cache() / "p1.png"), png(2, 2));
+    }
 }
 
 }  // namespace

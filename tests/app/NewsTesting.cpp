@@ -13,6 +13,7 @@ void QNewsManagerTesting::reset() {
     m->applicationId.clear();
     m->unseenNews = false;
     m->newsList.clear();
+    m->sessionPictures_.clear();
     m->clock_ = nullptr;
     m->limits_ = HTTPDownloader::Limits{};
     m->stop_.store(false);

@@ -157,4 +157,22 @@ TEST(Inflate, DamagedStreamsGiveWhatInflatedBeforeTheFault) {
     EXPECT_TRUE(eng::inflateBytes(nullptr, 10, 10).empty());
 }
 
+// A bomb: a few kilobytes that would inflate to 64 MiB stop at the limit the reader gives,
+// whatever the hint, and a stream shorter than the limit comes out whole.
+TEST(Inflate, StopsAtTheLimitGiven) {
+    const Bytes bomb = compress(Bytes(std::size_t{64} << 20, 0), Format::Zlib);
+    ASSERT_LT(bomb.size(), std::size_t{100} << 10);
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(limit);
+        for (const std::size_t hint : {std::size_t{0}, limit, std::size_t{256} << 20}) {
+            const Bytes out = eng::inflateBytes(bomb, hint, limit);
+            EXPECT_EQ(out.size(), limit);
+            EXPECT_LE(out.capacity(), limit);
+        }
+    }
+    const Bytes layer = tileLayer(1000);
+    EXPECT_EQ(eng::inflateBytes(compress(layer, Format::Gzip), 0, layer.size() + 1), layer);
+    EXPECT_TRUE(eng::inflateBytes(bomb, 16, 0).empty());
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
@@ -90,6 +93,55 @@ TEST(PngCodec, DecodesEveryLayoutToStraightRgbaAndRefusesDamage) {
 
 // Large images are deflated in bands, on several threads: the file is the same for any
 // number of threads, libpng reads back every pixel, and the width may pass 32,767.
+// The size in the header, read without decoding, for every format the decoders take; and
+// the one pixel limit that both decoders apply from it.
+TEST(PictureHeader, SizeIsReadBeforeAnyDecodeInEveryFormat) {
+    using support::Bytes;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool known;
+        std::uint32_t width, height;
+        bool allowed;
+    };
+    const Bytes png = support::zeroPng(3, 2, 6, 8);
+    Bytes cut = png;
+    cut.resize(20);
+    const Case cases[] = {
+        {"a PNG", png, true, 3, 2, true},
+        {"a PNG declaring 65535 x 65535", support::zeroPng(65535, 65535, 0, 1, false), true, 65535,
+         65535, false},
+        {"a PNG of exactly the limit", support::zeroPng(8192, 8192, 0, 1, false), true, 8192, 8192,
+         true},
+        {"a PNG one row past the limit", support::zeroPng(8192, 8193, 0, 1, false), true, 8192,
+         8193, false},
+        {"a PNG of width 0", support::zeroPng(0, 5, 0, 8, false), true, 0, 5, false},
+        {"a PNG cut inside its header", cut, false, 0, 0, false},
+        {"a JPEG", support::jpegHeader(640, 480), true, 640, 480, true},
+        {"a JPEG declaring 65535 x 65535", support::jpegHeader(65535, 65535), true, 65535, 65535,
+         false},
+        {"a GIF", support::gifHeader(20, 10, 20, 10), true, 20, 10, true},
+        {"a GIF whose first image is larger than its screen",
+         support::gifHeader(8, 8, 60000, 60000), true, 60000, 60000, false},
+        {"a BMP top row first", support::bmpHeader(100, -50), true, 100, 50, true},
+        {"a BMP declaring 2^31 rows", support::bmpHeader(4, INT32_MIN), true, 4, 0x80000000u,
+         false},
+        {"a TGA (no header we read)",
+         Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 32, 8}, false, 0, 0, false},
+        {"nothing", Bytes{}, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t w = 1, h = 1;
+        EXPECT_EQ(eng::readImageSize(c.bytes, w, h), c.known);
+        if (c.known) {
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, c.height);
+        }
+        EXPECT_EQ(eng::imageSizeAllowed(c.bytes), c.allowed);
+    }
+}
+
 TEST(PngCodec, BandedEncodingIsOneFileWhateverTheThreads) {
     for (const auto& [w, h] : {std::pair{1500, 701}, std::pair{40000, 3}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);

@@ -2,6 +2,7 @@
 // result, next level, tokens, achievements, the pack's leaderboard), and the endings.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -345,6 +346,19 @@ TEST_F(Completion, ALevelCompletesOnce) {
     EXPECT_EQ(reports_.size(), 1u);
     EXPECT_EQ(GameState::getInstance().currentLevel, 11);
     EXPECT_EQ(GameState::getInstance().tokenCount, 2);
+}
+
+// A token earned on top of the largest count stays the largest count, on disk too: the
+// count never wraps round to a negative one.
+TEST_F(Completion, AnEarnedTokenStopsAtTheTopOfTheCount) {
+    GameState::getInstance().tokenCount = INT_MAX;
+    startGame(GameType::Levels, 1, 10, 10);
+    scene()->LevelCompleted();
+    waitForBookkeeping();
+    EXPECT_TRUE(reports_.front().tokenEarned);
+    EXPECT_EQ(reports_.front().tokenCount, INT_MAX);
+    eng::UserDefaultTesting::restart();
+    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("TokenCount"), INT_MAX);
 }
 
 TEST_F(Completion, TheEndingScrollsItsTextAndATapLeaves) {

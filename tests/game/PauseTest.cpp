@@ -154,8 +154,10 @@ TEST_F(Pause, TokenWhileWaitingCompletesTheLevelWithoutTheBallMoving) {
     EXPECT_EQ(GameState::getInstance().tokenCount, 1);
     EXPECT_EQ(scene()->getTokenLabel()->getString(), " 1");
     {
+        // The token reaches the disk with the completion it paid for, never before it.
         eng::UserDefaultTesting::restart();
-        EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("TokenCount"), 1) << "saved";
+        EXPECT_NE(eng::UserDefault::getInstance().getIntegerForKey("TokenCount", -1), 1)
+            << "saved before the completion";
     }
     // "Ready"'s call-back never starts play under the "Completed" logo.
     for (int i = 0; i < 90 && reports_.empty(); ++i) {
@@ -172,6 +174,9 @@ TEST_F(Pause, TokenWhileWaitingCompletesTheLevelWithoutTheBallMoving) {
     EXPECT_FLOAT_EQ(storedScore(), 0.f);
     EXPECT_EQ(GameState::getInstance().currentLevel, 2);
     EXPECT_EQ(play().state, GameScene::kGetReady);
+    eng::UserDefaultTesting::restart();
+    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("TokenCount"), 1);
+    EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey("CurrentLevel"), 2);
 }
 
 TEST_F(Pause, TokenDuringPlayStoresTheScoreSoFar) {

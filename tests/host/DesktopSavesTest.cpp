@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +77,18 @@ TEST_F(DesktopSaves, AFolderThatCannotBeUsedIsToldAtOnce) {
     EXPECT_EQ(why.rfind("cannot use the data folder " + file, 0), 0u) << why;
     EXPECT_NE(why.find("ROLLVEX_DATA_DIR"), std::string::npos) << why;
     EXPECT_FALSE(lock.isHeld());
+
+    // A folder that could not be made gives the reason it could not, not "No such file".
+    const std::string refused = "/sys/rollvex3-desktop-saves-test";
+    if (::mkdir(refused.c_str(), 0700) == 0 || errno == ENOENT) {
+        ::rmdir(refused.c_str());
+        return;  // this file system takes new folders
+    }
+    const std::string reason = std::strerror(errno);
+    useDataFolder(refused);
+    EXPECT_FALSE(host::claimDesktopDataFolder(lock, why));
+    EXPECT_NE(why.find("it cannot be created (" + reason + ")"), std::string::npos) << why;
+    EXPECT_EQ(why.find("No such file"), std::string::npos) << why;
 }
 
 TEST_F(DesktopSaves, AFailedSaveIsShownInADialogThatAnswersNothing) {

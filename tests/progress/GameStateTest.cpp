@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <limits>
 #include <string>
@@ -122,7 +123,7 @@ TEST_F(GameStateStore, ASavedRecordComesBackAfterARestart) {
     EXPECT_EQ(describe(relaunch()), expected);
 }
 
-TEST_F(GameStateStore, LoadingClampsCurrentLevelsAndTheBallOnly) {
+TEST_F(GameStateStore, LoadedCountsAndLevelsAreClampedToWhatTheGameProduces) {
     struct Case {
         const char* key;
         int stored;
@@ -133,20 +134,27 @@ TEST_F(GameStateStore, LoadingClampsCurrentLevelsAndTheBallOnly) {
         {"CurrentLevel", 0, [](auto& g) { return g.currentLevel; }, 1},
         {"CurrentLevel", -5, [](auto& g) { return g.currentLevel; }, 1},
         {"CurrentLevel", 7, [](auto& g) { return g.currentLevel; }, 7},
+        // One past the last level is where finishing the pack leaves it.
+        {"CurrentLevel", 66, [](auto& g) { return g.currentLevel; }, 66},
+        {"CurrentLevel", INT_MAX, [](auto& g) { return g.currentLevel; }, 66},
         {"CurrentLevel2", -1, [](auto& g) { return g.currentLevel2; }, 1},
         {"CurrentMarathonLevel", 0, [](auto& g) { return g.currentMarathonLevel; }, 1},
+        {"CurrentMarathonLevel", 9, [](auto& g) { return g.currentMarathonLevel; }, 4},
         {"CurrentOriginalsLevel", -2, [](auto& g) { return g.currentOriginalsLevel; }, 1},
         {"CurrentOriginalsLevel2", 0, [](auto& g) { return g.currentOriginalsLevel2; }, 1},
         {"BallNo", 0, [](auto& g) { return g.ballNo; }, 1},
         {"BallNo", -3, [](auto& g) { return g.ballNo; }, 1},
         {"BallNo", 4, [](auto& g) { return g.ballNo; }, 4},
-        // Highest levels and tokens are taken as stored, without bounds.
-        {"HighestLevel", 0, [](auto& g) { return g.highestLevel; }, 0},
-        {"HighestLevel2", -4, [](auto& g) { return g.highestLevel2; }, -4},
-        {"HighestMarathonLevel", 0, [](auto& g) { return g.highestMarathonLevel; }, 0},
-        {"HighestOriginalsLevel", 999, [](auto& g) { return g.highestOriginalsLevel; }, 999},
-        {"HighestOriginalsLevel2", 0, [](auto& g) { return g.highestOriginalsLevel2; }, 0},
-        {"TokenCount", -2, [](auto& g) { return g.tokenCount; }, -2},
+        {"BallNo", 12, [](auto& g) { return g.ballNo; }, 9},
+        {"HighestLevel", 0, [](auto& g) { return g.highestLevel; }, 1},
+        {"HighestLevel", 66, [](auto& g) { return g.highestLevel; }, 66},
+        {"HighestLevel2", -4, [](auto& g) { return g.highestLevel2; }, 1},
+        {"HighestMarathonLevel", 0, [](auto& g) { return g.highestMarathonLevel; }, 1},
+        {"HighestOriginalsLevel", 999, [](auto& g) { return g.highestOriginalsLevel; }, 61},
+        {"HighestOriginalsLevel2", 0, [](auto& g) { return g.highestOriginalsLevel2; }, 1},
+        {"TokenCount", -2, [](auto& g) { return g.tokenCount; }, 0},
+        {"TokenCount", INT_MIN, [](auto& g) { return g.tokenCount; }, 0},
+        {"TokenCount", INT_MAX, [](auto& g) { return g.tokenCount; }, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " stored as " + std::to_string(c.stored));
@@ -164,21 +172,40 @@ TEST_F(GameStateStore, LoadingClampsCurrentLevelsAndTheBallOnly) {
     EXPECT_EQ(relaunch().gameDifficulty, 250.0f);
 }
 
-TEST_F(GameStateStore, TheRecordIsReadOnlyWhenTheVersionIsAboveZero) {
+TEST_F(GameStateStore, TokensStopAtTheEndsOfTheirRange) {
+    struct Case {
+        int before, added, after;
+    };
+    const Case cases[] = {
+        {INT_MAX, 1, INT_MAX}, {INT_MAX - 2, 20, INT_MAX}, {3, 8, 11}, {0, -1, 0}, {2, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.added));
+        state().tokenCount = c.before;
+        state().AddTokens(c.added);
+        EXPECT_EQ(state().tokenCount, c.after);
+    }
+}
+
+TEST_F(GameStateStore, AnyStoredVersionReadsTheRecordAndOnlyANewPlayerHasNone) {
     struct Case {
         const char* what;
         std::function<void()> storeVersion;
         bool read;
     };
+    // A version the game does not know (0, negative, not a number, text) is the oldest
+    // one: the progress is read, so the next save cannot write the defaults over it.
     const std::vector<Case> cases = {
         {"absent", [] {}, false},
-        {"zero", [] { store().setFloatForKey("SettingsVersion", 0.0f); }, false},
-        {"negative", [] { store().setFloatForKey("SettingsVersion", -1.0f); }, false},
+        {"zero", [] { store().setFloatForKey("SettingsVersion", 0.0f); }, true},
+        {"negative", [] { store().setFloatForKey("SettingsVersion", -1.0f); }, true},
         {"not a number",
          [] { store().setFloatForKey("SettingsVersion", std::numeric_limits<float>::quiet_NaN()); },
-         false},
+         true},
+        {"text", [] { store().setStringForKey("SettingsVersion", "new"); }, true},
         {"small", [] { store().setFloatForKey("SettingsVersion", 0.25f); }, true},
         {"one", [] { store().setFloatForKey("SettingsVersion", 1.0f); }, true},
+        {"a later one", [] { store().setFloatForKey("SettingsVersion", 7.0f); }, true},
         {"an int, as an import may leave it",
          [] { store().setIntegerForKey("SettingsVersion", 1); }, true},
     };
@@ -187,12 +214,17 @@ TEST_F(GameStateStore, TheRecordIsReadOnlyWhenTheVersionIsAboveZero) {
         useFreshFolder();
         c.storeVersion();
         store().setIntegerForKey("TokenCount", 9);
+        store().setIntegerForKey("HighestLevel", 9);
         store().flush();
         EXPECT_EQ(relaunch().tokenCount, c.read ? 9 : 1);
+        // The next save keeps what was there.
+        state().SaveSettings();
+        EXPECT_EQ(relaunch().highestLevel, c.read ? 9 : 1);
+        EXPECT_EQ(store().getFloatForKey("SettingsVersion"), 1.0f);
     }
 
-    // Past the gate every key is read, and an absent one reads as 0 or false; only the
-    // clamps lift current levels and the ball to 1.
+    // Past the gate every key is read, and an absent one reads as 0 or false; the clamps
+    // lift levels and the ball to 1.
     useFreshFolder();
     store().setFloatForKey("SettingsVersion", 1.0f);
     store().flush();
@@ -200,14 +232,14 @@ TEST_F(GameStateStore, TheRecordIsReadOnlyWhenTheVersionIsAboveZero) {
         {"levelPack", "1"},
         {"currentLevel", "1"},
         {"currentLevel2", "1"},
-        {"highestLevel", "0"},
-        {"highestLevel2", "0"},
+        {"highestLevel", "1"},
+        {"highestLevel2", "1"},
         {"currentMarathonLevel", "1"},
-        {"highestMarathonLevel", "0"},
+        {"highestMarathonLevel", "1"},
         {"currentOriginalsLevel", "1"},
-        {"highestOriginalsLevel", "0"},
+        {"highestOriginalsLevel", "1"},
         {"currentOriginalsLevel2", "1"},
-        {"highestOriginalsLevel2", "0"},
+        {"highestOriginalsLevel2", "1"},
         {"tokenCount", "0"},
         {"levelScore", "0.000000"},
         {"themeName", "Cartoon"},

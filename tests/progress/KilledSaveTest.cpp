@@ -19,17 +19,18 @@ namespace {
 // from two saves, or one that lost a field, shows.
 void makeRecord(GameState& g, int k) {
     static const char* const themes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};
+    // Levels stay within the packs, as loading clamps them there.
     g.tokenCount = k;
     g.currentLevel = 1 + k % 60;
     g.currentLevel2 = 1 + k % 30;
-    g.highestLevel = k + 1;
-    g.highestLevel2 = k + 2;
+    g.highestLevel = 1 + (k + 1) % 66;
+    g.highestLevel2 = 1 + (k + 2) % 36;
     g.currentMarathonLevel = 1 + k % 3;
-    g.highestMarathonLevel = k + 3;
+    g.highestMarathonLevel = 1 + (k + 3) % 4;
     g.currentOriginalsLevel = 1 + k % 50;
-    g.highestOriginalsLevel = k + 4;
+    g.highestOriginalsLevel = 1 + (k + 4) % 61;
     g.currentOriginalsLevel2 = 1 + k % 20;
-    g.highestOriginalsLevel2 = k + 5;
+    g.highestOriginalsLevel2 = 1 + (k + 5) % 26;
     g.themeName = themes[k % 4];
     g.playSound = k % 2 == 0;
     g.playMusic = k % 3 == 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
+#include "engine/Codecs.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
@@ -21,6 +22,8 @@
 #include "engine/sdl/ScreenRules.h"
 #include "engine/sdl/SdlAudioEngine.h"
 #include "engine/sdl/SdlImageDecoder.h"
+#include "support/PeakMemory.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
@@ -93,6 +96,42 @@ TEST(SdlImageDecoder, DecodesWhatTheEngineEncodesAndRefusesJunk) {
     std::vector<std::uint8_t> junk(64, 0x5A);
     EXPECT_TRUE(decoder.decode(junk, "junk.png").empty());
     EXPECT_TRUE(decoder.decode({}, "empty.png").empty());
+}
+
+// A whole 8200 x 8200 PNG of one bit a pixel is 12 kB on disk and just over the pixel
+// limit: SDL_image would spend 67 MB on it before anything could refuse it. The header is
+// read first, so it costs nothing; a picture within the limit still decodes.
+TEST(SdlImageDecoder, APictureTooLargeIsRefusedBeforeItIsDecoded) {
+    eng::SdlImageDecoder decoder;
+    const std::vector<std::uint8_t> huge = support::zeroPng(8200, 8200, 0, 1);
+    ASSERT_LT(huge.size(), std::size_t{64} << 10);
+    eng::Image out;
+    const long long growth = support::peakGrowth([&] { out = decoder.decode(huge, "huge.png"); });
+    EXPECT_TRUE(out.empty());
+    if (growth >= 0) {
+        EXPECT_LT(growth, 16ll << 20) << "peak memory rose by " << growth;
+    }
+    for (const auto& declared :
+         {support::zeroPng(65535, 65535, 6, 16, false), support::jpegHeader(65535, 65535),
+          support::gifHeader(16, 16, 65535, 65535), support::bmpHeader(65535, 65535)})
+        EXPECT_TRUE(decoder.decode(declared, "declared").empty());
+
+    const eng::Image small = decoder.decode(support::zeroPng(300, 200, 3, 4), "small.png");
+    EXPECT_EQ(small.width, 300);
+    EXPECT_EQ(small.height, 200);
+}
+
+// Found by fuzz_png: a 9 x 7 palette PNG whose transparency chunk runs past the end of the
+// file made the system's SDL_image loop for ever. It is refused, and at once.
+TEST(SdlImageDecoder, ADamagedTransparencyChunkEndsTheDecode) {
+    const std::string text =
+        "iVBORw0KGgoAAAANSUhEUgAAAAkAAAAHAQMAAADgVfUjAAAABlBMVEUAW7YlgNvGuUFPALoAAnRSTlP/"
+        "AOW3MEoAAAAd"
+        "SURBVHjaYwhlYFzVwBTKwLyqgSWUgWFVA2MoAwA0FgTeDijAyAAAAABJRU5ErkJggg==";
+    const std::vector<std::uint8_t> damaged = eng::base64Decode(text);
+    ASSERT_EQ(damaged.size(), 118u);
+    eng::SdlImageDecoder decoder;
+    EXPECT_TRUE(decoder.decode(damaged, "damaged.png").empty());
 }
 
 // --- sound through SDL_mixer -----------------------------------------------------------------

@@ -3,7 +3,9 @@
 # runs the same tests with small counts):
 #   1. KILLS SIGKILLs of a process in the middle of saves: after each, the settings file is
 #      the last save confirmed or the one after it, whole (no torn, empty or mixed file, no
-#      lost reward or purchase);
+#      lost reward or purchase); then KILLS SIGKILLs while level after level is completed
+#      through the game scene: only whole completions on disk (a score with its stars,
+#      the level moved on, the token earned);
 #   2. ROUNDS rounds of two processes hammering saves into one folder at once: every file a
 #      reader sees parses and is one writer's complete record;
 #   3. ROUNDS rounds of two copies of the game started on one data folder at once: never
@@ -25,6 +27,11 @@ ROLLVEX_STRESS_ROUNDS=$kills "$build/tests/progress/test_progress" \
     --gtest_filter='KilledSave.*' >/tmp/rv-acceptance-kill.log 2>&1 \
     && report "$kills SIGKILLs during saves" ok \
     || { report "$kills SIGKILLs during saves" "FAILED (/tmp/rv-acceptance-kill.log)"; failed=1; }
+
+ROLLVEX_STRESS_ROUNDS=$kills "$build/tests/game/test_game" \
+    --gtest_filter='KilledCompletion.*' >/tmp/rv-acceptance-completion.log 2>&1 \
+    && report "$kills SIGKILLs during level completions" ok \
+    || { report "$kills SIGKILLs during level completions" "FAILED (/tmp/rv-acceptance-completion.log)"; failed=1; }
 
 ROLLVEX_STRESS_ROUNDS=$rounds "$build/tests/progress/test_progress" \
     --gtest_filter='ConcurrentSaves.*' >/tmp/rv-acceptance-race.log 2>&1 \

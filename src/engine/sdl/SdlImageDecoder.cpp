@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/ImageCodec.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace eng {
@@ -12,6 +13,15 @@ namespace eng {
 Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std::string&) {
     Image image;
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return image;
+    // The size the header declares, before SDL_image allocates anything for it: a small
+    // file claiming a huge picture is refused here as the PNG path refuses it. A format
+    // whose header we do not read is refused too, for the same reason.
+    if (!imageSizeAllowed(bytes)) return image;
+    // PNG goes through libpng directly, as without a display: the system's SDL_image was
+    // found to loop for ever on a damaged 118-byte PNG (a transparency chunk running past
+    // the file), and libpng alone refuses it at once.
+    std::uint32_t width = 0, height = 0;
+    if (readImageSize(bytes, width, height) && bytes[0] == 0x89) return decodePng(bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return image;
     SdlSurfacePtr loaded(IMG_Load_RW(rw, 1));

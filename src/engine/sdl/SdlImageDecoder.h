@@ -1,6 +1,8 @@
 #pragma once
-// Image files through SDL_image (PNG, JPEG and whatever else the installed library reads),
-// for the texture cache. Needs no display and no SDL initialisation.
+// Image files for the texture cache: PNG through libpng (decodePng), JPEG, GIF and BMP
+// through SDL_image. A file is decoded only when its header declares 1 to kMaxImagePixels
+// pixels (readImageSize), so nothing is allocated for a picture the engine would refuse.
+// Needs no display and no SDL initialisation.
 
 #include "engine/ImageCodec.h"
 
