@@ -128,11 +128,11 @@ void GameScene::LevelCompleted() {
 
     // 1.
     QAdManager::getInstance()->setBannerVisible(true);
-    dust_->stopAllActions();
-    dust_->setVisible(false);
+    StopDustActions(nullptr);
+    play_.flameVisible = false;
     flame_->stopAllActions();
     flame_->setVisible(false);
-    play_.state = kCompleted;
+    changeState(kCompleted);
     completionPending_ = true;
 
     // 2.
@@ -251,7 +251,7 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
 }
 
 void GameScene::RunGameCompleted() {
-    play_.state = kEnding;
+    changeState(kEnding);
     if (map_ != nullptr) map_->setVisible(false);
     for (auto& ball : balls_) ball->setVisible(false);
     for (eng::Node* n : {static_cast<eng::Node*>(scoreLabel_), static_cast<eng::Node*>(levelLabel_),

@@ -110,7 +110,7 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
             if (button == host::kAlertNegative) {
                 ShowPauseMenu();
             } else {
-                play_.state = kIdle;
+                changeState(kIdle);
                 director->resume();
                 StopPendingSequences();
                 FadeInGameFinished();

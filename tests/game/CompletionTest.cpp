@@ -383,9 +383,12 @@ TEST_F(Completion, TheEndingScrollsItsTextAndATapLeaves) {
     eng::Node* again = scene()->getEndingText()->getChildren().front();
     EXPECT_LT(again->getPositionY(), 10.f);
 
-    // Through the scene: the fade layer lifts, then a tap leaves.
-    scene()->RunGameCompleted();
-    EXPECT_EQ(play().state, GameScene::kEnding);
+    // Through the scene: the pack's last level is completed, the fade layer lifts, then a
+    // tap leaves.
+    GameState::getInstance().currentLevel = GameState::levelCount;
+    scene()->LevelCompleted();
+    for (int i = 0; i < 120 && play().state != GameScene::kEnding; ++i) tick();
+    ASSERT_EQ(play().state, GameScene::kEnding);
     tap();
     EXPECT_FALSE(scene()->isLeaving()) << "the fade layer is still lifting";
     tick(31);

@@ -65,6 +65,23 @@ TEST_F(Scene, LevelStartPlacesBallAndMap) {
     EXPECT_EQ(scene()->getBallSprites()[0]->getPosition(), eng::Vec2(568.f + 16.f, 144.f));
 }
 
+// A direction the game does not have reads as the default: the ball enters from the left
+// and a turn-left sign turns it (read as a number, "2" ran left past every sign).
+TEST_F(Scene, StartDirectionOtherThanZeroOrOnePlaysAsZero) {
+    LevelText l = flat(40);
+    l.rows[7][12] = '<';
+    l.startDirectionText = "2";
+    load(l);
+    EXPECT_EQ(play().direction, 0);
+    EXPECT_EQ(play().ballPosition, eng::Vec2(-16.f, 240.f));
+    EXPECT_EQ(scene()->getMap()->getPosition(), eng::Vec2(0.f, 64.f));
+    startPlay();
+    for (int i = 0; i < 200 && count(PlayEvent::Kind::Turn) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Turn), 1);
+    EXPECT_EQ(eventsOf(PlayEvent::Kind::Turn).front().column, 12);
+    EXPECT_EQ(play().direction, 1);
+}
+
 TEST_F(Scene, HiddenAndFloatingTilesAtLevelStart) {
     LevelText l = flat(40);
     l.extra = {{'h', 53}, {'f', 58}, {'F', 73u | QTMXLayer::kFlippedVertically}};
