@@ -28,6 +28,7 @@
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "progress/ProgressTables.h"
 
 using eng::Vec2;
 
@@ -277,37 +278,16 @@ void GameScene::BuildActions() {
 }
 
 std::string GameScene::LevelFileName() {
-    const GameState& gs = GameState::getInstance();
-    switch (gs.gameType) {
-        case GameType::Levels:
-            if (gs.levelPack == 2)
-                return std::string("Level2-") + std::to_string(gs.currentLevel2) + ".tmx";
-            return std::string("Level") + std::to_string(gs.currentLevel) + ".tmx";
-        case GameType::Marathon:
-            return std::string("MarathonLevel") + std::to_string(gs.currentMarathonLevel) + ".tmx";
-        case GameType::Originals:
-            if (gs.levelPack == 2)
-                return std::string("OriginalsLevel2-") + std::to_string(gs.currentOriginalsLevel2) +
-                       ".tmx";
-            return std::string("OriginalsLevel") + std::to_string(gs.currentOriginalsLevel) +
-                   ".tmx";
-    }
-    return std::string("Level") + std::to_string(gs.currentLevel) + ".tmx";
+    GameState& gs = GameState::getInstance();
+    const progress::Pack& pack = progress::playedPack(gs.gameType, gs.levelPack);
+    return std::string(pack.play.levelFile) + std::to_string(gs.*pack.current) + ".tmx";
 }
 
 namespace {
 
 int currentLevelNumber() {
-    const GameState& gs = GameState::getInstance();
-    switch (gs.gameType) {
-        case GameType::Levels:
-            return gs.levelPack == 2 ? gs.currentLevel2 : gs.currentLevel;
-        case GameType::Marathon:
-            return gs.currentMarathonLevel;
-        case GameType::Originals:
-            return gs.levelPack == 2 ? gs.currentOriginalsLevel2 : gs.currentOriginalsLevel;
-    }
-    return gs.currentLevel;
+    GameState& gs = GameState::getInstance();
+    return gs.*progress::playedPack(gs.gameType, gs.levelPack).current;
 }
 
 }  // namespace
