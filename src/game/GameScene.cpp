@@ -147,8 +147,8 @@ bool GameScene::init(const std::string& levelFile) {
     eng::TextureCache::getInstance().removeUnusedTextures();
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(themeName_ + "Foreground.plist");
 
-    BuildFurniture();
-    BuildActions();
+    buildFurniture();
+    buildActions();
 
     mask_.setText(eng::FileUtils::getInstance().getStringFromFile(themeName_ + "Collision.cdt"));
 
@@ -175,12 +175,12 @@ bool GameScene::init(const std::string& levelFile) {
     return true;
 }
 
-void GameScene::BuildFurniture() {
+void GameScene::buildFurniture() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
     const std::string font = themeName_ + "GameFont.fnt";
 
-    CreateBackground();
+    createBackground();
 
     ballNode_ = eng::Node::create();
     addChild(ballNode_, 2);
@@ -263,7 +263,7 @@ void GameScene::BuildFurniture() {
     ballNode_->addChild(flame_);
 }
 
-void GameScene::BuildActions() {
+void GameScene::buildActions() {
     dustAction_ = eng::RefPtr<eng::Action>(eng::Sequence::create(
         eng::Animate::create(framesAnimation("Dust", 1, 3, 0.1f)),
         eng::Repeat::create(eng::Animate::create(framesAnimation("Dust", 4, 6, 0.1f)),
@@ -277,7 +277,7 @@ void GameScene::BuildActions() {
         static_cast<eng::FiniteTimeAction*>(reversedDustAction_.get())->getDuration();
 }
 
-std::string GameScene::LevelFileName() {
+std::string GameScene::levelFileName() {
     GameState& gs = GameState::getInstance();
     const progress::Pack& pack = progress::playedPack(gs.gameType, gs.levelPack);
     return std::string(pack.play.levelFile) + std::to_string(gs.*pack.current) + ".tmx";
@@ -292,7 +292,7 @@ int currentLevelNumber() {
 
 }  // namespace
 
-std::string GameScene::CheckLevel(QTMXMap* map) {
+std::string GameScene::checkLevel(QTMXMap* map) {
     if (map == nullptr || map->getWidth() <= 0 || map->getHeight() <= 0)
         return "not a level map (no map element with a size)";
     if (map->getTileWidth() <= 0 || map->getTileHeight() <= 0) return "the tile size is zero";
@@ -321,21 +321,21 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     changed_.clear();
 
     if (newLevel)
-        PrepareBackground(tiles::worldForTheme(themeName_), play_.backgroundVariant,
+        prepareBackground(tiles::worldForTheme(themeName_), play_.backgroundVariant,
                           play_.direction);
 
     levelNumber_ = currentLevelNumber();
-    const std::string file = levelFileOverride_.empty() ? LevelFileName() : levelFileOverride_;
+    const std::string file = levelFileOverride_.empty() ? levelFileName() : levelFileOverride_;
     QTMXMap* map = QTMXMap::createWithTMXFile(file, themeName_ + "SpriteSheet.png");
 
     // A hand-edited save may hold any speed; such a game plays at the default.
     baseSpeed_ =
         gs.gameDifficulty >= 208.f && gs.gameDifficulty <= 272.f ? gs.gameDifficulty : 240.f;
 
-    const std::string unusable = CheckLevel(map);
+    const std::string unusable = checkLevel(map);
     if (!unusable.empty()) {
         eng::warn("level %s cannot be played: %s", file.c_str(), unusable.c_str());
-        Report(PlayEvent::Kind::Unusable, 0, 0, 0, 0.f, unusable);
+        report(PlayEvent::Kind::Unusable, 0, 0, 0, 0.f, unusable);
         // Back to the menu, progress untouched.
         FadeInGameFinished();
         return;
@@ -481,10 +481,10 @@ void GameScene::update(float dt) {
     if (rules::advanceDust(play_, field_, dt)) StopDustActions(nullptr);
     play_.videoCountdown -= dt;
     if (play_.state == kEnding) {
-        UpdateBackground(dt * 16.f);
+        updateBackground(dt * 16.f);
         return;
     }
-    if (play_.state == kPlaying && layer_ != nullptr) PlayStep(dt);
+    if (play_.state == kPlaying && layer_ != nullptr) playStep(dt);
     if (play_.state != kIdle && map_ != nullptr) {
         play_.clock += dt;
         const eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -499,7 +499,7 @@ void GameScene::update(float dt) {
     }
 }
 
-void GameScene::PlayStep(float dt) {
+void GameScene::playStep(float dt) {
     PlayState& p = play_;
     field_.originals = GameState::getInstance().gameType == GameType::Originals;
     field_.windowWidth = eng::Director::getInstance()->getWinSize().width;
@@ -511,7 +511,7 @@ void GameScene::PlayStep(float dt) {
     for (const PlayCue& cue : cues_) applyCue(cue);
 
     // The map moves under the ball; the backdrop follows.
-    UpdateBackground((p.mapPosition.x - oldX) * dt * 5.f);
+    updateBackground((p.mapPosition.x - oldX) * dt * 5.f);
     map_->setPosition(p.mapPosition);
 
     // The ball's pictures.
@@ -541,7 +541,7 @@ void GameScene::applyCue(const PlayCue& cue) {
             AddToScore(cue.value);
             break;
         case PlayCue::Kind::Sound:
-            PlayEffect(cue.sound);
+            playEffect(cue.sound);
             break;
         case PlayCue::Kind::Report:
             if (observer_) {
@@ -554,7 +554,7 @@ void GameScene::applyCue(const PlayCue& cue) {
             StartDustAnimation();
             break;
         case PlayCue::Kind::DustClose:
-            CloseDust(0.f);
+            closeDust(0.f);
             break;
         case PlayCue::Kind::DustHide:
             StopDustActions(nullptr);
@@ -617,7 +617,7 @@ bool GameScene::CheckCollision(const Vec2& size, const Vec2& ballStart,
     return mask_.collides(size, ballStart, tileStart);
 }
 
-void GameScene::CloseDust(float elapsed) {
+void GameScene::closeDust(float elapsed) {
     // The frames only: when they end the rules hide the dust (rules::advanceDust).
     dust_->stopAllActions();
     eng::Action* closing = dust_->runAction(reversedDustAction_->clone());
@@ -668,7 +668,7 @@ void GameScene::RunCollideAnimation() {
         first = false;
     }
     if (balls_.empty()) BallCollideFinished(nullptr);
-    PlayEffect("BallCollide.wav");
+    playEffect("BallCollide.wav");
 }
 
 void GameScene::BallCollideFinished(eng::Node* node) {
@@ -730,7 +730,7 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
         case kPlaying:
             play_.touchPoint = point;
             if (inPauseArea(point)) {
-                OpenPauseMenu();
+                openPauseMenu();
             } else if (play_.state == kPlaying) {
                 play_.tapHeld = true;
                 play_.tapPending = true;
@@ -738,7 +738,7 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
                 readyLogo_->runAction(eng::Sequence::create(
                     eng::FadeOut::create(0.25f),
                     eng::CallFuncN::create(this, &GameScene::GetReadyMoveOutFinished)));
-                Report(PlayEvent::Kind::FirstTap);
+                report(PlayEvent::Kind::FirstTap);
             }
             break;
         case kEnding:
@@ -764,10 +764,10 @@ void GameScene::onTouchesCancelled(const std::vector<eng::Touch*>& touches, eng:
 
 void GameScene::onKeyReleased(int keyCode) {
     if (leaving_ || keyCode != eng::kKeyBack) return;
-    if (!eng::Director::getInstance()->isPaused()) OpenPauseMenu();
+    if (!eng::Director::getInstance()->isPaused()) openPauseMenu();
 }
 
-void GameScene::OpenPauseMenu() {
+void GameScene::openPauseMenu() {
     eng::Director::getInstance()->pause();
     play_.tapHeld = false;
     play_.tapPending = false;
@@ -790,10 +790,10 @@ void GameScene::FadeInGameFinished() {
 void GameScene::ExitGameFadeInFinished(eng::Node* node) {
     (void)node;
     unscheduleUpdate();
-    ReturnToMenu();
+    returnToMenu();
 }
 
-void GameScene::ReturnToMenu() {
+void GameScene::returnToMenu() {
     eng::Director* director = eng::Director::getInstance();
     if (const auto& maker = menuSceneMaker()) {
         if (eng::Scene* menu = maker()) {
@@ -837,12 +837,12 @@ void GameScene::onExit() {
 
 // --- helpers -------------------------------------------------------------------------------
 
-void GameScene::PlayEffect(const char* file) const {
+void GameScene::playEffect(const char* file) const {
     if (GameState::getInstance().playSound)
         eng::Audio::get().playEffect(file, false, 1.f, 0.f, 1.f);
 }
 
-void GameScene::Report(PlayEvent::Kind kind, int column, int row, int detail, float value,
+void GameScene::report(PlayEvent::Kind kind, int column, int row, int detail, float value,
                        std::string text) {
     if (!observer_) return;
     PlayEvent e;
@@ -863,7 +863,7 @@ bool GameScene::changeState(State to) {
     return true;
 }
 
-void GameScene::RefreshLabels() {
+void GameScene::refreshLabels() {
     const GameState& gs = GameState::getInstance();
     scoreLabel_->setString(scoreText(std::trunc(play_.scoreBase + roundHalfAway(gs.levelScore))));
     starLabel_->setString(std::string(" ") + std::to_string(play_.starBase + gs.levelStarCount));
@@ -873,7 +873,7 @@ void GameScene::RefreshLabels() {
 
 // --- snapshots -----------------------------------------------------------------------------
 
-GameScene::Snapshot GameScene::CaptureSnapshot() const {
+GameScene::Snapshot GameScene::captureSnapshot() const {
     Snapshot s;
     s.play = play_;
     const GameState& gs = GameState::getInstance();
@@ -883,7 +883,7 @@ GameScene::Snapshot GameScene::CaptureSnapshot() const {
     return s;
 }
 
-void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
+void GameScene::restoreSnapshot(const Snapshot& snapshot) {
     if (layer_ == nullptr) return;
     const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
     const auto resetCell = [&](const ChangedCell& c, std::uint32_t gid, bool visible) {
@@ -930,7 +930,7 @@ void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
     dust_->stopAllActions();
     dust_->setVisible(play_.dustVisible);
     if (play_.dustVisible && play_.dustClosing >= 0.0) {
-        CloseDust(static_cast<float>(play_.dustClosing));
+        closeDust(static_cast<float>(play_.dustClosing));
     } else if (play_.dustVisible) {
         dust_->setSpriteFrame("Dust1.png");
         dust_->runAction(dustAction_->clone());
@@ -956,5 +956,5 @@ void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
         }
         completionPending_ = completionFirst_ = completionEarnsToken_ = false;
     }
-    RefreshLabels();
+    refreshLabels();
 }

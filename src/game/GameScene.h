@@ -11,7 +11,7 @@
 //
 // Everything the play changes lives in two places, so a level tool can branch from any
 // moment: PlayState (the rules' plain copyable struct) and the cells the play rewrote
-// (collected stars). CaptureSnapshot / RestoreSnapshot copy both; the level's own tiles, animations
+// (collected stars). captureSnapshot / restoreSnapshot copy both; the level's own tiles, animations
 // of hidden and floating tiles and the scene's furniture are rebuilt only by a level start.
 
 #include <cstdint>
@@ -75,9 +75,9 @@ class GameScene : public eng::Layer, public PlayPhases {
     static void setMenuSceneMaker(std::function<eng::Scene*()> maker);
     // Why a map cannot be played ("" when it can): no "Level" layer, no ball start, a
     // zero cell size.
-    static std::string CheckLevel(QTMXMap* map);
+    static std::string checkLevel(QTMXMap* map);
     // The level file for the game type, pack and current level of GameState.
-    static std::string LevelFileName();
+    static std::string levelFileName();
 
     // --- level start ------------------------------------------------------------------
     void PrepareAndStartLevel(bool newLevel);
@@ -86,7 +86,7 @@ class GameScene : public eng::Layer, public PlayPhases {
     void update(float dt) override;
     void StartDustAnimation();
     // Runs the dust's closing frames, `elapsed` seconds in, then hides it.
-    void CloseDust(float elapsed);
+    void closeDust(float elapsed);
     void StopDustActions(eng::Node* node);
     void StopFlameActions(eng::Node* node);
     void RunCollideAnimation();
@@ -145,8 +145,8 @@ class GameScene : public eng::Layer, public PlayPhases {
     // --- play state -------------------------------------------------------------------
     const PlayState& getPlayState() const { return play_; }
     // Brings the sprites, labels and GameState in line with the captured moment.
-    Snapshot CaptureSnapshot() const;
-    void RestoreSnapshot(const Snapshot& snapshot);
+    Snapshot captureSnapshot() const;
+    void restoreSnapshot(const Snapshot& snapshot);
     const std::vector<ChangedCell>& getChangedCells() const { return changed_; }
 
     // Called for every reported moment of play (level runner, tools, tests).
@@ -191,30 +191,30 @@ class GameScene : public eng::Layer, public PlayPhases {
   private:
     // The scene's phase changes here only, along the transitions of
     // sceneTransitionAllowed (game/SceneStates.h); false (and no change) for any other.
-    // RestoreSnapshot alone puts back a whole moment, phase included.
+    // restoreSnapshot alone puts back a whole moment, phase included.
     bool changeState(State to);
 
     // Steps of the per-tick motion while playing: the rules' step, then what its cues ask
     // of the picture, the sound and the scene, then the camera.
-    void PlayStep(float dt);
+    void playStep(float dt);
     void applyCue(const PlayCue& cue);
     void showStarTaken(int column, int row, int value);
 
-    void BuildFurniture();
-    void BuildActions();
-    void PlayEffect(const char* file) const;
-    void Report(PlayEvent::Kind kind, int column = 0, int row = 0, int detail = 0,
+    void buildFurniture();
+    void buildActions();
+    void playEffect(const char* file) const;
+    void report(PlayEvent::Kind kind, int column = 0, int row = 0, int detail = 0,
                 float value = 0.f, std::string text = {});
     // Pauses the engine, lets go of the held tap and opens the pause menu.
-    void OpenPauseMenu();
+    void openPauseMenu();
     // The menu scene replaces this one (or the director ends without a menu).
-    void ReturnToMenu();
-    void RefreshLabels();
+    void returnToMenu();
+    void refreshLabels();
     bool inPauseArea(const eng::Vec2& point) const;
     // The backdrop (GameSceneBackdrop.cpp).
-    void CreateBackground();
-    void PrepareBackground(int world, int variant, int direction);
-    void UpdateBackground(float delta);
+    void createBackground();
+    void prepareBackground(int world, int variant, int direction);
+    void updateBackground(float delta);
 
     PlayState play_;
     std::vector<ChangedCell> changed_;
@@ -276,5 +276,5 @@ class GameScene : public eng::Layer, public PlayPhases {
     std::function<void(const CompletionReport&)> completionObserver_;
     // Stops what a leaving scene must not finish: the logos' and the crash's call-backs
     // (GameScenePause.cpp).
-    void StopPendingSequences();
+    void stopPendingSequences();
 };

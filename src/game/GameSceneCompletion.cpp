@@ -100,9 +100,9 @@ void GameScene::LevelCompleted() {
             notice->setVisible(true);
             notice->runAction(noticeSequence());
         }
-        PlayEffect("BlueStarCollect.wav");
+        playEffect("BlueStarCollect.wav");
     }
-    Report(PlayEvent::Kind::Completed);
+    report(PlayEvent::Kind::Completed);
 }
 
 void GameScene::LevelCompletedFinished(eng::Node* node) {

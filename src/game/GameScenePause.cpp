@@ -112,7 +112,7 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
             } else {
                 changeState(kIdle);
                 director->resume();
-                StopPendingSequences();
+                stopPendingSequences();
                 FadeInGameFinished();
             }
             break;
@@ -121,7 +121,7 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
     }
 }
 
-void GameScene::StopPendingSequences() {
+void GameScene::stopPendingSequences() {
     // A level completed just before the exit keeps its result; the next level does not
     // start (LevelCompletedFinished sees the scene idle).
     if (completionPending_) {

@@ -31,9 +31,9 @@ class Animation : public GameTest {
     }
     // Animates the whole level (or the given columns) at clock t.
     void animateAt(float t, int firstColumn = 0, int lastColumn = -1) {
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        GameScene::Snapshot s = scene()->captureSnapshot();
         s.play.clock = t;
-        scene()->RestoreSnapshot(s);
+        scene()->restoreSnapshot(s);
         QTMXLayer* layer = scene()->getLevelLayer();
         scene()->UpdateBlockAnimations(firstColumn,
                                        lastColumn < 0 ? layer->getWidth() - 1 : lastColumn, 0,
@@ -157,9 +157,9 @@ TEST_F(Animation, TheStepAnimatesWhileGettingReadyAndNotWhenIdle) {
     tick(21);  // 0.35 s
     EXPECT_NEAR(play().clock, 0.35f, 0.02f);
     EXPECT_EQ(gidAt(1), 17u);
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.state = GameScene::kIdle;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     tick(12);
     EXPECT_EQ(gidAt(1), 17u);
 }

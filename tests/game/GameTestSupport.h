@@ -209,12 +209,12 @@ class GameTest : public ::testing::Test {
     // Puts the ball somewhere, with the rest of the play state as it is.
     void place(float x, float y, int airState = GameScene::kRolling, float jumpAngle = 0.f,
                float jumpHeight = 0.f) {
-        GameScene::Snapshot s = layer_->CaptureSnapshot();
+        GameScene::Snapshot s = layer_->captureSnapshot();
         s.play.ballPosition = eng::Vec2(x, y);
         s.play.airState = airState;
         s.play.jumpAngle = jumpAngle;
         s.play.jumpHeight = jumpHeight;
-        layer_->RestoreSnapshot(s);
+        layer_->restoreSnapshot(s);
     }
     // The speed a tick moves the ball at speed factor 1.
     float stepX() const { return layer_->getBaseSpeed() / 60.f; }

@@ -195,9 +195,9 @@ TEST_F(Pause, AnswersWithNoDialogToActOnChangeNothing) {
     startPlay();
     // An unknown dialog kind, and no dialog at all.
     for (const std::int32_t kind : {0, 4, -1, 7}) {
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        GameScene::Snapshot s = scene()->captureSnapshot();
         s.play.dialogKind = kind;
-        scene()->RestoreSnapshot(s);
+        scene()->restoreSnapshot(s);
         for (const std::int32_t code :
              {host::kAlertPositive, host::kAlertNeutral, host::kAlertNegative}) {
             stray(code);

@@ -120,9 +120,9 @@ TEST_F(Scene, SecondBackdropArtInDoodleAndRetro) {
         l.extra = {{'x', c.gid}};
         l.rows[4][10] = 'x';
         load(l);
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        GameScene::Snapshot s = scene()->captureSnapshot();
         s.play.backgroundVariant = c.variant;
-        scene()->RestoreSnapshot(s);
+        scene()->restoreSnapshot(s);
         scene()->PrepareAndStartLevel(false);
         EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({10, 4}), c.shown);
     }
@@ -133,9 +133,9 @@ TEST_F(Scene, SignsOfTheSecondBackdropStillTurnTheBall) {
     LevelText l = flat(40);
     l.rows[7][12] = '<';
     load(l);
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.backgroundVariant = 2;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     scene()->PrepareAndStartLevel(false);
     ASSERT_EQ(scene()->getLevelLayer()->GetTileAt({12, 7}), 181u);
     startPlay();
@@ -239,9 +239,9 @@ TEST_F(Scene, BuiltWithVideoCountdownAndNoDialog) {
     EXPECT_EQ(calls("ShowVideo"), 0);
     EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"true"}}));
     // Once the countdown has run out, the next level start asks for one video.
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.videoCountdown = -0.1f;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     scene()->PrepareAndStartLevel(false);
     EXPECT_EQ(calls("ShowVideo"), 1);
     EXPECT_EQ(play().videoCountdown, 180.f);
@@ -483,7 +483,7 @@ TEST_F(Scene, SnapshotsBranchARun) {
     load(wholeLevel());
     startPlay();
     tick(20);
-    const GameScene::Snapshot before = scene()->CaptureSnapshot();
+    const GameScene::Snapshot before = scene()->captureSnapshot();
     const auto run = [&] {
         std::vector<std::pair<eng::Vec2, float>> path;
         press();
@@ -497,7 +497,7 @@ TEST_F(Scene, SnapshotsBranchARun) {
     const auto first = run();
     const std::uint32_t starCell = scene()->getLevelLayer()->GetTileAt({6, 6});
     const int stars = GameState::getInstance().levelStarCount;
-    scene()->RestoreSnapshot(before);
+    scene()->restoreSnapshot(before);
     EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({6, 6}), 2u);
     EXPECT_EQ(GameState::getInstance().levelStarCount, 0);
     const auto second = run();
@@ -520,7 +520,7 @@ TEST_F(Scene, SnapshotsKeepTheDustClosing) {
     ASSERT_EQ(count(PlayEvent::Kind::SpeedTarget), 4);
     ASSERT_EQ(play().targetSpeedFactor, 1.f);
     tick(3);
-    const GameScene::Snapshot closing = scene()->CaptureSnapshot();
+    const GameScene::Snapshot closing = scene()->captureSnapshot();
     const auto run = [&] {
         std::vector<float> targets;
         for (int i = 0; i < 400 && play().state == GameScene::kPlaying; ++i) {
@@ -531,7 +531,7 @@ TEST_F(Scene, SnapshotsKeepTheDustClosing) {
     };
     const auto first = run();
     ASSERT_EQ(first.back(), 2.f);
-    scene()->RestoreSnapshot(closing);
+    scene()->restoreSnapshot(closing);
     EXPECT_EQ(run(), first);
 }
 

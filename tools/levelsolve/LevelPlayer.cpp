@@ -214,7 +214,7 @@ void LevelPlayer::step(bool press) {
 }
 
 void LevelPlayer::restore(const Saved& s) {
-    scene_->RestoreSnapshot(s.snapshot);
+    scene_->restoreSnapshot(s.snapshot);
     tick_ = s.tick;
 }
 

@@ -78,7 +78,7 @@ class LevelPlayer {
         GameScene::Snapshot snapshot;
         int tick = 0;
     };
-    Saved save() const { return {scene_->CaptureSnapshot(), tick_}; }
+    Saved save() const { return {scene_->captureSnapshot(), tick_}; }
     void restore(const Saved& s);
 
   private:
