@@ -1,6 +1,7 @@
 // The scene as a whole: level start, its furniture, input, dialogs, crash and retry,
 // leaving, snapshots, and a whole level played through the director.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -282,6 +283,121 @@ TEST_F(Scene, TapsInThePauseAreaAndDuringGetReady) {
     EXPECT_FALSE(eng::Director::getInstance()->isPaused());
     tick();
     EXPECT_GT(play().ballPosition.x, x);
+}
+
+TEST_F(Scene, TheStartingTapDoesNotJumpEvenWhenHeld) {
+    load(flat(60));
+    tick(31);
+    ASSERT_EQ(play().state, GameScene::kWaiting);
+    press();
+    tick(60);
+    EXPECT_EQ(play().state, GameScene::kPlaying);
+    EXPECT_EQ(count(PlayEvent::Kind::FirstTap), 1);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 0);
+    EXPECT_EQ(play().airState, GameScene::kRolling);
+    release();
+    press();
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+}
+TEST_F(Scene, ATapShorterThanATickStillJumpsOnce) {
+    load(flat(60));
+    startPlay();
+    // Down and up between two ticks: the next tick jumps.
+    press();
+    release();
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    EXPECT_EQ(play().airState, GameScene::kJumping);
+    // A quick tap in the air is not kept for the landing.
+    tick(5);
+    press();
+    release();
+    for (int i = 0; i < 60 && count(PlayEvent::Kind::Land) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Land), 1);
+    tick(10);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    // A touch the system cancels is no tap.
+    press();
+    eng::Director::getInstance()->handleTouches(eng::TouchPhase::Cancelled, {{1, {400, 250}}});
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    EXPECT_EQ(count(PlayEvent::Kind::Crash), 0);
+}
+// The scene's pictures follow the rules' camera: the map node stands where the rules put it
+// and the balls at the ball's position on it.
+TEST_F(Scene, TheMapAndTheBallsFollowTheRulesCamera) {
+    load(flat(40));
+    startPlay();
+    place(500.f, 240.f);
+    tick();
+    EXPECT_EQ(scene()->getMap()->getPositionX(), 128.f - 504.f);
+    EXPECT_EQ(scene()->getMap()->getPosition(), play().mapPosition);
+    EXPECT_EQ(scene()->getBallSprites().front()->getPositionX(),
+              std::round(play().ballPosition.x + play().mapPosition.x));
+    EXPECT_EQ(scene()->getBallSprites().front()->getPositionY(), 144.f);
+}
+
+// The rules' cues reach the picture, the sound and the record: a star moves up and fades,
+// counts in the label and in GameState and sounds; an Originals speed-up shows the dust and
+// the flame at once, a speed-down fades the flame out and runs the dust's closing frames, and
+// the dust sprite shows exactly while the rules say it does; a gravity switch flips the back
+// ball only.
+TEST_F(Scene, TheRulesCuesReachThePictureTheSoundAndTheRecord) {
+    GameState::getInstance().gameType = GameType::Originals;
+    LevelText l = flat(60);
+    l.rows[7][6] = '*';
+    l.rows[7][12] = '+';
+    l.rows[7][30] = '-';
+    l.rows[7][45] = 'g';
+    load(l);
+    startPlay();
+    for (int i = 0; i < 200 && count(PlayEvent::Kind::YellowStar) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::YellowStar), 1);
+    EXPECT_EQ(GameState::getInstance().levelStarCount, 1);
+    EXPECT_EQ(scene()->getStarLabel()->getString(), " 1");
+    const QTileSprite* star = scene()->getLevelLayer()->GetTileSpriteAt({6, 7});
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->getNumberOfRunningActions(), 1);
+    const auto played = [this](const std::string& file) {
+        const auto all = audio_->effectsPlayed();
+        return std::count(all.begin(), all.end(), file);
+    };
+    EXPECT_EQ(played("YellowStarCollect.wav"), 1);
+
+    for (int i = 0; i < 200 && count(PlayEvent::Kind::SpeedTarget) == 0; ++i) tick();
+    ASSERT_EQ(play().targetSpeedFactor, 2.f);
+    EXPECT_TRUE(scene()->getDustSprite()->isVisible());
+    EXPECT_TRUE(scene()->getFlameSprite()->isVisible());
+    for (int i = 0; i < 300 && count(PlayEvent::Kind::SpeedTarget) == 1; ++i) tick();
+    ASSERT_EQ(play().targetSpeedFactor, 1.f);
+    EXPECT_GE(play().dustClosing, 0.0);
+    for (int i = 0; i < 40; ++i) {
+        tick();
+        ASSERT_EQ(scene()->getDustSprite()->isVisible(), play().dustVisible) << i;
+    }
+    EXPECT_FALSE(scene()->getFlameSprite()->isVisible());
+
+    for (int i = 0; i < 300 && count(PlayEvent::Kind::Gravity) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Gravity), 1);
+    EXPECT_TRUE(scene()->getBallSprites()[0]->isFlippedY());
+    EXPECT_FALSE(scene()->getBallSprites()[1]->isFlippedY());
+}
+
+// Leaving the map at its far end completes the level through the scene's phases, and the
+// ball stops: the rules run only while playing.
+TEST_F(Scene, AtTheFarEndTheLevelCompletesAndTheBallStops) {
+    LevelText l = flat(20);
+    l.startDirection = 1;
+    load(l);
+    startPlay();
+    for (int i = 0; i < 600 && count(PlayEvent::Kind::Completed) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Completed), 1);
+    EXPECT_EQ(play().state, GameScene::kCompleted);
+    const float stopped = play().ballPosition.x;
+    tick(10);
+    EXPECT_EQ(play().ballPosition.x, stopped);
+    EXPECT_EQ(count(PlayEvent::Kind::Crash), 0);
 }
 
 TEST_F(Scene, HeldTapIsLetGoByACancelledTouchAndByThePauseMenu) {
