@@ -109,7 +109,7 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
                 if (QTileSprite* s = layer_->GetTileSpriteAt(cell)) s->setRotation(turn);
             };
 
-            // 1. Every theme.
+            // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
             const auto hazardFrame = [&](const tiles::GidRange& hazards) {
                 const std::uint32_t first = hazards.first;
                 return first + (g - first) / tiles::kHazardFrames * tiles::kHazardFrames + hazard;
@@ -124,12 +124,12 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
                 layer_->SetTileAt(cell, hazardFrame(tiles::kHazardGids));
             }
 
-            // 2. The second backdrop's hazards.
+            // The second backdrop's hazards cycle the same way.
             if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
                 layer_->SetTileAt(cell, hazardFrame(tiles::kAlternateHazardGids));
 
             if (!futuristic) continue;
-            // 3. "Futuristic".
+            // "Futuristic": stars, masked obstacles and speed signs change frames.
             const bool yellow = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
                                 tiles::kFuturisticYellowStarGids.contains(g);
             const bool obstacle1 = tiles::kMaskedObstacleGids.contains(g);

@@ -62,7 +62,7 @@ void GameScene::LevelCompleted() {
     if (completionPending_ || (play_.state != kPlaying && play_.state != kWaiting)) return;
     GameState& gs = GameState::getInstance();
 
-    // 1.
+    // The ball's effects stop with the play.
     QAdManager::getInstance()->setBannerVisible(true);
     StopDustActions(nullptr);
     play_.flameVisible = false;
@@ -71,7 +71,8 @@ void GameScene::LevelCompleted() {
     changeState(kCompleted);
     completionPending_ = true;
 
-    // 2.
+    // "Completed" arrives as "Ready" did, over a darkening screen; its end does the
+    // bookkeeping.
     completedLogo_->stopAllActions();
     completedLogo_->setOpacity(0);
     completedLogo_->setScale(1.5f);
@@ -86,7 +87,7 @@ void GameScene::LevelCompleted() {
     fadeLayer_->stopAllActions();
     fadeLayer_->runAction(eng::FadeIn::create(0.5f));
 
-    // 3. Whether this is the level's first completion is decided here, once: the notice,
+    // Whether this is the level's first completion is decided here, once: the notice,
     // the token and its achievement all follow from the same answer.
     const progress::Pack& pack = packOf(gs);
     const int level = gs.*pack.current;
@@ -118,13 +119,13 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
         done.achievements.push_back(id);
     };
 
-    // 1.
+    // The logo and the notice have done their part.
     completedLogo_->setVisible(false);
     foreground_->setVisible(false);
     earnedLabel_->setVisible(false);
     earnedIcon_->setVisible(false);
 
-    // 2.
+    // The attempt's stars, then the level itself, may earn achievements.
     const progress::Pack& pack = packOf(gs);
     if (pack.play.starAchievements) {
         if (play_.yellowStars >= 20) {
@@ -137,18 +138,17 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
         }
     }
 
-    // 3.
     const int level = gs.*pack.current;
     if (const int n = progress::levelAchievement(pack, level); n != 0) reportAchievement(n);
 
-    // 4. The attempt's result replaces the level's earlier one, better or not.
+    // The attempt's result replaces the level's earlier one, better or not.
     gs.SetCurrentLevelScore();
     gs.SetCurrentLevelStarCount();
     done.level = level;
     done.storedScore = gs.levelScore;
     done.storedStars = gs.levelStarCount;
 
-    // 5.
+    // On to the next level; a first completion raises the highest and may earn a token.
     gs.*pack.current = level + 1;
     if (completionFirst_) {
         if (gs.*pack.highest < level + 1) gs.*pack.highest = level + 1;
@@ -162,19 +162,19 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
     done.tokenCount = gs.tokenCount;
     done.nextLevel = level + 1;
 
-    // 6.
+    // Kept at once; the next level draws a new backdrop variant.
     gs.SaveSettings();
     play_.backgroundVariant = eng::Random::getInstance().nextInt(1, 2);
 
-    // 7.
+    // The pack's total goes to its leaderboard.
     done.leaderboard = std::string(host::leaderboardId(pack.play.leaderboard));
     // The service takes a 32-bit score: a hand-edited total beyond it is sent as its end.
     done.leaderboardScore = static_cast<int>(
         std::clamp<long long>(wholeScore(gs.GetTotalScore()), INT32_MIN, INT32_MAX));
     board->ReportScore(done.leaderboardScore, done.leaderboard);
 
-    // 8. Not while the scene is on its way to the menu: the progress is kept, nothing
-    // new starts.
+    // The next level or the ending follows; not while the scene is on its way to the menu: the
+    // progress is kept, nothing new starts.
     done.ending = level + 1 > pack.lastLevel;
     if (completionObserver_) completionObserver_(done);
     if (leaving_ || play_.state != kCompleted) return;
