@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "GameTestSupport.h"
 #include "engine/EventDispatcher.h"
@@ -53,9 +54,9 @@ TEST_F(Scene, LevelStartPlacesBallAndMap) {
     EXPECT_TRUE(scene()->getBallSprites()[0]->flipsWithGravity);
     EXPECT_FALSE(scene()->getBallSprites()[1]->rolls);
     EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({3, 7}), 0u);
+}
 
-    TearDown();
-    SetUp();
+TEST_F(Scene, LevelStartFromTheRightPlacesBallAndMap) {
     setWindowWidth(568.f);
     LevelText l = flat(40, 12, 4);
     l.startDirection = 1;
@@ -101,33 +102,36 @@ TEST_F(Scene, HiddenAndFloatingTilesAtLevelStart) {
     EXPECT_NEAR(layer->GetTileSpriteAt({12, 5})->getPositionY(), 144.f, 0.01f);
 }
 
-TEST_F(Scene, SecondBackdropArtInDoodleAndRetro) {
-    struct Case {
-        const char* theme;
-        int variant;
-        std::uint32_t gid, shown;
-    };
-    const Case cases[] = {
-        {"Retro", 2, 89, 156},  {"Doodle", 2, 89, 89},     {"Doodle", 2, 61, 181},
-        {"Retro", 2, 78, 198},  {"Doodle", 1, 61, 61},     {"Retro", 2, 21, 121},
-        {"Doodle", 2, 19, 152}, {"Futuristic", 2, 61, 61},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.theme) + " " + std::to_string(c.gid));
-        TearDown();
-        SetUp();
-        GameState::getInstance().themeName = c.theme;
-        LevelText l = flat(40);
-        l.extra = {{'x', c.gid}};
-        l.rows[4][10] = 'x';
-        load(l);
-        GameScene::Snapshot s = scene()->captureSnapshot();
-        s.play.backgroundVariant = c.variant;
-        scene()->restoreSnapshot(s);
-        scene()->PrepareAndStartLevel(false);
-        EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({10, 4}), c.shown);
-    }
+struct ArtCase {
+    const char* theme;
+    int variant;
+    std::uint32_t gid, shown;
+};
+void PrintTo(const ArtCase& c, std::ostream* os) {
+    *os << c.theme << " variant " << c.variant << " gid " << c.gid;
 }
+class SecondBackdropArt : public Scene, public ::testing::WithParamInterface<ArtCase> {};
+
+TEST_P(SecondBackdropArt, InDoodleAndRetro) {
+    const ArtCase& c = GetParam();
+    GameState::getInstance().themeName = c.theme;
+    LevelText l = flat(40);
+    l.extra = {{'x', c.gid}};
+    l.rows[4][10] = 'x';
+    load(l);
+    GameScene::Snapshot s = scene()->captureSnapshot();
+    s.play.backgroundVariant = c.variant;
+    scene()->restoreSnapshot(s);
+    scene()->PrepareAndStartLevel(false);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({10, 4}), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, SecondBackdropArt,
+    ::testing::Values(ArtCase{"Retro", 2, 89, 156}, ArtCase{"Doodle", 2, 89, 89},
+                      ArtCase{"Doodle", 2, 61, 181}, ArtCase{"Retro", 2, 78, 198},
+                      ArtCase{"Doodle", 1, 61, 61}, ArtCase{"Retro", 2, 21, 121},
+                      ArtCase{"Doodle", 2, 19, 152}, ArtCase{"Futuristic", 2, 61, 61}));
 
 TEST_F(Scene, SignsOfTheSecondBackdropStillTurnTheBall) {
     GameState::getInstance().themeName = "Doodle";
@@ -168,58 +172,61 @@ TEST_F(Scene, BallWithoutFramesPlaysBallOne) {
     EXPECT_EQ(GameState::getInstance().ballNo, 42);
 }
 
-TEST_F(Scene, SpeedSettingOutsideItsRangePlaysAtTheDefault) {
-    for (float setting : {100.f, 207.f, 208.f, 272.f, 273.f, 1000.f}) {
-        SCOPED_TRACE(setting);
-        TearDown();
-        SetUp();
-        GameState::getInstance().gameDifficulty = setting;
-        load(flat(40));
-        const bool ok = setting >= 208.f && setting <= 272.f;
-        EXPECT_EQ(scene()->getBaseSpeed(), ok ? setting : 240.f);
-        EXPECT_EQ(GameState::getInstance().gameDifficulty, setting);
-    }
+class SpeedSetting : public Scene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SpeedSetting, OutsideItsRangePlaysAtTheDefault) {
+    const float setting = GetParam();
+    GameState::getInstance().gameDifficulty = setting;
+    load(flat(40));
+    const bool ok = setting >= 208.f && setting <= 272.f;
+    EXPECT_EQ(scene()->getBaseSpeed(), ok ? setting : 240.f);
+    EXPECT_EQ(GameState::getInstance().gameDifficulty, setting);
 }
 
-TEST_F(Scene, FurnitureAndHudInEveryThemeAndWindow) {
-    for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
-        for (float width : {480.f, 568.f}) {
-            SCOPED_TRACE(std::string(theme) + " " + std::to_string(width));
-            TearDown();
-            SetUp();
-            setWindowWidth(width);
-            GameState::getInstance().themeName = theme;
-            load(flat(40));
-            GameScene* s = scene();
-            EXPECT_EQ(s->getScoreLabel()->getString(), "Score 0");
-            EXPECT_EQ(s->getLevelLabel()->getString(), "Level 1");
-            EXPECT_EQ(s->getTokenLabel()->getString(), " 1");
-            EXPECT_EQ(s->getStarLabel()->getString(), " 0");
-            EXPECT_EQ(s->getEarnedLabel()->getString(), "Earned!");
-            EXPECT_EQ(s->getScoreLabel()->getBMFontFilePath().find(
-                          std::string(theme) + "GameFont.fnt") != std::string::npos,
-                      true);
-            EXPECT_EQ(s->getPauseIcon()->getPositionX(), width * 4.75f / 16.f);
-            const float starH = s->getStarIcon()->getContentSize().height;
-            EXPECT_EQ(s->getScoreLabel()->getPosition(), eng::Vec2(5.f, 320.f - starH * 0.5f));
-            EXPECT_EQ(s->getTokenIcon()->getPositionX(), s->getStarIcon()->getPositionX() + 75.f);
-            EXPECT_EQ(s->getPauseArea(),
-                      eng::Rect(s->getPauseIcon()->getPositionX() - 30.f, 290.f, 60.f, 30.f));
-            EXPECT_GT(s->getScoreLabel()->getGlyphCount(), 0u);
-            EXPECT_FALSE(s->getCollisionMask().getText().empty());
-            EXPECT_TRUE(s->getReadyLogo()->isVisible());
-            EXPECT_TRUE(s->getForeground()->isVisible());
-            EXPECT_FALSE(s->getCompletedLogo()->isVisible());
-            EXPECT_EQ(audio_->getBackgroundMusicFile(), std::string(theme) + ".mp3");
-            EXPECT_EQ(audio_->getEffectsVolume(), 0.75f);
-            // Score, level, star and token counters along the top left, the pause icon
-            // at the top edge.
-            startPlay();
-            EXPECT_FALSE(s->getReadyLogo()->isVisible());
-            EXPECT_FALSE(s->getFadeLayer()->isVisible());
-        }
-    }
+INSTANTIATE_TEST_SUITE_P(Settings, SpeedSetting,
+                         ::testing::Values(100.f, 207.f, 208.f, 272.f, 273.f, 1000.f));
+
+class Furniture : public Scene,
+                  public ::testing::WithParamInterface<std::tuple<const char*, float>> {};
+
+TEST_P(Furniture, AndHudInEveryThemeAndWindow) {
+    const auto [theme, width] = GetParam();
+    setWindowWidth(width);
+    GameState::getInstance().themeName = theme;
+    load(flat(40));
+    GameScene* s = scene();
+    EXPECT_EQ(s->getScoreLabel()->getString(), "Score 0");
+    EXPECT_EQ(s->getLevelLabel()->getString(), "Level 1");
+    EXPECT_EQ(s->getTokenLabel()->getString(), " 1");
+    EXPECT_EQ(s->getStarLabel()->getString(), " 0");
+    EXPECT_EQ(s->getEarnedLabel()->getString(), "Earned!");
+    EXPECT_EQ(s->getScoreLabel()->getBMFontFilePath().find(std::string(theme) + "GameFont.fnt") !=
+                  std::string::npos,
+              true);
+    EXPECT_EQ(s->getPauseIcon()->getPositionX(), width * 4.75f / 16.f);
+    const float starH = s->getStarIcon()->getContentSize().height;
+    EXPECT_EQ(s->getScoreLabel()->getPosition(), eng::Vec2(5.f, 320.f - starH * 0.5f));
+    EXPECT_EQ(s->getTokenIcon()->getPositionX(), s->getStarIcon()->getPositionX() + 75.f);
+    EXPECT_EQ(s->getPauseArea(),
+              eng::Rect(s->getPauseIcon()->getPositionX() - 30.f, 290.f, 60.f, 30.f));
+    EXPECT_GT(s->getScoreLabel()->getGlyphCount(), 0u);
+    EXPECT_FALSE(s->getCollisionMask().getText().empty());
+    EXPECT_TRUE(s->getReadyLogo()->isVisible());
+    EXPECT_TRUE(s->getForeground()->isVisible());
+    EXPECT_FALSE(s->getCompletedLogo()->isVisible());
+    EXPECT_EQ(audio_->getBackgroundMusicFile(), std::string(theme) + ".mp3");
+    EXPECT_EQ(audio_->getEffectsVolume(), 0.75f);
+    // Score, level, star and token counters along the top left, the pause icon
+    // at the top edge.
+    startPlay();
+    EXPECT_FALSE(s->getReadyLogo()->isVisible());
+    EXPECT_FALSE(s->getFadeLayer()->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndWindows, Furniture,
+                         ::testing::Combine(::testing::Values("Cartoon", "Futuristic", "Doodle",
+                                                              "Retro"),
+                                            ::testing::Values(480.f, 568.f)));
 
 TEST_F(Scene, SoundOffPreloadsAndPlaysNothing) {
     GameState::getInstance().playSound = false;
@@ -455,45 +462,58 @@ TEST_F(Scene, LeavingThroughThePauseMenuIgnoresFurtherInput) {
     EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"false"}}));
 }
 
-TEST_F(Scene, UnusableLevelGoesBackToTheMenuWithProgressUntouched) {
-    struct Case {
-        const char* what;
-        LevelText level;
-    };
-    LevelText noBall = flat(40);
-    noBall.rows[7][3] = '.';
-    LevelText noLayer = flat(40);
-    noLayer.layerName = "Ground";
-    LevelText zeroTile = flat(40);
-    zeroTile.tileSize = 0;
-    const Case cases[] = {{"no ball", noBall}, {"no layer", noLayer}, {"zero tiles", zeroTile}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        int menus = 0;
-        GameScene::setMenuSceneMaker([&menus] {
-            ++menus;
-            return eng::Scene::create();
-        });
-        GameState& gs = GameState::getInstance();
-        gs.currentLevel = 4;
-        gs.highestLevel = 4;
-        writeLevel(c.level, "Level4.tmx");
-        GameScene* layer = GameScene::create();
-        ASSERT_NE(layer, nullptr);
-        layer_ = eng::RefPtr<GameScene>(layer);
-        eng::Scene* s = eng::Scene::create();
-        s->addChild(layer);
-        eng::Director::getInstance()->runWithScene(s);
-        EXPECT_TRUE(layer->isLeaving());
-        tick(70);
-        EXPECT_EQ(menus, 1);
-        EXPECT_EQ(gs.currentLevel, 4);
-        EXPECT_EQ(gs.highestLevel, 4);
-        EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
-    }
+struct UnusableCase {
+    const char* what;
+    LevelText (*level)();
+};
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.what;
 }
+class UnusableLevel : public Scene, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableLevel, GoesBackToTheMenuWithProgressUntouched) {
+    const UnusableCase& c = GetParam();
+    int menus = 0;
+    GameScene::setMenuSceneMaker([&menus] {
+        ++menus;
+        return eng::Scene::create();
+    });
+    GameState& gs = GameState::getInstance();
+    gs.currentLevel = 4;
+    gs.highestLevel = 4;
+    writeLevel(c.level(), "Level4.tmx");
+    GameScene* layer = GameScene::create();
+    ASSERT_NE(layer, nullptr);
+    layer_ = eng::RefPtr<GameScene>(layer);
+    eng::Scene* s = eng::Scene::create();
+    s->addChild(layer);
+    eng::Director::getInstance()->runWithScene(s);
+    EXPECT_TRUE(layer->isLeaving());
+    tick(70);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(gs.currentLevel, 4);
+    EXPECT_EQ(gs.highestLevel, 4);
+    EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnusableLevel,
+                         ::testing::Values(UnusableCase{"no ball",
+                                                        [] {
+                                                            LevelText l = flat(40);
+                                                            l.rows[7][3] = '.';
+                                                            return l;
+                                                        }},
+                                           UnusableCase{"no layer",
+                                                        [] {
+                                                            LevelText l = flat(40);
+                                                            l.layerName = "Ground";
+                                                            return l;
+                                                        }},
+                                           UnusableCase{"zero tiles", [] {
+                                                            LevelText l = flat(40);
+                                                            l.tileSize = 0;
+                                                            return l;
+                                                        }}));
 
 TEST_F(Scene, CrashRetriesTheLevelKeepingTheBackdrop) {
     LevelText l = flat(40);
