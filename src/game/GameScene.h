@@ -4,15 +4,15 @@
 //
 // Files: GameScene.cpp builds the scene, starts levels, runs the rules' per-tick step
 // (game/PlayRules.h) and turns its cues into sprites, sounds and state changes, and handles
-// input; GameSceneCompletion.cpp holds scoring,
-// completion and the endings, GameSceneAnimations.cpp the block animations,
-// GameScenePause.cpp the pause menu and its confirmations; GameSceneBackdrop.cpp is where
-// the backdrop is created and scrolled.
+// input; GameSceneCompletion.cpp holds scoring, completion and the endings,
+// GameSceneAnimations.cpp the block animations, GameScenePause.cpp the pause menu and its
+// confirmations; GameSceneBackdrop.cpp is where the backdrop is created and scrolled.
 //
 // Everything the play changes lives in two places, so a level tool can branch from any
 // moment: PlayState (the rules' plain copyable struct) and the cells the play rewrote
-// (collected stars). captureSnapshot / restoreSnapshot copy both; the level's own tiles, animations
-// of hidden and floating tiles and the scene's furniture are rebuilt only by a level start.
+// (collected stars). captureSnapshot / restoreSnapshot copy both; the level's own tiles,
+// animations of hidden and floating tiles and the scene's furniture are rebuilt only by a
+// level start.
 
 #include <cstdint>
 #include <functional>
@@ -85,7 +85,8 @@ class GameScene : public eng::Layer, public PlayPhases {
     // --- per-tick step and its parts --------------------------------------------------
     void update(float dt) override;
     void StartDustAnimation();
-    // Runs the dust's closing frames, `elapsed` seconds in, then hides it.
+    // Runs the dust's closing frames, `elapsed` seconds in; the rules hide the dust when
+    // they end (rules::advanceDust).
     void closeDust(float elapsed);
     void StopDustActions(eng::Node* node);
     void StopFlameActions(eng::Node* node);
@@ -269,7 +270,9 @@ class GameScene : public eng::Layer, public PlayPhases {
     std::function<void(const PlayEvent&)> observer_;
 
     // A completed level whose bookkeeping is still to come, and what its completion
-    // earns: decided once, when the level is completed (GameSceneCompletion.cpp).
+    // earns: decided once, when the level is completed (GameSceneCompletion.cpp). Beside
+    // the phase rather than in it: an exit during the "Completed" logo makes the scene idle
+    // first and then still does the bookkeeping.
     bool completionPending_ = false;
     bool completionFirst_ = false;
     bool completionEarnsToken_ = false;
