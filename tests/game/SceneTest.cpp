@@ -84,6 +84,42 @@ TEST_F(Scene, StartDirectionOtherThanZeroOrOnePlaysAsZero) {
     EXPECT_EQ(play().direction, 1);
 }
 
+// The level file of each pack, from the pack table; a pack number the game does not have
+// plays the first pack, and Marathon has one pack whatever the number.
+struct FileCase {
+    GameType type;
+    int pack;
+    const char* file;
+};
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.file;
+}
+class LevelFile : public Scene, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(LevelFile, ComesFromThePackTable) {
+    const FileCase& c = GetParam();
+    GameState& gs = GameState::getInstance();
+    gs.gameType = c.type;
+    gs.levelPack = c.pack;
+    gs.currentLevel = 3;
+    gs.currentLevel2 = 4;
+    gs.currentMarathonLevel = 2;
+    gs.currentOriginalsLevel = 5;
+    gs.currentOriginalsLevel2 = 6;
+    EXPECT_EQ(GameScene::levelFileName(), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, LevelFile,
+    ::testing::Values(FileCase{GameType::Levels, 1, "Level3.tmx"},
+                      FileCase{GameType::Levels, 2, "Level2-4.tmx"},
+                      FileCase{GameType::Levels, 3, "Level3.tmx"},
+                      FileCase{GameType::Marathon, 1, "MarathonLevel2.tmx"},
+                      FileCase{GameType::Marathon, 2, "MarathonLevel2.tmx"},
+                      FileCase{GameType::Originals, 1, "OriginalsLevel5.tmx"},
+                      FileCase{GameType::Originals, 2, "OriginalsLevel2-6.tmx"},
+                      FileCase{GameType::Originals, 0, "OriginalsLevel5.tmx"}));
+
 TEST_F(Scene, HiddenAndFloatingTilesAtLevelStart) {
     LevelText l = flat(40);
     l.extra = {{'h', 53}, {'f', 58}, {'F', 73u | QTMXLayer::kFlippedVertically}};
