@@ -92,10 +92,10 @@ GameScene* startLevel() {
 // often it is put back there, stars and all.
 void BM_PlayTick(benchmark::State& state) {
     GameScene* scene = startLevel();
-    GameScene::Snapshot start = scene->CaptureSnapshot();
+    GameScene::Snapshot start = scene->captureSnapshot();
     start.play.ballPosition.x = 1000 * 32.f;
     start.play.tapHeld = true;
-    scene->RestoreSnapshot(start);
+    scene->restoreSnapshot(start);
     eng::Director* d = eng::Director::getInstance();
     d->tick();
     int n = 0;
@@ -103,7 +103,7 @@ void BM_PlayTick(benchmark::State& state) {
         d->tick();
         if (++n == 3000) {
             n = 0;
-            scene->RestoreSnapshot(start);
+            scene->restoreSnapshot(start);
         }
     }
     // Still playing at the end, somewhere past the middle.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "app/AlertView.h"
 #include "app/QAdManager.h"
@@ -23,25 +22,19 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "game/BallSprite.h"
+#include "game/SceneStates.h"
 #include "game/ScoreText.h"
 #include "game/TapHint.h"
 #include "host/HostEvents.h"
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "progress/ProgressTables.h"
 
 using eng::Vec2;
 
 namespace {
 
-constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.f;
-// Marks the dust's closing frames, so a snapshot can say how far they have run.
-constexpr int kDustClosingTag = 0x4475;
-constexpr float kJumpAmplitude = 88.f;
-constexpr float kJumpRate = 1.325f;
-constexpr float kLongJumpRate = 1.2f;
-constexpr float kFallRate = 1.5f;
-constexpr float kSpeedRate = 1.5f;
 constexpr int kRepeatALot = 1000000;
 
 const char* const kEffects[] = {"BallJump.wav",    "YellowStarCollect.wav", "BlueStarCollect.wav",
@@ -79,39 +72,33 @@ bool hasBallStart(const QTMXLayer& layer) {
     return false;
 }
 
-}  // namespace
-
-const char* playEventName(PlayEvent::Kind kind) {
-    switch (kind) {
-        case PlayEvent::Kind::FirstTap:
-            return "first_tap";
-        case PlayEvent::Kind::Jump:
-            return "jump";
-        case PlayEvent::Kind::LongJump:
-            return "long_jump";
-        case PlayEvent::Kind::Land:
-            return "land";
-        case PlayEvent::Kind::Fall:
-            return "fall";
-        case PlayEvent::Kind::Turn:
-            return "turn";
-        case PlayEvent::Kind::Gravity:
-            return "gravity";
-        case PlayEvent::Kind::SpeedTarget:
-            return "speed_target";
-        case PlayEvent::Kind::YellowStar:
-            return "yellow_star";
-        case PlayEvent::Kind::BlueStar:
-            return "blue_star";
-        case PlayEvent::Kind::Crash:
-            return "crash";
-        case PlayEvent::Kind::Completed:
-            return "completed";
-        case PlayEvent::Kind::Unusable:
-            return "unusable";
+// The level layer as the rules see it; a rewritten cell is remembered for snapshots.
+class LayerGrid final : public CellGrid {
+  public:
+    LayerGrid(QTMXLayer& layer, std::vector<GameScene::ChangedCell>& changed)
+        : layer_(layer), changed_(changed) {}
+    std::uint32_t gidAt(int column, int row) const override {
+        return layer_.GetTileAt(cellAt(column, row));
     }
-    return "?";
-}
+    bool flippedVertically(int column, int row) const override {
+        const QTileSprite* sprite = layer_.GetTileSpriteAt(cellAt(column, row));
+        return sprite != nullptr && sprite->isFlippedY();
+    }
+    void setGid(int column, int row, std::uint32_t gid) override {
+        const std::uint32_t before = layer_.GetTileAt(cellAt(column, row));
+        layer_.SetTileAt(cellAt(column, row), gid);
+        changed_.push_back({column, row, before, gid});
+    }
+
+  private:
+    static Vec2 cellAt(int column, int row) {
+        return Vec2(static_cast<float>(column), static_cast<float>(row));
+    }
+    QTMXLayer& layer_;
+    std::vector<GameScene::ChangedCell>& changed_;
+};
+
+}  // namespace
 
 // --- creation ------------------------------------------------------------------------------
 
@@ -161,8 +148,8 @@ bool GameScene::init(const std::string& levelFile) {
     eng::TextureCache::getInstance().removeUnusedTextures();
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(themeName_ + "Foreground.plist");
 
-    BuildFurniture();
-    BuildActions();
+    buildFurniture();
+    buildActions();
 
     mask_.setText(eng::FileUtils::getInstance().getStringFromFile(themeName_ + "Collision.cdt"));
 
@@ -189,12 +176,12 @@ bool GameScene::init(const std::string& levelFile) {
     return true;
 }
 
-void GameScene::BuildFurniture() {
+void GameScene::buildFurniture() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const float W = win.width, H = win.height;
     const std::string font = themeName_ + "GameFont.fnt";
 
-    CreateBackground();
+    createBackground();
 
     ballNode_ = eng::Node::create();
     addChild(ballNode_, 2);
@@ -279,7 +266,7 @@ void GameScene::BuildFurniture() {
     ballNode_->addChild(flame_);
 }
 
-void GameScene::BuildActions() {
+void GameScene::buildActions() {
     dustAction_ = eng::RefPtr<eng::Action>(eng::Sequence::create(
         eng::Animate::create(framesAnimation("Dust", 1, 3, 0.1f)),
         eng::Repeat::create(eng::Animate::create(framesAnimation("Dust", 4, 6, 0.1f)),
@@ -288,45 +275,27 @@ void GameScene::BuildActions() {
         eng::RefPtr<eng::Action>(eng::Animate::create(framesAnimation("Dust", 3, 1, 0.1f)));
     flameAction_ = eng::RefPtr<eng::Action>(eng::Repeat::create(
         eng::Animate::create(framesAnimation("Flame", 1, 7, 0.1f)), kRepeatALot));
+    // The rules time the closing frames themselves: whether the dust shows is theirs.
+    field_.dustClosingSeconds =
+        static_cast<eng::FiniteTimeAction*>(reversedDustAction_.get())->getDuration();
 }
 
-std::string GameScene::LevelFileName() {
-    const GameState& gs = GameState::getInstance();
-    switch (gs.gameType) {
-        case GameType::Levels:
-            if (gs.levelPack == 2)
-                return std::string("Level2-") + std::to_string(gs.currentLevel2) + ".tmx";
-            return std::string("Level") + std::to_string(gs.currentLevel) + ".tmx";
-        case GameType::Marathon:
-            return std::string("MarathonLevel") + std::to_string(gs.currentMarathonLevel) + ".tmx";
-        case GameType::Originals:
-            if (gs.levelPack == 2)
-                return std::string("OriginalsLevel2-") + std::to_string(gs.currentOriginalsLevel2) +
-                       ".tmx";
-            return std::string("OriginalsLevel") + std::to_string(gs.currentOriginalsLevel) +
-                   ".tmx";
-    }
-    return std::string("Level") + std::to_string(gs.currentLevel) + ".tmx";
+std::string GameScene::levelFileName() {
+    GameState& gs = GameState::getInstance();
+    const progress::Pack& pack = progress::playedPack(gs.gameType, gs.levelPack);
+    return std::string(pack.play.levelFile) + std::to_string(gs.*pack.current) + ".tmx";
 }
 
 namespace {
 
 int currentLevelNumber() {
-    const GameState& gs = GameState::getInstance();
-    switch (gs.gameType) {
-        case GameType::Levels:
-            return gs.levelPack == 2 ? gs.currentLevel2 : gs.currentLevel;
-        case GameType::Marathon:
-            return gs.currentMarathonLevel;
-        case GameType::Originals:
-            return gs.levelPack == 2 ? gs.currentOriginalsLevel2 : gs.currentOriginalsLevel;
-    }
-    return gs.currentLevel;
+    GameState& gs = GameState::getInstance();
+    return gs.*progress::playedPack(gs.gameType, gs.levelPack).current;
 }
 
 }  // namespace
 
-std::string GameScene::CheckLevel(QTMXMap* map) {
+std::string GameScene::checkLevel(QTMXMap* map) {
     if (map == nullptr || map->getWidth() <= 0 || map->getHeight() <= 0)
         return "not a level map (no map element with a size)";
     if (!map->getBudgetProblem().empty()) return "too large: " + map->getBudgetProblem();
@@ -344,8 +313,8 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     GameState& gs = GameState::getInstance();
     const float ww = eng::Director::getInstance()->getWinSize().width;
 
-    // 1. The attempt's map and balls go.
-    play_.state = kIdle;
+    // The attempt's map and balls go.
+    changeState(kIdle);
     if (map_ != nullptr) {
         removeChild(map_, true);
         map_ = nullptr;
@@ -355,38 +324,34 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     balls_.clear();
     changed_.clear();
 
-    // 2.
     if (newLevel)
-        PrepareBackground(tiles::worldForTheme(themeName_), play_.backgroundVariant,
+        prepareBackground(tiles::worldForTheme(themeName_), play_.backgroundVariant,
                           play_.direction);
 
-    // 3.
     levelNumber_ = currentLevelNumber();
-    const std::string file = levelFileOverride_.empty() ? LevelFileName() : levelFileOverride_;
+    const std::string file = levelFileOverride_.empty() ? levelFileName() : levelFileOverride_;
     QTMXMap* map = QTMXMap::createWithTMXFile(file, themeName_ + "SpriteSheet.png");
 
     // A hand-edited save may hold any speed; such a game plays at the default.
     baseSpeed_ =
         gs.gameDifficulty >= 208.f && gs.gameDifficulty <= 272.f ? gs.gameDifficulty : 240.f;
 
-    const std::string unusable = CheckLevel(map);
+    const std::string unusable = checkLevel(map);
     if (!unusable.empty()) {
         eng::warn("level %s cannot be played: %s", file.c_str(), unusable.c_str());
-        Report(PlayEvent::Kind::Unusable, 0, 0, 0, 0.f, unusable);
+        report(PlayEvent::Kind::Unusable, 0, 0, 0, 0.f, unusable);
         // Back to the menu, progress untouched.
         FadeInGameFinished();
         return;
     }
 
-    // 4.
     play_.direction = 0;
     play_.gravity = 0;
     play_.yellowStars = 0;
     play_.blueStars = 0;
     if (map->hasProperty("StartDirection"))
-        play_.direction = std::atoi(map->getProperty("StartDirection").c_str());
+        play_.direction = rules::startDirection(map->getProperty("StartDirection"));
 
-    // 5.
     map_ = map;
     layer_ = map->getLayer("Level");
     tw_ = map->getTileWidth();
@@ -396,8 +361,14 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     mapH_ = layer_->getHeight();
     const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
     const int W = mapW_, H = mapH_;
+    field_.theme = theme_;
+    field_.baseSpeed = baseSpeed_;
+    field_.tileWidth = tw_;
+    field_.tileHeight = th_;
+    field_.columns = W;
+    field_.rows = H;
+    field_.mask = &mask_;
 
-    // 6.
     int ballNo = gs.ballNo;
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
     const auto ballFrame = [](int n, const char* side) {
@@ -442,9 +413,10 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
                         play_.direction == 0 ? -tw / 2.f : static_cast<float>(W) * tw + tw / 2.f,
                         y);
                 layer_->SetTileAt(cell, 0);
-                map->setPosition(
-                    play_.direction == 0 ? 0.f : ww - static_cast<float>(W) * tw,
-                    th * 5.f - th * static_cast<float>(H) + th * static_cast<float>(row));
+                play_.mapPosition =
+                    Vec2(play_.direction == 0 ? 0.f : ww - static_cast<float>(W) * tw,
+                         th * 5.f - th * static_cast<float>(H) + th * static_cast<float>(row));
+                map->setPosition(play_.mapPosition);
             } else if (tiles::isHiddenGid(gid)) {
                 if (QTileSprite* s = layer_->GetTileSpriteAt(cell)) s->setVisible(false);
             } else if (tiles::isFloatingGid(gid)) {
@@ -472,7 +444,6 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
         }
     }
 
-    // 7.
     play_.clock = 0.f;
     play_.airState = kRolling;
     play_.fallRemaining = 0.f;
@@ -482,8 +453,14 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     play_.targetSpeedFactor = 1.f;
     play_.speedChange = kSteady;
     play_.tapPending = false;
+    // The attempt's balls are new: upright, unturned; no dust or flame yet.
+    play_.backBallRotation = 0.f;
+    play_.backBallFlipped = false;
+    play_.dustVisible = false;
+    play_.dustClosing = -1.0;
+    play_.flameVisible = false;
 
-    // 8.-10.
+    // The running score and stars start from the levels before this one.
     play_.scoreBase = gs.GetScoreTillCurrentLevel();
     gs.levelScore = 0.f;
     scoreLabel_->setString(scoreText(play_.scoreBase));
@@ -493,7 +470,6 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     gs.levelStarCount = 0;
     starLabel_->setString(std::string(" ") + std::to_string(play_.starBase));
 
-    // 11.-13.
     addChild(map, 1);
     MoveGetReadyIn();
     if (play_.videoCountdown < 0.f) {
@@ -505,12 +481,14 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
 // --- the per-tick step ---------------------------------------------------------------------
 
 void GameScene::update(float dt) {
+    // The dust's closing frames run before the step, as the sprites' actions do.
+    if (rules::advanceDust(play_, field_, dt)) StopDustActions(nullptr);
     play_.videoCountdown -= dt;
     if (play_.state == kEnding) {
-        UpdateBackground(dt * 16.f);
+        updateBackground(dt * 16.f);
         return;
     }
-    if (play_.state == kPlaying && layer_ != nullptr) PlayStep(dt);
+    if (play_.state == kPlaying && layer_ != nullptr) playStep(dt);
     if (play_.state != kIdle && map_ != nullptr) {
         play_.clock += dt;
         const eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -525,188 +503,26 @@ void GameScene::update(float dt) {
     }
 }
 
-void GameScene::PlayStep(float dt) {
+void GameScene::playStep(float dt) {
     PlayState& p = play_;
-    const GameState& gs = GameState::getInstance();
-    const bool originals = gs.gameType == GameType::Originals;
-    const float speed = baseSpeed_;
-    const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
-    const int W = layer_->getWidth(), H = layer_->getHeight();
-    const float ww = eng::Director::getInstance()->getWinSize().width;
-
-    // 4. Score for the time played.
-    AddToScore((speed / 5.f + (speed - 208.f) / 3.f) * dt);
-
-    // 5. A held tap jumps whenever the ball is on its track; so does a tap that began and
-    // ended between two steps, which the held flag alone would miss.
-    const bool tapped = p.tapHeld || p.tapPending;
-    p.tapPending = false;
-    if (tapped && p.airState == kRolling) {
-        p.airState = kJumping;
-        p.jumpAngle = 0.f;
-        PlayEffect("BallJump.wav");
-        Report(PlayEvent::Kind::Jump);
-    }
-
-    // 6. The speed factor moves towards its target.
-    const float rate = kSpeedRate * dt * (originals ? 2.f : 1.f);
-    if (p.speedChange == kAccelerating) {
-        p.speedFactor += rate;
-        if (p.speedFactor > p.targetSpeedFactor) {
-            p.speedFactor = p.targetSpeedFactor;
-            p.speedChange = kSteady;
-        }
-    } else if (p.speedChange == kDecelerating) {
-        p.speedFactor -= rate;
-        if (p.speedFactor < p.targetSpeedFactor) {
-            p.speedFactor = p.targetSpeedFactor;
-            p.speedChange = kSteady;
-        }
-    }
-
-    // 7. Advance.
-    if (p.direction == 0)
-        p.ballPosition.x += speed * dt * p.speedFactor;
-    else
-        p.ballPosition.x -= speed * dt * p.speedFactor;
-
-    // 8. Air phase.
-    float o = 0.f;
-    bool landedInAir = false;
-    const auto hideDust = [this] {
-        if (dust_->isVisible()) {
-            dust_->stopAllActions();
-            dust_->setVisible(false);
-        }
-    };
-    if (p.airState == kJumping || p.airState == kLongJumping) {
-        const bool jumping = p.airState == kJumping;
-        p.jumpAngle += speed * dt * (jumping ? kJumpRate : kLongJumpRate);
-        if (p.jumpAngle > 180.f) {
-            p.airState = kRolling;
-            p.jumpAngle = 0.f;
-            p.jumpHeight = 0.f;
-            landedInAir = true;
-        } else {
-            p.jumpHeight = roundHalfAway(std::sin(p.jumpAngle * kDegreesToRadians) *
-                                         kJumpAmplitude * (jumping ? 1.f : 2.f));
-            if (p.gravity != 0) p.jumpHeight = -p.jumpHeight;
-        }
-        hideDust();
-    } else if (p.airState == kFalling) {
-        hideDust();
-        const float fall = speed * dt * kFallRate;
-        p.fallRemaining -= fall;
-        p.ballPosition.y += p.gravity == 0 ? fall : -fall;
-        if (p.fallRemaining < 0.f) {
-            o = p.fallRemaining;
-            p.ballPosition.y = th * 0.5f + th * std::floor(p.ballPosition.y / th);
-            p.airState = kRolling;
-            p.fallRemaining = 0.f;
-            landedInAir = true;
-        }
-    } else if (p.speedFactor > 1.f && !dust_->isVisible()) {
-        StartDustAnimation();
-    }
-
-    // 9. The cells around the ball. Remainders are taken with floor, so positions above
-    // the map (a long jump from row 0) measure their overlaps the same way as inside it.
-    const float a = p.ballPosition.x - tw / 2.f;
-    const int u = static_cast<int>(std::floor(a / tw));
-    const float l = a - tw * std::floor(a / tw);
-    const float b = p.ballPosition.y - p.jumpHeight - th / 2.f;
-    const float q = b - th * std::floor(b / th);
-    const int r = static_cast<int>(std::floor(b / th));
-    int upper = r, lower = r + 1;
-    if (q == 0.f && p.gravity != 0) {
-        upper = r - 1;
-        lower = r;
-    }
-    const int ballRow = p.gravity == 0 ? upper : lower;
-    const int supportRow = p.gravity == 0 ? lower : upper;
-    const int ua = l > tw / 8.f ? u + 1 : u;
-
-    // 10.-13.
-    [&] {
-        if (p.direction == 0) {
-            if (u < 0) return;
-            if (u >= W) {
-                LevelCompleted();
-                return;
-            }
-        } else {
-            if (ua >= W) return;
-            if (u <= -2) {
-                LevelCompleted();
-                return;
-            }
-        }
-        if (p.gravity == 0 && lower >= H) {
-            Crash(u, lower);
-            return;
-        }
-        if (p.gravity != 0 && upper < 0) {
-            Crash(u, upper);
-            return;
-        }
-        if (!(u >= 0 && ua <= W - 2)) return;
-
-        const float L = p.direction == 0 ? l : (l > 0.f ? tw - l : 0.f);
-        const float S = p.gravity == 0 ? q : (q > 0.f ? th - q : q);
-        const int rear = p.direction == 0 ? u : ua;
-        const int front = p.direction == 0 ? ua : u;
-        const int columns[4] = {rear, front, rear, front};
-        const int rows[4] = {ballRow, ballRow, supportRow, supportRow};
-        bool solid[4] = {false, false, false, false};
-        for (int probe = 0; probe < 4; ++probe) {
-            const std::uint32_t gid = layer_->GetTileAt(
-                Vec2(static_cast<float>(columns[probe]), static_cast<float>(rows[probe])));
-            const int kind = tiles::kindForGid(theme_, gid);
-            solid[probe] = tiles::isSolidKind(kind);
-            probeColumn_ = columns[probe];
-            probeRow_ = rows[probe];
-            if (ApplyTile(probe, columns[probe], rows[probe], gid, kind, L, S, o) == CellWork::End)
-                return;
-        }
-        if (p.airState == kRolling &&
-            ((L <= tw / 2.f && !solid[2]) || (L >= tw / 2.f && !solid[3]))) {
-            const float overshoot = std::fabs(o);
-            p.ballPosition.y += p.gravity == 0 ? overshoot : -overshoot;
-            StartFall(th - overshoot);
-        }
-    }();
-    if (landedInAir && p.airState == kRolling && p.state == kPlaying) Report(PlayEvent::Kind::Land);
-
-    // 14. Camera.
-    const float mapWidth = static_cast<float>(W) * tw;
-    float v;
-    if (p.direction == 0) {
-        v = p.ballPosition.x > tw * 4.f ? tw * 4.f - p.ballPosition.x : 0.f;
-        v = std::max(v, ww - mapWidth);
-    } else {
-        if (p.ballPosition.x < mapWidth - 4.f * tw) {
-            v = tw * 11.f - p.ballPosition.x;
-            if (ww == 568.f) v += tw * 2.75f;
-        } else {
-            v = ww - mapWidth;
-        }
-        v = std::min(v, 0.f);
-    }
-
-    // 15. The map moves under the ball; the backdrop follows.
+    field_.originals = GameState::getInstance().gameType == GameType::Originals;
+    field_.windowWidth = eng::Director::getInstance()->getWinSize().width;
     const float oldX = map_->getPositionX();
-    UpdateBackground((v - oldX) * dt * 5.f);
-    map_->setPosition(v,
-                      th * 4.5f + (p.ballPosition.y - th * static_cast<float>(H)) - p.jumpHeight);
 
-    // 16. The ball's pictures.
+    LayerGrid grid(*layer_, changed_);
+    cues_.clear();
+    rules::step(p, field_, grid, dt, cues_);
+    for (const PlayCue& cue : cues_) applyCue(cue);
+
+    // The map moves under the ball; the backdrop follows.
+    updateBackground((p.mapPosition.x - oldX) * dt * 5.f);
+    map_->setPosition(p.mapPosition);
+
+    // The ball's pictures.
     for (auto& ball : balls_) {
-        ball->setPosition(roundHalfAway(p.ballPosition.x + v), roundHalfAway(ball->getPositionY()));
-        if (ball->rolls) {
-            const float turn = 2.f * speed * p.speedFactor * dt;
-            const bool forward = (p.direction == 0) == (p.gravity == 0);
-            ball->setRotation(ball->getRotation() + (forward ? turn : -turn));
-        }
+        ball->setPosition(roundHalfAway(p.ballPosition.x + p.mapPosition.x),
+                          roundHalfAway(ball->getPositionY()));
+        if (ball->rolls) ball->setRotation(p.backBallRotation);
         const Vec2 at = ball->getPosition();
         if (dust_->isVisible()) {
             dust_->setFlippedY(p.gravity != 0);
@@ -723,138 +539,63 @@ void GameScene::PlayStep(float dt) {
     }
 }
 
-// --- tile effects --------------------------------------------------------------------------
-
-GameScene::CellWork GameScene::ApplyTile(int probe, int column, int row, std::uint32_t gid,
-                                         int kind, float L, float S, float o) {
-    PlayState& p = play_;
-    const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
-    if (kind == tiles::kYellowStar || kind == tiles::kBlueStar) {
-        CollectStar(column, row, kind);
-        return CellWork::Next;
-    }
-    if (tiles::isMaskedObstacle(kind)) return MaskedObstacle(probe, gid, L, S);
-    if (tiles::isBlock(kind)) return Block(probe, kind, S);
-    if (tiles::isHazard(kind)) {
-        if (((probe == 1 || probe == 3) && L >= tw / 2.f) || (probe == 2 && L <= tw / 2.f)) {
-            Crash(column, row);
-            return CellWork::End;
-        }
-        return CellWork::Next;
-    }
-    if ((tiles::isTurnLeft(kind) && p.direction == 0) ||
-        (tiles::isTurnRight(kind) && p.direction == 1)) {
-        p.direction = 1 - p.direction;
-        PlayEffect("DirectionSign.wav");
-        Report(PlayEvent::Kind::Turn, column, row, p.direction);
-        return CellWork::Next;
-    }
-    if (tiles::isSpeedUp(kind)) {
-        if (p.speedChange == kSteady && p.targetSpeedFactor < 2.f) SpeedUp();
-        return CellWork::Next;
-    }
-    if (tiles::isSpeedDown(kind)) {
-        if (p.speedChange == kSteady && p.targetSpeedFactor > 1.f) SpeedDown();
-        return CellWork::Next;
-    }
-    if (tiles::isGravitySwitch(kind)) {
-        if (L >= 16.f) {
-            QTileSprite* sprite =
-                layer_->GetTileSpriteAt(Vec2(static_cast<float>(column), static_cast<float>(row)));
-            const bool flipped = sprite != nullptr && sprite->isFlippedY();
-            if ((!flipped && p.gravity == 0) || (flipped && p.gravity != 0)) {
-                p.gravity = p.gravity == 0 ? 1 : 0;
-                for (auto& ball : balls_)
-                    if (ball->flipsWithGravity) ball->setFlippedY(!ball->isFlippedY());
-                FoldJump();
-                PlayEffect("GravityChange.wav");
-                Report(PlayEvent::Kind::Gravity, column, row, p.gravity);
+void GameScene::applyCue(const PlayCue& cue) {
+    switch (cue.kind) {
+        case PlayCue::Kind::Points:
+            AddToScore(cue.value);
+            break;
+        case PlayCue::Kind::Sound:
+            playEffect(cue.sound);
+            break;
+        case PlayCue::Kind::Report:
+            if (observer_) {
+                PlayEvent e = cue.event;
+                e.tick = eng::Director::getInstance()->getTickCount();
+                observer_(e);
             }
-        }
-        if (probe == 3) {
-            FoldJump();
-            if (p.airState != kFalling) StartFall(th + o);
-            return CellWork::End;
-        }
-        return CellWork::Next;
+            break;
+        case PlayCue::Kind::DustStart:
+            StartDustAnimation();
+            break;
+        case PlayCue::Kind::DustClose:
+            closeDust(0.f);
+            break;
+        case PlayCue::Kind::DustHide:
+            StopDustActions(nullptr);
+            break;
+        case PlayCue::Kind::FlameIn:
+            flame_->stopAllActions();
+            flame_->setOpacity(0);
+            flame_->setVisible(true);
+            flame_->runAction(eng::FadeIn::create(0.5f));
+            flame_->runAction(flameAction_->clone());
+            break;
+        case PlayCue::Kind::FlameOut:
+            flame_->runAction(
+                eng::Sequence::create(eng::FadeOut::create(0.5f),
+                                      eng::CallFuncN::create(this, &GameScene::StopFlameActions)));
+            break;
+        case PlayCue::Kind::StarTaken:
+            showStarTaken(cue.column, cue.row, cue.detail);
+            break;
+        case PlayCue::Kind::GravityFlip:
+            for (auto& ball : balls_)
+                if (ball->flipsWithGravity) ball->setFlippedY(!ball->isFlippedY());
+            break;
+        case PlayCue::Kind::Crash:
+            RunCollideAnimation();
+            break;
+        case PlayCue::Kind::Complete:
+            LevelCompleted();
+            break;
     }
-    return CellWork::Next;
 }
 
-GameScene::CellWork GameScene::MaskedObstacle(int probe, std::uint32_t gid, float L, float S) {
-    const PlayState& p = play_;
-    const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
-    if (probe == 3 && S == 0.f && p.jumpAngle == 0.f) {
-        if (L >= tw / 2.f) return Crash(probeColumn_, probeRow_), CellWork::End;
-        return CellWork::Next;
-    }
-    const bool frontCell = probe == 1 || probe == 3;
-    const float n = std::floor((frontCell ? L : tw - L) / 2.f);
-    const bool rightOfLeftEdge = (p.direction == 0) == frontCell;
-    const float W2 = tw / 2.f, H2 = th / 2.f;
-    const Vec2 tile = CollisionMask::tileOrigin(tiles::maskTileForGid(theme_, gid), tw_, th_);
-    const Vec2 ball = CollisionMask::tileOrigin(1, tw_, th_);
-    Vec2 size, ballStart, tileStart;
-    size.x = n;
-    ballStart.x = ball.x + (rightOfLeftEdge ? W2 - n : 0.f);
-    tileStart.x = rightOfLeftEdge ? tile.x : tile.x + W2 - n;
-    if (probe <= 1) {
-        const float m = std::floor((th - S) / 2.f);
-        size.y = m;
-        ballStart.y = ball.y;
-        tileStart.y = tile.y + H2 - m;
-    } else {
-        const float k = std::floor(S / 2.f);
-        size.y = k;
-        ballStart.y = ball.y + H2 - k;
-        tileStart.y = tile.y;
-    }
-    if (CheckCollision(size, ballStart, tileStart))
-        return Crash(probeColumn_, probeRow_), CellWork::End;
-    return CellWork::Next;
-}
+// --- tile effects in the picture -------------------------------------------------------------
 
-GameScene::CellWork GameScene::Block(int probe, int kind, float S) {
-    PlayState& p = play_;
-    const float th = static_cast<float>(th_);
-    bool landed = false, crashed = false, longJump = false;
-    if (p.jumpAngle > 90.f) {
-        p.airState = kRolling;
-        p.ballPosition.y = th * 0.5f + th * std::floor((p.ballPosition.y - p.jumpHeight) / th);
-        p.jumpAngle = 0.f;
-        p.jumpHeight = 0.f;
-        landed = true;
-        Report(PlayEvent::Kind::Land);
-    } else {
-        if ((probe == 1 && S == 0.f) || p.jumpAngle > 0.f) {
-            Crash(probeColumn_, probeRow_);
-            crashed = true;
-        }
-        if (!crashed && p.airState != kRolling) return CellWork::Next;
-    }
-    if (!crashed && p.airState == kRolling && tiles::isLongJumpBlock(kind) && p.state == kPlaying) {
-        p.airState = kLongJumping;
-        p.jumpAngle = 0.f;
-        PlayEffect("BallLongJump.wav");
-        Report(PlayEvent::Kind::LongJump);
-        longJump = true;
-    }
-    return landed || crashed || longJump ? CellWork::End : CellWork::Next;
-}
-
-void GameScene::CollectStar(int column, int row, int kind) {
-    PlayState& p = play_;
+void GameScene::showStarTaken(int column, int row, int value) {
     GameState& gs = GameState::getInstance();
-    const bool yellow = kind == tiles::kYellowStar;
     const Vec2 cell(static_cast<float>(column), static_cast<float>(row));
-    const std::uint32_t before = layer_->GetTileAt(cell);
-    const std::uint32_t collected = static_cast<std::uint32_t>(yellow ? tiles::kCollectedYellowStar
-                                                                      : tiles::kCollectedBlueStar);
-    layer_->SetTileAt(cell, collected);
-    changed_.push_back({column, row, before, collected});
-    const int value = yellow ? 1 : 5;
-    (yellow ? p.yellowStars : p.blueStars) += 1;
-
     if (QTileSprite* sprite = layer_->GetTileSpriteAt(cell)) {
         const float th = static_cast<float>(th_);
         const float up = sprite->isFlippedY() ? -1.f : 1.f;
@@ -865,11 +606,8 @@ void GameScene::CollectStar(int column, int row, int kind) {
                                eng::MoveBy::create(0.5f, Vec2(0.f, up * th * 1.5f))),
             eng::CallFuncN::create(this, &GameScene::StarFadeFinished)));
     }
-    AddToScore(static_cast<float>(value * 25));
     gs.levelStarCount += value;
-    starLabel_->setString(std::string(" ") + std::to_string(p.starBase + gs.levelStarCount));
-    PlayEffect(yellow ? "YellowStarCollect.wav" : "BlueStarCollect.wav");
-    Report(yellow ? PlayEvent::Kind::YellowStar : PlayEvent::Kind::BlueStar, column, row, value);
+    starLabel_->setString(std::string(" ") + std::to_string(play_.starBase + gs.levelStarCount));
 }
 
 void GameScene::StarFadeFinished(eng::Node* node) {
@@ -878,84 +616,21 @@ void GameScene::StarFadeFinished(eng::Node* node) {
     node->stopAllActions();
 }
 
-void GameScene::SpeedUp() {
-    PlayState& p = play_;
-    const bool originals = GameState::getInstance().gameType == GameType::Originals;
-    for (int pass = 0;; ++pass) {
-        p.targetSpeedFactor += 0.5f;
-        p.speedChange = kAccelerating;
-        if (p.targetSpeedFactor == 1.5f && !dust_->isVisible()) {
-            StartDustAnimation();
-            if (originals && pass == 0) continue;
-        } else {
-            flame_->stopAllActions();
-            flame_->setOpacity(0);
-            flame_->setVisible(true);
-            flame_->runAction(eng::FadeIn::create(0.5f));
-            flame_->runAction(flameAction_->clone());
-        }
-        break;
-    }
-    PlayEffect("BallSpeedUp.wav");
-    Report(PlayEvent::Kind::SpeedTarget, 0, 0, 0, p.targetSpeedFactor);
-}
-
-void GameScene::SpeedDown() {
-    PlayState& p = play_;
-    const bool originals = GameState::getInstance().gameType == GameType::Originals;
-    for (int pass = 0;; ++pass) {
-        p.targetSpeedFactor -= 0.5f;
-        p.speedChange = kDecelerating;
-        if (p.targetSpeedFactor == 1.f) {
-            CloseDust(0.f);
-        } else {
-            flame_->runAction(
-                eng::Sequence::create(eng::FadeOut::create(0.5f),
-                                      eng::CallFuncN::create(this, &GameScene::StopFlameActions)));
-            if (originals && pass == 0) continue;
-        }
-        break;
-    }
-    PlayEffect("BallSpeedDown.wav");
-    Report(PlayEvent::Kind::SpeedTarget, 0, 0, 0, p.targetSpeedFactor);
-}
-
-void GameScene::FoldJump() {
-    PlayState& p = play_;
-    if (p.airState != kJumping && p.airState != kLongJumping) return;
-    p.ballPosition.y -= p.jumpHeight;
-    p.jumpAngle = 0.f;
-    p.jumpHeight = 0.f;
-    p.airState = kRolling;
-}
-
-void GameScene::StartFall(float remaining) {
-    play_.airState = kFalling;
-    play_.fallRemaining = remaining;
-    Report(PlayEvent::Kind::Fall);
-}
-
-void GameScene::Crash(int column, int row) {
-    Report(PlayEvent::Kind::Crash, column, row);
-    RunCollideAnimation();
-}
-
 bool GameScene::CheckCollision(const Vec2& size, const Vec2& ballStart,
                                const Vec2& tileStart) const {
     return mask_.collides(size, ballStart, tileStart);
 }
 
-void GameScene::CloseDust(float elapsed) {
+void GameScene::closeDust(float elapsed) {
+    // The frames only: when they end the rules hide the dust (rules::advanceDust).
     dust_->stopAllActions();
-    eng::Action* closing = dust_->runAction(
-        eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(reversedDustAction_->clone()),
-                              eng::CallFuncN::create(this, &GameScene::StopDustActions)));
-    if (closing == nullptr) return;
-    closing->setTag(kDustClosingTag);
-    if (elapsed > 0.f) closing->step(elapsed);
+    eng::Action* closing = dust_->runAction(reversedDustAction_->clone());
+    if (closing != nullptr && elapsed > 0.f) closing->step(elapsed);
 }
 
 void GameScene::StartDustAnimation() {
+    play_.dustVisible = true;
+    play_.dustClosing = -1.0;
     dust_->stopAllActions();
     dust_->setVisible(true);
     dust_->setSpriteFrame("Dust1.png");
@@ -964,6 +639,8 @@ void GameScene::StartDustAnimation() {
 
 void GameScene::StopDustActions(eng::Node* node) {
     (void)node;
+    play_.dustVisible = false;
+    play_.dustClosing = -1.0;
     dust_->stopAllActions();
     dust_->setVisible(false);
 }
@@ -977,9 +654,9 @@ void GameScene::StopFlameActions(eng::Node* node) {
 // --- crash ---------------------------------------------------------------------------------
 
 void GameScene::RunCollideAnimation() {
-    play_.state = kCrashed;
-    dust_->stopAllActions();
-    dust_->setVisible(false);
+    changeState(kCrashed);
+    StopDustActions(nullptr);
+    play_.flameVisible = false;
     flame_->stopAllActions();
     flame_->setVisible(false);
     bool first = true;
@@ -995,7 +672,7 @@ void GameScene::RunCollideAnimation() {
         first = false;
     }
     if (balls_.empty()) BallCollideFinished(nullptr);
-    PlayEffect("BallCollide.wav");
+    playEffect("BallCollide.wav");
 }
 
 void GameScene::BallCollideFinished(eng::Node* node) {
@@ -1016,7 +693,7 @@ void GameScene::FailedFadeInFinished(eng::Node* node) {
 // --- get ready, input, leaving -------------------------------------------------------------
 
 void GameScene::MoveGetReadyIn() {
-    play_.state = kGetReady;
+    changeState(kGetReady);
     if (hint_) hint_->Show(levelNumber_ == 1);
     readyLogo_->stopAllActions();
     readyLogo_->setScale(1.5f);
@@ -1033,7 +710,7 @@ void GameScene::MoveGetReadyIn() {
 
 void GameScene::GetReadyMoveInFinished(eng::Node* node) {
     (void)node;
-    if (play_.state == kGetReady) play_.state = kWaiting;
+    changeState(kWaiting);
 }
 
 void GameScene::GetReadyMoveOutFinished(eng::Node* node) {
@@ -1042,7 +719,7 @@ void GameScene::GetReadyMoveOutFinished(eng::Node* node) {
     readyLogo_->setVisible(false);
     foreground_->setVisible(false);
     fadeLayer_->setVisible(false);
-    if (play_.state == kWaiting) play_.state = kPlaying;
+    changeState(kPlaying);
 }
 
 bool GameScene::inPauseArea(const Vec2& point) const {
@@ -1058,7 +735,7 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
         case kPlaying:
             play_.touchPoint = point;
             if (inPauseArea(point)) {
-                OpenPauseMenu();
+                openPauseMenu();
             } else if (play_.state == kPlaying) {
                 play_.tapHeld = true;
                 play_.tapPending = true;
@@ -1066,7 +743,7 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
                 readyLogo_->runAction(eng::Sequence::create(
                     eng::FadeOut::create(0.25f),
                     eng::CallFuncN::create(this, &GameScene::GetReadyMoveOutFinished)));
-                Report(PlayEvent::Kind::FirstTap);
+                report(PlayEvent::Kind::FirstTap);
             }
             break;
         case kEnding:
@@ -1094,10 +771,10 @@ void GameScene::onKeyReleased(int keyCode) {
     // The back key and the pad's Start both pause; Start resumes from the pause menu, which
     // answers it itself (the dialog takes every key while it is up).
     if (leaving_ || (keyCode != eng::kKeyBack && keyCode != eng::kKeyPause)) return;
-    if (!eng::Director::getInstance()->isPaused()) OpenPauseMenu();
+    if (!eng::Director::getInstance()->isPaused()) openPauseMenu();
 }
 
-void GameScene::OpenPauseMenu() {
+void GameScene::openPauseMenu() {
     eng::Director::getInstance()->pause();
     play_.tapHeld = false;
     play_.tapPending = false;
@@ -1120,10 +797,10 @@ void GameScene::FadeInGameFinished() {
 void GameScene::ExitGameFadeInFinished(eng::Node* node) {
     (void)node;
     unscheduleUpdate();
-    ReturnToMenu();
+    returnToMenu();
 }
 
-void GameScene::ReturnToMenu() {
+void GameScene::returnToMenu() {
     eng::Director* director = eng::Director::getInstance();
     if (const auto& maker = menuSceneMaker()) {
         if (eng::Scene* menu = maker()) {
@@ -1167,12 +844,12 @@ void GameScene::onExit() {
 
 // --- helpers -------------------------------------------------------------------------------
 
-void GameScene::PlayEffect(const char* file) const {
+void GameScene::playEffect(const char* file) const {
     if (GameState::getInstance().playSound)
         eng::Audio::get().playEffect(file, false, 1.f, 0.f, 1.f);
 }
 
-void GameScene::Report(PlayEvent::Kind kind, int column, int row, int detail, float value,
+void GameScene::report(PlayEvent::Kind kind, int column, int row, int detail, float value,
                        std::string text) {
     if (hint_) {
         if (kind == PlayEvent::Kind::FirstTap) hint_->Tapped();
@@ -1192,7 +869,13 @@ void GameScene::Report(PlayEvent::Kind kind, int column, int row, int detail, fl
     observer_(e);
 }
 
-void GameScene::RefreshLabels() {
+bool GameScene::changeState(State to) {
+    if (!sceneTransitionAllowed(play_.state, to)) return false;
+    play_.state = to;
+    return true;
+}
+
+void GameScene::refreshLabels() {
     const GameState& gs = GameState::getInstance();
     scoreLabel_->setString(scoreText(std::trunc(play_.scoreBase + roundHalfAway(gs.levelScore))));
     starLabel_->setString(std::string(" ") + std::to_string(play_.starBase + gs.levelStarCount));
@@ -1202,29 +885,17 @@ void GameScene::RefreshLabels() {
 
 // --- snapshots -----------------------------------------------------------------------------
 
-GameScene::Snapshot GameScene::CaptureSnapshot() const {
+GameScene::Snapshot GameScene::captureSnapshot() const {
     Snapshot s;
     s.play = play_;
     const GameState& gs = GameState::getInstance();
     s.play.levelScore = gs.levelScore;
     s.play.levelStarCount = gs.levelStarCount;
-    if (map_ != nullptr) s.play.mapPosition = map_->getPosition();
-    if (!balls_.empty()) {
-        s.play.backBallRotation = balls_.front()->getRotation();
-        s.play.backBallFlipped = balls_.front()->isFlippedY();
-    }
-    s.play.dustVisible = dust_->isVisible();
-    s.play.flameVisible = flame_->isVisible();
-    s.play.dustClosing = -1.f;
-    if (const auto* closing =
-            dynamic_cast<const eng::ActionInterval*>(dust_->getActionByTag(kDustClosingTag));
-        closing != nullptr && !closing->isDone())
-        s.play.dustClosing = static_cast<float>(closing->getElapsed());
     s.cells = changed_;
     return s;
 }
 
-void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
+void GameScene::restoreSnapshot(const Snapshot& snapshot) {
     if (layer_ == nullptr) return;
     const float tw = static_cast<float>(tw_), th = static_cast<float>(th_);
     const auto resetCell = [&](const ChangedCell& c, std::uint32_t gid, bool visible) {
@@ -1268,13 +939,14 @@ void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
         if (ball->rolls) ball->setRotation(play_.backBallRotation);
         if (ball->flipsWithGravity) ball->setFlippedY(play_.backBallFlipped);
     }
-    if (play_.dustVisible && play_.dustClosing >= 0.f) {
-        dust_->setVisible(true);
-        CloseDust(play_.dustClosing);
+    dust_->stopAllActions();
+    dust_->setVisible(play_.dustVisible);
+    if (play_.dustVisible && play_.dustClosing >= 0.0) {
+        closeDust(static_cast<float>(play_.dustClosing));
     } else if (play_.dustVisible) {
-        StartDustAnimation();
-    } else
-        StopDustActions(nullptr);
+        dust_->setSpriteFrame("Dust1.png");
+        dust_->runAction(dustAction_->clone());
+    }
     flame_->stopAllActions();
     flame_->setOpacity(255);
     flame_->setVisible(play_.flameVisible);
@@ -1296,5 +968,5 @@ void GameScene::RestoreSnapshot(const Snapshot& snapshot) {
         }
         completionPending_ = completionFirst_ = completionEarnsToken_ = false;
     }
-    RefreshLabels();
+    refreshLabels();
 }

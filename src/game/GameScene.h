@@ -2,16 +2,17 @@
 // The scene layer the game is played in: one instance from the moment play starts until
 // the player leaves, playing level after level of the chosen game type and pack.
 //
-// Files: GameScene.cpp builds the scene, starts levels, runs the per-tick motion, the
-// tile effects and the pixel test, and handles input; GameSceneCompletion.cpp holds scoring,
-// completion and the endings, GameSceneAnimations.cpp the block animations,
-// GameScenePause.cpp the pause menu and its confirmations; GameSceneBackdrop.cpp is where
-// the backdrop is created and scrolled.
+// Files: GameScene.cpp builds the scene, starts levels, runs the rules' per-tick step
+// (game/PlayRules.h) and turns its cues into sprites, sounds and state changes, and handles
+// input; GameSceneCompletion.cpp holds scoring, completion and the endings,
+// GameSceneAnimations.cpp the block animations, GameScenePause.cpp the pause menu and its
+// confirmations; GameSceneBackdrop.cpp is where the backdrop is created and scrolled.
 //
 // Everything the play changes lives in two places, so a level tool can branch from any
-// moment: PlayState (a plain copyable struct) and the cells the play rewrote (collected
-// stars). CaptureSnapshot / RestoreSnapshot copy both; the level's own tiles, animations
-// of hidden and floating tiles and the scene's furniture are rebuilt only by a level start.
+// moment: PlayState (the rules' plain copyable struct) and the cells the play rewrote
+// (collected stars). captureSnapshot / restoreSnapshot copy both; the level's own tiles,
+// animations of hidden and floating tiles and the scene's furniture are rebuilt only by a
+// level start.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 #include "game/CollisionMask.h"
+#include "game/PlayRules.h"
 #include "game/TileKinds.h"
 
 namespace eng {
@@ -39,88 +41,11 @@ class TapHint;
 class QTMXLayer;
 class QTMXMap;
 
-// What a level run reports: one entry per moment worth a line.
-struct PlayEvent {
-    enum class Kind {
-        FirstTap,     // play starts (the tap that dismisses "Ready")
-        Jump,         // a jump starts
-        LongJump,     // a long jump starts
-        Land,         // a jump or fall ends on the track
-        Fall,         // a fall starts
-        Turn,         // the direction flips; detail: the new direction
-        Gravity,      // gravity reverses; detail: the new gravity
-        SpeedTarget,  // the target speed factor changes; value: the new target
-        YellowStar,   // a star is collected; cell: where
-        BlueStar,
-        Crash,      // cell: what was hit (or the row left through)
-        Completed,  // the level is completed
-        Unusable,   // the level file cannot be played; text: why
-    };
-    Kind kind = Kind::FirstTap;
-    std::uint64_t tick = 0;   // the director's tick count
-    eng::Vec2 ball;           // the ball's map position (pixels, y down from the top)
-    int column = 0, row = 0;  // the cell, where the kind names one
-    int detail = 0;
-    float value = 0.f;
-    std::string text;
-};
-const char* playEventName(PlayEvent::Kind kind);
-
-class GameScene : public eng::Layer {
+class GameScene : public eng::Layer, public PlayPhases {
   public:
-    // Scene states.
-    enum State : std::int32_t {
-        kIdle = 0,
-        kPlaying = 1,
-        kWaiting = 2,
-        kCompleted = 3,
-        kCrashed = 4,
-        kEnding = 5,
-        kGetReady = 6,
-    };
-    // Air states.
-    enum AirState : std::int32_t { kRolling = 0, kJumping = 1, kLongJumping = 2, kFalling = 3 };
-    // Speed changes.
-    enum SpeedChange : std::int32_t { kSteady = 0, kAccelerating = 1, kDecelerating = 2 };
+    // The play state and the phase names are the rules' (game/PlayRules.h).
+    using PlayState = ::PlayState;
 
-    // Everything the play mutates apart from the layer's cells; plain data, cheap to copy.
-    struct PlayState {
-        std::int32_t state = kIdle;
-        std::int32_t direction = 0;
-        std::int32_t gravity = 0;
-        std::int32_t airState = kRolling;
-        float fallRemaining = 0.f;
-        float jumpAngle = 0.f;
-        float jumpHeight = 0.f;
-        float speedFactor = 1.f;
-        float targetSpeedFactor = 1.f;
-        std::int32_t speedChange = kSteady;
-        eng::Vec2 ballPosition;
-        bool tapHeld = false;
-        // A touch began since the last step: it jumps once even if it ended in between.
-        bool tapPending = false;
-        eng::Vec2 touchPoint;
-        float clock = 0.f;
-        std::int32_t backgroundVariant = 1;
-        float scoreBase = 0.f;
-        std::int32_t starBase = 0;
-        std::int32_t yellowStars = 0;
-        std::int32_t blueStars = 0;
-        float videoCountdown = 150.f;
-        std::int32_t dialogKind = 0;
-        // The level's running score and stars, kept in GameState while playing.
-        float levelScore = 0.f;
-        std::int32_t levelStarCount = 0;
-        // Where the map node stands, and how the sprites that show the play stand.
-        eng::Vec2 mapPosition;
-        float backBallRotation = 0.f;
-        bool backBallFlipped = false;
-        bool dustVisible = false;
-        bool flameVisible = false;
-        // How far the dust's closing frames have run (-1: not closing). Whether the dust
-        // still shows decides how far the next speed-up sign goes in the Originals.
-        float dustClosing = -1.f;
-    };
     // A cell the play rewrote: its gid at level start and now.
     struct ChangedCell {
         int column = 0;
@@ -151,9 +76,9 @@ class GameScene : public eng::Layer {
     static void setMenuSceneMaker(std::function<eng::Scene*()> maker);
     // Why a map cannot be played ("" when it can): no "Level" layer, no ball start, a
     // zero cell size.
-    static std::string CheckLevel(QTMXMap* map);
+    static std::string checkLevel(QTMXMap* map);
     // The level file for the game type, pack and current level of GameState.
-    static std::string LevelFileName();
+    static std::string levelFileName();
 
     // --- level start ------------------------------------------------------------------
     void PrepareAndStartLevel(bool newLevel);
@@ -161,8 +86,9 @@ class GameScene : public eng::Layer {
     // --- per-tick step and its parts --------------------------------------------------
     void update(float dt) override;
     void StartDustAnimation();
-    // Runs the dust's closing frames, `elapsed` seconds in, then hides it.
-    void CloseDust(float elapsed);
+    // Runs the dust's closing frames, `elapsed` seconds in; the rules hide the dust when
+    // they end (rules::advanceDust).
+    void closeDust(float elapsed);
     void StopDustActions(eng::Node* node);
     void StopFlameActions(eng::Node* node);
     void RunCollideAnimation();
@@ -221,8 +147,8 @@ class GameScene : public eng::Layer {
     // --- play state -------------------------------------------------------------------
     const PlayState& getPlayState() const { return play_; }
     // Brings the sprites, labels and GameState in line with the captured moment.
-    Snapshot CaptureSnapshot() const;
-    void RestoreSnapshot(const Snapshot& snapshot);
+    Snapshot captureSnapshot() const;
+    void restoreSnapshot(const Snapshot& snapshot);
     const std::vector<ChangedCell>& getChangedCells() const { return changed_; }
 
     // Called for every reported moment of play (level runner, tools, tests).
@@ -266,41 +192,39 @@ class GameScene : public eng::Layer {
     friend struct eng::Creation;
 
   private:
-    enum class CellWork { Next, End };
+    // The scene's phase changes here only, along the transitions of
+    // sceneTransitionAllowed (game/SceneStates.h); false (and no change) for any other.
+    // restoreSnapshot alone puts back a whole moment, phase included.
+    bool changeState(State to);
 
-    // Steps of the per-tick motion while playing.
-    void PlayStep(float dt);
+    // Steps of the per-tick motion while playing: the rules' step, then what its cues ask
+    // of the picture, the sound and the scene, then the camera.
+    void playStep(float dt);
+    void applyCue(const PlayCue& cue);
+    void showStarTaken(int column, int row, int value);
 
-    void BuildFurniture();
-    void BuildActions();
-    // Part of the step: the four probes and what their tiles do.
-    CellWork ApplyTile(int probe, int column, int row, std::uint32_t gid, int kind, float L,
-                       float S, float o);
-    CellWork MaskedObstacle(int probe, std::uint32_t gid, float L, float S);
-    CellWork Block(int probe, int kind, float S);
-    void CollectStar(int column, int row, int kind);
-    void SpeedUp();
-    void SpeedDown();
-    void ToggleGravity();
-    void FoldJump();
-    void StartFall(float remaining);
-    void Crash(int column, int row);
-    void PlayEffect(const char* file) const;
-    void Report(PlayEvent::Kind kind, int column = 0, int row = 0, int detail = 0,
+    void buildFurniture();
+    void buildActions();
+    void playEffect(const char* file) const;
+    void report(PlayEvent::Kind kind, int column = 0, int row = 0, int detail = 0,
                 float value = 0.f, std::string text = {});
     // Pauses the engine, lets go of the held tap and opens the pause menu.
-    void OpenPauseMenu();
+    void openPauseMenu();
     // The menu scene replaces this one (or the director ends without a menu).
-    void ReturnToMenu();
-    void RefreshLabels();
+    void returnToMenu();
+    void refreshLabels();
     bool inPauseArea(const eng::Vec2& point) const;
     // The backdrop (GameSceneBackdrop.cpp).
-    void CreateBackground();
-    void PrepareBackground(int world, int variant, int direction);
-    void UpdateBackground(float delta);
+    void createBackground();
+    void prepareBackground(int world, int variant, int direction);
+    void updateBackground(float delta);
 
     PlayState play_;
     std::vector<ChangedCell> changed_;
+    // The attempt's facts for the rules, and the cues of the step under way (kept to reuse
+    // their storage).
+    PlayField field_;
+    std::vector<PlayCue> cues_;
 
     // Level and settings of the attempt.
     std::string levelFileOverride_;
@@ -309,9 +233,9 @@ class GameScene : public eng::Layer {
     float baseSpeed_ = 240.f;
     int levelNumber_ = 1;
     int tw_ = 0, th_ = 0, mapW_ = 0, mapH_ = 0;
+    // On the way to the menu: beside the phase, since an ending keeps scrolling while the
+    // scene fades out, and nothing started after this point may finish.
     bool leaving_ = false;
-    // The cell the probe being handled looks at.
-    int probeColumn_ = 0, probeRow_ = 0;
 
     CollisionMask mask_;
 
@@ -349,12 +273,14 @@ class GameScene : public eng::Layer {
     std::function<void(const PlayEvent&)> observer_;
 
     // A completed level whose bookkeeping is still to come, and what its completion
-    // earns: decided once, when the level is completed (GameSceneCompletion.cpp).
+    // earns: decided once, when the level is completed (GameSceneCompletion.cpp). Beside
+    // the phase rather than in it: an exit during the "Completed" logo makes the scene idle
+    // first and then still does the bookkeeping.
     bool completionPending_ = false;
     bool completionFirst_ = false;
     bool completionEarnsToken_ = false;
     std::function<void(const CompletionReport&)> completionObserver_;
     // Stops what a leaving scene must not finish: the logos' and the crash's call-backs
     // (GameScenePause.cpp).
-    void StopPendingSequences();
+    void stopPendingSequences();
 };

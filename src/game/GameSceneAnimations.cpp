@@ -9,6 +9,7 @@
 
 #include "engine/Types.h"
 #include "game/GameScene.h"
+#include "game/TileKinds.h"
 #include "map/QTMXLayer.h"
 #include "map/QTileSprite.h"
 
@@ -38,9 +39,10 @@ bool within(std::uint32_t g, std::uint32_t first, std::uint32_t last) {
 // One speed-up set of "Futuristic": stills s0, s0 + 1, s1, s1 + 1 with their two frames
 // each, frame A at aFirst / aSecond and frame B two gids further. Returns the new gid, or
 // 0 when the cell stays.
-std::uint32_t speedUpFrame(std::uint32_t g, int f, std::uint32_t s0, std::uint32_t s1,
-                           std::uint32_t aFirst, std::uint32_t aSecond,
+std::uint32_t speedUpFrame(std::uint32_t g, int f, const tiles::SpeedSignGids& set,
                            const std::int32_t (&stills)[19]) {
+    const std::uint32_t s0 = set.firstStill, s1 = set.secondStill;
+    const std::uint32_t aFirst = set.firstFrames, aSecond = set.secondFrames;
     const bool still = g == s0 || g == s0 + 1 || g == s1 || g == s1 + 1;
     const bool firstFrames = within(g, aFirst, aFirst + 3);
     const bool secondFrames = within(g, aSecond, aSecond + 3);
@@ -68,8 +70,9 @@ std::uint32_t speedUpFrame(std::uint32_t g, int f, std::uint32_t s0, std::uint32
 
 // One speed-down set: still s and frame s + d swap, for the four pairs (s0, s0 + 1,
 // s1, s1 + 1). Returns the new gid, or 0 when the cell stays.
-std::uint32_t speedDownFrame(std::uint32_t g, int f, std::uint32_t s0, std::uint32_t s1,
-                             std::uint32_t frame0, std::uint32_t frame1) {
+std::uint32_t speedDownFrame(std::uint32_t g, int f, const tiles::SpeedSignGids& set) {
+    const std::uint32_t s0 = set.firstStill, s1 = set.secondStill;
+    const std::uint32_t frame0 = set.firstFrames, frame1 = set.secondFrames;
     const auto pair = [&](std::uint32_t still, std::uint32_t frame) -> std::uint32_t {
         if (f == 0 && (g == still || g == still + 1)) return frame + (g - still);
         if (f == 1 && (g == frame || g == frame + 1)) return still + (g - frame);
@@ -106,48 +109,68 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
                 if (QTileSprite* s = layer_->GetTileSpriteAt(cell)) s->setRotation(turn);
             };
 
-            // 1. Every theme.
-            if (g == 2 || g == 3) {
+            // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
+            const auto hazardFrame = [&](const tiles::GidRange& hazards) {
+                const std::uint32_t first = hazards.first;
+                return first + (g - first) / tiles::kHazardFrames * tiles::kHazardFrames + hazard;
+            };
+            const bool star = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+                              g == static_cast<std::uint32_t>(tiles::kBlueStar);
+            if (star) {
                 spin();
-            } else if (within(g, 15, 17)) {
+            } else if (tiles::kLongJumpBlockGids.contains(g)) {
                 layer_->SetTileAt(cell, longJump);
-            } else if (within(g, 21, 50)) {
-                layer_->SetTileAt(cell, 21 + (g - 21) / 10 * 10 + hazard);
+            } else if (tiles::kHazardGids.contains(g)) {
+                layer_->SetTileAt(cell, hazardFrame(tiles::kHazardGids));
             }
 
-            // 2. The second backdrop's hazards.
-            if (alternateHazards && within(g, 121, 150))
-                layer_->SetTileAt(cell, 121 + (g - 121) / 10 * 10 + hazard);
+            // The second backdrop's hazards cycle the same way.
+            if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
+                layer_->SetTileAt(cell, hazardFrame(tiles::kAlternateHazardGids));
 
             if (!futuristic) continue;
-            // 3. "Futuristic".
-            if (g == 2 || within(g, 121, 123) || g == 3 || within(g, 124, 126)) {
-                const bool yellow = g == 2 || within(g, 121, 123);
+            // "Futuristic": stars, masked obstacles and speed signs change frames.
+            const bool yellow = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+                                tiles::kFuturisticYellowStarGids.contains(g);
+            const bool obstacle1 = tiles::kMaskedObstacleGids.contains(g);
+            const bool obstacle2 = tiles::kFuturisticObstacleSecondGids.contains(g);
+            const bool obstacle3 = tiles::kFuturisticObstacleThirdGids.contains(g);
+            if (yellow || g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
+                tiles::kFuturisticBlueStarGids.contains(g)) {
+                // Frame 0 is the star itself; frames 1 to 3 are its turning pictures.
+                const tiles::GidRange& frames =
+                    yellow ? tiles::kFuturisticYellowStarGids : tiles::kFuturisticBlueStarGids;
                 if (starFrame != 0) {
                     spin();
-                    layer_->SetTileAt(
-                        cell, (yellow ? 120u : 123u) + static_cast<std::uint32_t>(starFrame));
+                    layer_->SetTileAt(cell,
+                                      frames.first - 1 + static_cast<std::uint32_t>(starFrame));
                 } else {
-                    layer_->SetTileAt(cell, yellow ? 2u : 3u);
+                    layer_->SetTileAt(cell, static_cast<std::uint32_t>(yellow ? tiles::kYellowStar
+                                                                              : tiles::kBlueStar));
                 }
-            } else if (within(g, 4, 14) || within(g, 127, 148)) {
+            } else if (obstacle1 || obstacle2 || obstacle3) {
                 // Each frame steps to the next only in its own phase, so a frame lasts two
                 // phases of 0.1 s and the three make a 0.6 s cycle.
-                if (obstacleFrame == 2 && within(g, 4, 14))
-                    layer_->SetTileAt(cell, g + 123);
-                else if (obstacleFrame == 1 && within(g, 127, 137))
-                    layer_->SetTileAt(cell, g + 11);
-                else if (obstacleFrame == 0 && within(g, 138, 148))
-                    layer_->SetTileAt(cell, g - 134);
+                if (obstacleFrame == 2 && obstacle1)
+                    layer_->SetTileAt(cell, g - tiles::kMaskedObstacleGids.first +
+                                                tiles::kFuturisticObstacleSecondGids.first);
+                else if (obstacleFrame == 1 && obstacle2)
+                    layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleSecondGids.first +
+                                                tiles::kFuturisticObstacleThirdGids.first);
+                else if (obstacleFrame == 0 && obstacle3)
+                    layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleThirdGids.first +
+                                                tiles::kMaskedObstacleGids.first);
             } else if (const std::uint32_t up1 =
-                           speedUpFrame(g, speedUp, 65, 80, 151, 166, kSpeedUpFirst)) {
+                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids, kSpeedUpFirst)) {
                 layer_->SetTileAt(cell, up1);
             } else if (const std::uint32_t up2 =
-                           speedUpFrame(g, speedUp, 67, 82, 155, 170, kSpeedUpSecond)) {
+                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2, kSpeedUpSecond)) {
                 layer_->SetTileAt(cell, up2);
-            } else if (const std::uint32_t down1 = speedDownFrame(g, speedDown, 69, 84, 159, 174)) {
+            } else if (const std::uint32_t down1 =
+                           speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {
                 layer_->SetTileAt(cell, down1);
-            } else if (const std::uint32_t down2 = speedDownFrame(g, speedDown, 71, 86, 161, 176)) {
+            } else if (const std::uint32_t down2 =
+                           speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids2)) {
                 layer_->SetTileAt(cell, down2);
             }
         }

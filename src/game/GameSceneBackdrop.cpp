@@ -5,16 +5,16 @@
 #include "background/BackgroundNode.h"
 #include "game/GameScene.h"
 
-void GameScene::CreateBackground() {
+void GameScene::createBackground() {
     background_ = BackgroundNode::create();
     addChild(background_, 0);
 }
 
-void GameScene::PrepareBackground(int world, int variant, int direction) {
+void GameScene::prepareBackground(int world, int variant, int direction) {
     if (auto* bg = static_cast<BackgroundNode*>(background_))
         bg->PrepareBackground(static_cast<Worlds>(world), variant, direction);
 }
 
-void GameScene::UpdateBackground(float delta) {
+void GameScene::updateBackground(float delta) {
     if (auto* bg = static_cast<BackgroundNode*>(background_)) bg->UpdateBackground(delta);
 }

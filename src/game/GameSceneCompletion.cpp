@@ -25,6 +25,7 @@
 #include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "progress/ProgressTables.h"
 
 namespace {
 
@@ -32,73 +33,8 @@ namespace {
 constexpr int kEndingTextZ = 50;
 constexpr float kEndingScrollSeconds = 60.f;
 
-// The level fields, size and reporting numbers of the pack being played.
-struct Pack {
-    int* current = nullptr;
-    int* highest = nullptr;
-    int size = 0;
-    int tokenInterval = 10;
-    int leaderboard = 0;
-    const char* endingFile = "";
-};
-
-Pack packOf(GameState& gs) {
-    switch (gs.gameType) {
-        case GameType::Levels:
-            if (gs.levelPack == 2)
-                return {&gs.currentLevel2, &gs.highestLevel2, GameState::levelCount2, 10, 3,
-                        "Ending2.txt"};
-            return {&gs.currentLevel, &gs.highestLevel, GameState::levelCount, 10, 5,
-                    "Ending1.txt"};
-        case GameType::Marathon:
-            return {&gs.currentMarathonLevel,
-                    &gs.highestMarathonLevel,
-                    GameState::marathonLevelCount,
-                    2,
-                    4,
-                    "EndingMarathon1.txt"};
-        case GameType::Originals:
-            if (gs.levelPack == 2)
-                return {&gs.currentOriginalsLevel2,
-                        &gs.highestOriginalsLevel2,
-                        GameState::originalsLevelCount2,
-                        10,
-                        2,
-                        "EndingOriginals2.txt"};
-            return {&gs.currentOriginalsLevel,
-                    &gs.highestOriginalsLevel,
-                    GameState::originalsLevelCount,
-                    10,
-                    1,
-                    "EndingOriginals1.txt"};
-    }
-    return {};
-}
-
-// The achievement that completing level L of the pack being played earns (0: none).
-int levelAchievement(const GameState& gs, int level) {
-    switch (gs.gameType) {
-        case GameType::Levels:
-            if (gs.levelPack == 2) return level == 35 ? 9 : 0;
-            switch (level) {
-                case 15:
-                    return 13;
-                case 30:
-                    return 5;
-                case 45:
-                    return 14;
-                case 65:
-                    return 12;
-                default:
-                    return 0;
-            }
-        case GameType::Marathon:
-            return level == 1 ? 6 : level == 2 ? 10 : level == 3 ? 11 : 0;
-        case GameType::Originals:
-            if (gs.levelPack == 2) return level == 25 ? 8 : 0;
-            return level == 60 ? 7 : 0;
-    }
-    return 0;
+const progress::Pack& packOf(const GameState& gs) {
+    return progress::playedPack(gs.gameType, gs.levelPack);
 }
 
 // The sequence of a notice that shows briefly over the "Completed" logo.
@@ -126,16 +62,17 @@ void GameScene::LevelCompleted() {
     if (completionPending_ || (play_.state != kPlaying && play_.state != kWaiting)) return;
     GameState& gs = GameState::getInstance();
 
-    // 1.
+    // The ball's effects stop with the play.
     QAdManager::getInstance()->setBannerVisible(true);
-    dust_->stopAllActions();
-    dust_->setVisible(false);
+    StopDustActions(nullptr);
+    play_.flameVisible = false;
     flame_->stopAllActions();
     flame_->setVisible(false);
-    play_.state = kCompleted;
+    changeState(kCompleted);
     completionPending_ = true;
 
-    // 2.
+    // "Completed" arrives as "Ready" did, over a darkening screen; its end does the
+    // bookkeeping.
     completedLogo_->stopAllActions();
     completedLogo_->setOpacity(0);
     completedLogo_->setScale(1.5f);
@@ -150,12 +87,12 @@ void GameScene::LevelCompleted() {
     fadeLayer_->stopAllActions();
     fadeLayer_->runAction(eng::FadeIn::create(0.5f));
 
-    // 3. Whether this is the level's first completion is decided here, once: the notice,
+    // Whether this is the level's first completion is decided here, once: the notice,
     // the token and its achievement all follow from the same answer.
-    const Pack pack = packOf(gs);
-    const int level = pack.current != nullptr ? *pack.current : 0;
-    completionFirst_ = pack.highest != nullptr && *pack.highest < level + 1;
-    completionEarnsToken_ = completionFirst_ && level > 0 && level % pack.tokenInterval == 0;
+    const progress::Pack& pack = packOf(gs);
+    const int level = gs.*pack.current;
+    completionFirst_ = gs.*pack.highest < level + 1;
+    completionEarnsToken_ = completionFirst_ && level > 0 && level % pack.play.tokenInterval == 0;
     if (completionEarnsToken_) {
         for (eng::Node* notice :
              {static_cast<eng::Node*>(earnedLabel_), static_cast<eng::Node*>(earnedIcon_)}) {
@@ -164,9 +101,9 @@ void GameScene::LevelCompleted() {
             notice->setVisible(true);
             notice->runAction(noticeSequence());
         }
-        PlayEffect("BlueStarCollect.wav");
+        playEffect("BlueStarCollect.wav");
     }
-    Report(PlayEvent::Kind::Completed);
+    report(PlayEvent::Kind::Completed);
 }
 
 void GameScene::LevelCompletedFinished(eng::Node* node) {
@@ -182,14 +119,15 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
         done.achievements.push_back(id);
     };
 
-    // 1.
+    // The logo and the notice have done their part.
     completedLogo_->setVisible(false);
     foreground_->setVisible(false);
     earnedLabel_->setVisible(false);
     earnedIcon_->setVisible(false);
 
-    // 2.
-    if (gs.gameType == GameType::Levels) {
+    // The attempt's stars, then the level itself, may earn achievements.
+    const progress::Pack& pack = packOf(gs);
+    if (pack.play.starAchievements) {
         if (play_.yellowStars >= 20) {
             reportAchievement(1);
             if (play_.yellowStars >= 40) reportAchievement(2);
@@ -200,48 +138,44 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
         }
     }
 
-    // 3.
-    const Pack pack = packOf(gs);
-    const int level = pack.current != nullptr ? *pack.current : 0;
-    if (const int n = levelAchievement(gs, level); n != 0) reportAchievement(n);
+    const int level = gs.*pack.current;
+    if (const int n = progress::levelAchievement(pack, level); n != 0) reportAchievement(n);
 
-    // 4. The attempt's result replaces the level's earlier one, better or not. It reaches
-    // the disk with the progress and the token in step 6's one save.
+    // The attempt's result replaces the level's earlier one, better or not. It reaches the
+    // disk with the progress and the token in the one save below.
     gs.RecordCurrentLevelResult();
     done.level = level;
     done.storedScore = gs.levelScore;
     done.storedStars = gs.levelStarCount;
 
-    // 5.
-    if (pack.current != nullptr) {
-        *pack.current = level + 1;
-        if (completionFirst_) {
-            if (*pack.highest < level + 1) *pack.highest = level + 1;
-            if (completionEarnsToken_) {
-                gs.AddTokens(1);
-                done.tokenEarned = true;
-                if (gs.gameType == GameType::Levels && gs.levelPack != 2) reportAchievement(15);
-            }
+    // On to the next level; a first completion raises the highest and may earn a token.
+    gs.*pack.current = level + 1;
+    if (completionFirst_) {
+        if (gs.*pack.highest < level + 1) gs.*pack.highest = level + 1;
+        if (completionEarnsToken_) {
+            gs.AddTokens(1);
+            done.tokenEarned = true;
+            if (pack.play.tokenAchievement != 0) reportAchievement(pack.play.tokenAchievement);
         }
     }
     completionFirst_ = completionEarnsToken_ = false;
     done.tokenCount = gs.tokenCount;
     done.nextLevel = level + 1;
 
-    // 6.
+    // Kept at once; the next level draws a new backdrop variant.
     gs.SaveSettings();
     play_.backgroundVariant = eng::Random::getInstance().nextInt(1, 2);
 
-    // 7.
-    done.leaderboard = std::string(host::leaderboardId(pack.leaderboard));
+    // The pack's total goes to its leaderboard.
+    done.leaderboard = std::string(host::leaderboardId(pack.play.leaderboard));
     // The service takes a 32-bit score: a hand-edited total beyond it is sent as its end.
     done.leaderboardScore = static_cast<int>(
         std::clamp<long long>(wholeScore(gs.GetTotalScore()), INT32_MIN, INT32_MAX));
     board->ReportScore(done.leaderboardScore, done.leaderboard);
 
-    // 8. Not while the scene is on its way to the menu: the progress is kept, nothing
-    // new starts.
-    done.ending = pack.current == nullptr || level + 1 > pack.size;
+    // The next level or the ending follows; not while the scene is on its way to the menu: the
+    // progress is kept, nothing new starts.
+    done.ending = level + 1 > pack.lastLevel;
     if (completionObserver_) completionObserver_(done);
     if (leaving_ || play_.state != kCompleted) return;
     if (done.ending)
@@ -251,7 +185,7 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
 }
 
 void GameScene::RunGameCompleted() {
-    play_.state = kEnding;
+    changeState(kEnding);
     if (map_ != nullptr) map_->setVisible(false);
     for (auto& ball : balls_) ball->setVisible(false);
     for (eng::Node* n : {static_cast<eng::Node*>(scoreLabel_), static_cast<eng::Node*>(levelLabel_),
@@ -272,7 +206,7 @@ void GameScene::StartScrollingText(eng::Node* node) {
         endingText_ = nullptr;
     }
     GameState& gs = GameState::getInstance();
-    ScrollEndingText(packOf(gs).endingFile);
+    ScrollEndingText(packOf(gs).play.endingFile);
 }
 
 void GameScene::ScrollEndingText(const std::string& file) {

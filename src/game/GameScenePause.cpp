@@ -118,9 +118,9 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
             if (button == host::kAlertNegative) {
                 ShowPauseMenu();
             } else {
-                play_.state = kIdle;
+                changeState(kIdle);
                 director->resume();
-                StopPendingSequences();
+                stopPendingSequences();
                 FadeInGameFinished();
             }
             break;
@@ -129,7 +129,7 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
     }
 }
 
-void GameScene::StopPendingSequences() {
+void GameScene::stopPendingSequences() {
     // A level completed just before the exit keeps its result; the next level does not
     // start (LevelCompletedFinished sees the scene idle).
     if (completionPending_) {

@@ -203,7 +203,7 @@ std::string checkLevelFile(const std::string& file) {
     if (!fs::is_regular_file(file, ec) && !files.isFileExist(file))
         return file + ": no such level file";
     eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(file, ""));
-    const std::string why = GameScene::CheckLevel(map.get());
+    const std::string why = GameScene::checkLevel(map.get());
     return why.empty() ? std::string() : file + ": " + why;
 }
 

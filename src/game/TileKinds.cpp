@@ -24,10 +24,13 @@ bool in(std::uint32_t g, std::uint32_t lo, std::uint32_t hi) {
 }
 
 int futuristicKind(std::uint32_t g) {
-    if (in(g, 121, 123)) return kYellowStar;
-    if (in(g, 124, 126)) return kBlueStar;
-    if (in(g, 127, 137)) return static_cast<int>(g) - 123;
-    if (in(g, 138, 148)) return static_cast<int>(g) - 134;
+    if (kFuturisticYellowStarGids.contains(g)) return kYellowStar;
+    if (kFuturisticBlueStarGids.contains(g)) return kBlueStar;
+    if (kFuturisticObstacleSecondGids.contains(g))
+        return static_cast<int>(g - kFuturisticObstacleSecondGids.first +
+                                kMaskedObstacleGids.first);
+    if (kFuturisticObstacleThirdGids.contains(g))
+        return static_cast<int>(g - kFuturisticObstacleThirdGids.first + kMaskedObstacleGids.first);
     if (g == 65 || g == 66 || g == 80 || g == 81 || in(g, 151, 154) || in(g, 166, 169)) return 65;
     if (g == 67 || g == 68 || g == 82 || g == 83 || in(g, 155, 158) || in(g, 170, 173)) return 67;
     if (g == 69 || g == 70 || g == 84 || g == 85 || g == 159 || g == 160 || g == 174 || g == 175)

@@ -23,6 +23,34 @@ inline constexpr int kBlueStar = 3;
 inline constexpr int kCollectedYellowStar = 60;
 inline constexpr int kCollectedBlueStar = 75;
 
+// Groups of gids on the sheets, first to last: what the animations exchange within and the
+// translation reads back.
+struct GidRange {
+    std::uint32_t first, last;
+    constexpr bool contains(std::uint32_t g) const { return g >= first && g <= last; }
+};
+inline constexpr GidRange kMaskedObstacleGids{4, 14};
+inline constexpr GidRange kLongJumpBlockGids{15, 17};
+// Three hazards of kHazardFrames frames each.
+inline constexpr GidRange kHazardGids{21, 50};
+inline constexpr std::uint32_t kHazardFrames = 10;
+// "Doodle" and "Retro" with the second backdrop: the hazards' art.
+inline constexpr GidRange kAlternateHazardGids{121, 150};
+// "Futuristic": the stars' turning frames, and the masked obstacles' second and third frames.
+inline constexpr GidRange kFuturisticYellowStarGids{121, 123};
+inline constexpr GidRange kFuturisticBlueStarGids{124, 126};
+inline constexpr GidRange kFuturisticObstacleSecondGids{127, 137};
+inline constexpr GidRange kFuturisticObstacleThirdGids{138, 148};
+// "Futuristic" speed signs: a set's two still pairs (first set, second set) and where the
+// frames of each pair begin.
+struct SpeedSignGids {
+    std::uint32_t firstStill, secondStill, firstFrames, secondFrames;
+};
+inline constexpr SpeedSignGids kSpeedUpSignGids{65, 80, 151, 166};
+inline constexpr SpeedSignGids kSpeedUpSignGids2{67, 82, 155, 170};
+inline constexpr SpeedSignGids kSpeedDownSignGids{69, 84, 159, 174};
+inline constexpr SpeedSignGids kSpeedDownSignGids2{71, 86, 161, 176};
+
 // The kind a probe sees for a gid of the theme's sheet.
 int kindForGid(Theme theme, std::uint32_t gid);
 // The tile whose collision mask a masked obstacle uses: its kind for the "Futuristic"

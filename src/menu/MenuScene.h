@@ -47,37 +47,9 @@ class BackgroundNode;
 class MenuFocus;
 class QMenuItemSprite;
 
-class MenuScene : public eng::Layer, private MenuScreenHost {
+class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
   public:
-    // Transition codes (what MenuTapped builds).
-    enum Transition {
-        kToGameType = 1,
-        kToCredits = 2,
-        kToSettings = 3,
-        kSettingsToMain = 4,
-        kToStoreCategories = 5,
-        kStoreToMain = 6,
-        kToCategory = 7,
-        kCategoryToStore = 8,
-        kToNews = 9,
-        kNewsToMain = 10,
-        kGameTypeToMain = 11,
-        kToLevelSelection = 12,
-        kLevelSelectionToGameType = 13,
-        kToLevelPacks = 14,
-        kToOriginalsPacks = 15,
-    };
-    // Alert kinds (what an answer is taken for).
-    enum AlertKind {
-        kAlertNone = -1,
-        kAlertFreeStarsInfo = 0,
-        kAlertPrivacy = 1,
-        kAlertStoreInfo = 2,
-        kAlertBuy = 3,
-        kAlertScores = 4,
-        kAlertQuit = 5,
-        kAlertFreeStars = 6,
-    };
+    // The transition codes and alert kinds are MenuCodes' (progress/MenuCodes.h).
 
     // What the menu needs of the news feed, which lives above the menu; the application
     // sets it. Unset: no news.

@@ -22,6 +22,18 @@ const Pack* findSelectionPack(GameType gameType, int levelPack) {
     return findPack(gameType, gameType == GameType::Marathon ? 1 : levelPack);
 }
 
+const Pack& playedPack(GameType gameType, int levelPack) {
+    if (const Pack* p = findPack(gameType, levelPack == 2 ? 2 : 1)) return *p;
+    if (const Pack* p = findPack(gameType, 1)) return *p;
+    return kPacks[0];
+}
+
+int levelAchievement(const Pack& pack, int level) {
+    for (const LevelAchievement& a : pack.play.levelAchievements)
+        if (a.level != 0 && a.level == level) return a.number;
+    return 0;
+}
+
 int themeIndex(const std::string& name) {
     for (int i = 0; i < static_cast<int>(std::size(kThemes)); ++i)
         if (name == kThemes[i]) return i;

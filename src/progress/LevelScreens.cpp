@@ -9,19 +9,13 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "progress/GameState.h"
+#include "progress/MenuCodes.h"
 #include "progress/ProgressTables.h"
 #include "progress/ScreenMotion.h"
 
 using namespace eng;
 
 namespace {
-
-// The menu scene's codes that these screens use.
-constexpr int kToGameType = 1;
-constexpr int kToLevelSelection = 12;
-constexpr int kLevelSelectionToGameType = 13;
-constexpr int kToLevelPacks = 14;
-constexpr int kAlertNone = -1;
 
 constexpr float kSlide = 0.25f;
 
@@ -97,7 +91,7 @@ void LevelScreens::SecondPackTapped(bool originals) {
     host_.ScreenClick();
     GameState& g = GameState::getInstance();
     if (!(originals ? g.IsEvolutionUnlocked() : g.IsWiseUnlocked())) {
-        host_.ScreenDialog(kAlertNone, "Locked!",
+        host_.ScreenDialog(MenuCodes::kAlertNone, "Locked!",
                            originals ? "Sorry, you need to complete 'Beginning' level pack to "
                                        "unlock this level pack! :)"
                                      : "Sorry, you need to complete 'Novice' level pack to unlock "
@@ -111,7 +105,7 @@ void LevelScreens::SecondPackTapped(bool originals) {
         return;
     }
     MovePackMenuOut();
-    host_.ScreenChange(kToLevelSelection, 0.45f);
+    host_.ScreenChange(MenuCodes::kToLevelSelection, 0.45f);
 }
 
 void LevelScreens::FirstPackTapped(bool) {
@@ -119,14 +113,14 @@ void LevelScreens::FirstPackTapped(bool) {
     host_.ScreenClick();
     GameState::getInstance().levelPack = 1;
     MovePackMenuOut();
-    host_.ScreenChange(kToLevelSelection, 0.45f);
+    host_.ScreenChange(MenuCodes::kToLevelSelection, 0.45f);
 }
 
 void LevelScreens::PackBackTapped() {
     if (host_.ScreenLocked()) return;
     host_.ScreenClick();
     MovePackMenuOut();
-    host_.ScreenChange(kToGameType, 0.45f);
+    host_.ScreenChange(MenuCodes::kToGameType, 0.45f);
 }
 
 void LevelScreens::WiseTapped(Ref*) {
@@ -238,5 +232,6 @@ void LevelScreens::LevelsBackTapped(Ref*) {
     host_.ScreenClick();
     MoveLevelSelectionMenuOut();
     const bool levels = GameState::getInstance().gameType == GameType::Levels;
-    host_.ScreenChange(levels ? kToLevelPacks : kLevelSelectionToGameType, 0.65f);
+    host_.ScreenChange(levels ? MenuCodes::kToLevelPacks : MenuCodes::kLevelSelectionToGameType,
+                       0.65f);
 }

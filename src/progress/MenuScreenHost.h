@@ -10,6 +10,7 @@
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
+#include "progress/MenuCodes.h"
 
 namespace eng {
 class Label;
@@ -49,9 +50,11 @@ class MenuScreenHost {
     virtual bool ScreenLocked() const = 0;
     virtual bool SceneLeaving() const = 0;
     virtual void ScreenClick() const = 0;
-    // Records the transition code and builds that screen `delay` seconds later.
+    // Records the transition code (MenuCodes::Transition) and builds that screen `delay`
+    // seconds later.
     virtual void ScreenChange(int code, float delay) = 0;
-    // Opens a host alert after recording its kind as the pending dialog.
+    // Opens a host alert after recording its kind (MenuCodes::AlertKind) as the pending
+    // dialog.
     virtual void ScreenDialog(int kind, const std::string& title, const std::string& message,
                               const std::string& positive, const std::string& negative,
                               const std::string& neutral) = 0;

@@ -12,6 +12,27 @@
 
 namespace progress {
 
+// An achievement that completing one level of a pack earns.
+struct LevelAchievement {
+    int level = 0;   // 0: an unused entry
+    int number = 0;  // the achievement (host::achievementId)
+};
+
+// What playing a pack needs beyond its results: level N is levelFile + N + ".tmx"; a first
+// completion of every tokenInterval-th level earns a token (and tokenAchievement, when not
+// 0); the pack's total goes to leaderboard (host::leaderboardId); endingFile scrolls once
+// the last level is done; starAchievements: 1 and 2 (20 and 40 yellow stars in one
+// attempt), 3 and 4 (2 and 4 blue ones) are reported for its levels.
+struct PackPlay {
+    const char* levelFile;
+    int tokenInterval;
+    int leaderboard;
+    const char* endingFile;
+    int tokenAchievement;
+    bool starAchievements;
+    LevelAchievement levelAchievements[4];
+};
+
 // A pack of levels with per-level results under prefix + level + suffix.
 struct Pack {
     GameType gameType;
@@ -22,20 +43,26 @@ struct Pack {
     const char* scoreSuffix;
     const char* starSuffix;
     int lastLevel;
+    PackPlay play;
 };
 
 // Every pack, in the order the star ledger adds them up.
 inline constexpr Pack kPacks[] = {
     {GameType::Levels, 1, &GameState::currentLevel, &GameState::highestLevel, "ProgressiveLevel",
-     "Score", "Stars", GameState::levelCount},
+     "Score", "Stars", GameState::levelCount,
+     PackPlay{"Level", 10, 5, "Ending1.txt", 15, true, {{15, 13}, {30, 5}, {45, 14}, {65, 12}}}},
     {GameType::Levels, 2, &GameState::currentLevel2, &GameState::highestLevel2, "ProgressiveLevel",
-     "Score2", "Stars2", GameState::levelCount2},
+     "Score2", "Stars2", GameState::levelCount2,
+     PackPlay{"Level2-", 10, 3, "Ending2.txt", 0, true, {{35, 9}}}},
     {GameType::Marathon, 1, &GameState::currentMarathonLevel, &GameState::highestMarathonLevel,
-     "MarathonLevel", "Score", "Stars", GameState::marathonLevelCount},
+     "MarathonLevel", "Score", "Stars", GameState::marathonLevelCount,
+     PackPlay{"MarathonLevel", 2, 4, "EndingMarathon1.txt", 0, false, {{1, 6}, {2, 10}, {3, 11}}}},
     {GameType::Originals, 1, &GameState::currentOriginalsLevel, &GameState::highestOriginalsLevel,
-     "OriginalsLevel", "Score", "Stars", GameState::originalsLevelCount},
+     "OriginalsLevel", "Score", "Stars", GameState::originalsLevelCount,
+     PackPlay{"OriginalsLevel", 10, 1, "EndingOriginals1.txt", 0, false, {{60, 7}}}},
     {GameType::Originals, 2, &GameState::currentOriginalsLevel2, &GameState::highestOriginalsLevel2,
-     "OriginalsLevel", "Score2", "Stars2", GameState::originalsLevelCount2},
+     "OriginalsLevel", "Score2", "Stars2", GameState::originalsLevelCount2,
+     PackPlay{"OriginalsLevel2-", 10, 2, "EndingOriginals2.txt", 0, false, {{25, 8}}}},
 };
 
 // The pack a game type and pack number select, or null when they select none.
@@ -43,6 +70,11 @@ const Pack* findPack(GameType gameType, int levelPack);
 // The pack the level selection works on: as findPack, but Marathon's one pack whatever
 // the pack number.
 const Pack* findSelectionPack(GameType gameType, int levelPack);
+// The pack a game plays: the second only when the pack number is 2 (a hand-edited number
+// plays the first), Marathon's one pack whatever the number. Never null.
+const Pack& playedPack(GameType gameType, int levelPack);
+// The achievement completing `level` of the pack earns, or 0.
+int levelAchievement(const Pack& pack, int level);
 
 // The themes by their stored index.
 inline constexpr const char* kThemes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};

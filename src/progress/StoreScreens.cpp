@@ -14,7 +14,9 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "host/HostEvents.h"
 #include "progress/GameState.h"
+#include "progress/MenuCodes.h"
 #include "progress/QPayment.h"
 #include "progress/ScreenMotion.h"
 #include "progress/StoreItem.h"
@@ -22,17 +24,6 @@
 using namespace eng;
 
 namespace {
-
-// The menu scene's codes and dialog kinds that the store uses.
-constexpr int kStoreToMain = 6;
-constexpr int kToCategory = 7;
-constexpr int kCategoryToStore = 8;
-constexpr int kAlertNone = -1;
-constexpr int kAlertFreeStarsInfo = 0;
-constexpr int kAlertStoreInfo = 2;
-constexpr int kAlertBuy = 3;
-constexpr int kAlertFreeStars = 6;
-constexpr int kAnswerPositive = 2;
 
 constexpr float kSlide = 0.25f;
 
@@ -137,14 +128,14 @@ void StoreScreens::CategoryTapped(Ref* sender) {
     host_.ThemeChanged() = false;
     host_.StoreItemElement() = first;
     MoveStoreCategoriesMenuOut();
-    host_.ScreenChange(kToCategory, 0.65f);
+    host_.ScreenChange(MenuCodes::kToCategory, 0.65f);
 }
 
 void StoreScreens::StoreBackTapped(Ref*) {
     if (host_.ScreenLocked()) return;
     host_.ScreenClick();
     MoveStoreCategoriesMenuOut();
-    host_.ScreenChange(kStoreToMain, 0.65f);
+    host_.ScreenChange(MenuCodes::kStoreToMain, 0.65f);
 }
 
 void StoreScreens::FreeStarsTapped(Ref*) {
@@ -154,11 +145,11 @@ void StoreScreens::FreeStarsTapped(Ref*) {
     const bool wall = host_.OfferWallAvailable();
     if (video || wall)
         host_.ScreenDialog(
-            kAlertFreeStars, "Free Stars!",
+            MenuCodes::kAlertFreeStars, "Free Stars!",
             "You can earn free stars by watching video ads, would you like to do so?",
             video ? "Watch Video Ad" : "", "Cancel", wall ? "OfferWall" : "");
     else
-        host_.ScreenDialog(kAlertFreeStarsInfo, "Free Stars!",
+        host_.ScreenDialog(MenuCodes::kAlertFreeStarsInfo, "Free Stars!",
                            "Apologies, there are no current offers available at the moment!", "Ok",
                            "", "");
 }
@@ -356,7 +347,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
     tinyxml2::XMLElement* element = host_.StoreItemElement();
     if (host_.SceneLeaving() || !element || !selectBuyLabel_ || !IsItemScreenLive()) return;
     // One confirmation at a time: a second "Buy" while it is open is refused.
-    if (pendingPurchase_ && host_.PendingDialog() == kAlertBuy) return;
+    if (pendingPurchase_ && host_.PendingDialog() == MenuCodes::kAlertBuy) return;
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
     const bool buy = selectBuyLabel_->getString() == "Buy";
@@ -377,7 +368,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
     if (!item.IsBuyable()) return;
     host_.ScreenClick();
     if (state.GetAvailableStarCount() < item.price) {
-        host_.ScreenDialog(kAlertStoreInfo, "Insufficient Star!",
+        host_.ScreenDialog(MenuCodes::kAlertStoreInfo, "Insufficient Star!",
                            "You don't have enough star to buy this item. You can collect more "
                            "stars by playing or can buy additional stars from the store!",
                            "Ok", "", "");
@@ -385,7 +376,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
     }
     pendingPurchase_ = element;
     host_.ScreenDialog(
-        kAlertBuy, "Purchase confirmation!",
+        MenuCodes::kAlertBuy, "Purchase confirmation!",
         "Would you like to buy '" + item.text1 + "' in exchange for '" + item.text2 + "'?", "Yes",
         "No", "");
 }
@@ -393,7 +384,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
 void StoreScreens::AnswerPurchase(int answer) {
     tinyxml2::XMLElement* element = pendingPurchase_;
     pendingPurchase_ = nullptr;
-    if (answer != kAnswerPositive || !element || !IsItemScreenLive()) return;
+    if (answer != host::kAlertPositive || !element || !IsItemScreenLive()) return;
     Buy(element);
 }
 
@@ -422,14 +413,14 @@ void StoreScreens::CategoryBackTapped(Ref*) {
         return;
     }
     MoveCategoryMenuOut();
-    host_.ScreenChange(kCategoryToStore, 0.65f);
+    host_.ScreenChange(MenuCodes::kCategoryToStore, 0.65f);
 }
 
 void StoreScreens::RewardCallback(int stars) {
     if (stars <= 0) return;
     GameState::getInstance().BuyStars(stars);
     playEffect("BlueStarCollect.wav");
-    host_.ScreenDialog(kAlertNone, "Free Stars!",
+    host_.ScreenDialog(MenuCodes::kAlertNone, "Free Stars!",
                        "Congratulations, you have earned " + std::to_string(stars) + " stars!",
                        "Ok", "", "");
     // The balance on show counts the new stars.

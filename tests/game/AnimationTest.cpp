@@ -31,9 +31,9 @@ class Animation : public GameTest {
     }
     // Animates the whole level (or the given columns) at clock t.
     void animateAt(float t, int firstColumn = 0, int lastColumn = -1) {
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        GameScene::Snapshot s = scene()->captureSnapshot();
         s.play.clock = t;
-        scene()->RestoreSnapshot(s);
+        scene()->restoreSnapshot(s);
         QTMXLayer* layer = scene()->getLevelLayer();
         scene()->UpdateBlockAnimations(firstColumn,
                                        lastColumn < 0 ? layer->getWidth() - 1 : lastColumn, 0,
@@ -50,61 +50,48 @@ class Animation : public GameTest {
     }
 };
 
-TEST_F(Animation, FramesByThemeAndClock) {
-    struct Case {
-        const char* theme;
-        std::uint32_t gid;
-        float t;
-        std::uint32_t shows;
-    };
-    const Case cases[] = {
-        // Long-jump blocks: 15, 16, 17, 17, 16, 15 at 0.1 s each.
-        {"Cartoon", 15, 0.05f, 15},
-        {"Cartoon", 15, 0.35f, 17},
-        {"Cartoon", 17, 0.45f, 16},
-        {"Cartoon", 16, 0.55f, 15},
-        // Hazards: ten frames within their group of ten.
-        {"Cartoon", 31, 1.27f, 33},
-        {"Cartoon", 21, 0.95f, 30},
-        {"Retro", 45, 1.27f, 43},
-        {"Doodle", 131, 1.27f, 133},
-        {"Retro", 150, 0.05f, 141},
-        {"Cartoon", 131, 1.27f, 131},  // the second backdrop's hazards only in two themes
-        // "Futuristic" stars: 2, 121, 122, 123 (and 3, 124, 125, 126).
-        {"Futuristic", 2, 0.15f, 121},
-        {"Futuristic", 2, 0.35f, 123},
-        {"Futuristic", 123, 0.45f, 2},
-        {"Futuristic", 3, 0.35f, 126},
-        {"Futuristic", 124, 0.05f, 3},
-        {"Cartoon", 2, 0.15f, 2},
-        // "Futuristic" speed signs, 0.4 s an image.
-        {"Futuristic", 65, 0.05f, 151},
-        {"Futuristic", 65, 0.45f, 153},
-        {"Futuristic", 152, 0.85f, 66},
-        {"Futuristic", 167, 0.85f, 81},
-        {"Futuristic", 81, 0.05f, 167},
-        {"Futuristic", 154, 0.05f, 152},
-        {"Futuristic", 65, 0.85f, 65},
-        {"Futuristic", 68, 0.45f, 158},
-        {"Futuristic", 157, 0.85f, 67},
-        {"Futuristic", 172, 0.85f, 82},
-        {"Futuristic", 69, 0.05f, 159},
-        {"Futuristic", 159, 0.45f, 69},
-        {"Futuristic", 85, 0.05f, 175},
-        {"Futuristic", 87, 0.05f, 177},
-        {"Futuristic", 162, 0.45f, 72},
-        {"Cartoon", 65, 0.05f, 65},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.theme) + " gid " + std::to_string(c.gid) + " at " +
-                     std::to_string(c.t));
-        TearDown();
-        SetUp();
-        loadRow(c.theme, {c.gid});
-        animateAt(c.t);
-        EXPECT_EQ(gidAt(1), c.shows);
-    }
+struct FrameCase {
+    const char* theme;
+    std::uint32_t gid;
+    float t;
+    std::uint32_t shows;
+};
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.theme << " gid " << c.gid << " at " << c.t;
 }
+class Frames : public Animation, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(Frames, ByThemeAndClock) {
+    const FrameCase& c = GetParam();
+    loadRow(c.theme, {c.gid});
+    animateAt(c.t);
+    EXPECT_EQ(gidAt(1), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, Frames,
+    ::testing::Values(
+        // Long-jump blocks: 15, 16, 17, 17, 16, 15 at 0.1 s each.
+        FrameCase{"Cartoon", 15, 0.05f, 15}, FrameCase{"Cartoon", 15, 0.35f, 17},
+        FrameCase{"Cartoon", 17, 0.45f, 16}, FrameCase{"Cartoon", 16, 0.55f, 15},
+        // Hazards: ten frames within their group of ten.
+        FrameCase{"Cartoon", 31, 1.27f, 33}, FrameCase{"Cartoon", 21, 0.95f, 30},
+        FrameCase{"Retro", 45, 1.27f, 43}, FrameCase{"Doodle", 131, 1.27f, 133},
+        FrameCase{"Retro", 150, 0.05f, 141},
+        FrameCase{"Cartoon", 131, 1.27f, 131},  // the second backdrop's hazards only in two themes
+        // "Futuristic" stars: 2, 121, 122, 123 (and 3, 124, 125, 126).
+        FrameCase{"Futuristic", 2, 0.15f, 121}, FrameCase{"Futuristic", 2, 0.35f, 123},
+        FrameCase{"Futuristic", 123, 0.45f, 2}, FrameCase{"Futuristic", 3, 0.35f, 126},
+        FrameCase{"Futuristic", 124, 0.05f, 3}, FrameCase{"Cartoon", 2, 0.15f, 2},
+        // "Futuristic" speed signs, 0.4 s an image.
+        FrameCase{"Futuristic", 65, 0.05f, 151}, FrameCase{"Futuristic", 65, 0.45f, 153},
+        FrameCase{"Futuristic", 152, 0.85f, 66}, FrameCase{"Futuristic", 167, 0.85f, 81},
+        FrameCase{"Futuristic", 81, 0.05f, 167}, FrameCase{"Futuristic", 154, 0.05f, 152},
+        FrameCase{"Futuristic", 65, 0.85f, 65}, FrameCase{"Futuristic", 68, 0.45f, 158},
+        FrameCase{"Futuristic", 157, 0.85f, 67}, FrameCase{"Futuristic", 172, 0.85f, 82},
+        FrameCase{"Futuristic", 69, 0.05f, 159}, FrameCase{"Futuristic", 159, 0.45f, 69},
+        FrameCase{"Futuristic", 85, 0.05f, 175}, FrameCase{"Futuristic", 87, 0.05f, 177},
+        FrameCase{"Futuristic", 162, 0.45f, 72}, FrameCase{"Cartoon", 65, 0.05f, 65}));
 
 TEST_F(Animation, StarsTurnOnceASecond) {
     loadRow("Cartoon", {2, 3, 60});
@@ -157,9 +144,9 @@ TEST_F(Animation, TheStepAnimatesWhileGettingReadyAndNotWhenIdle) {
     tick(21);  // 0.35 s
     EXPECT_NEAR(play().clock, 0.35f, 0.02f);
     EXPECT_EQ(gidAt(1), 17u);
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.state = GameScene::kIdle;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     tick(12);
     EXPECT_EQ(gidAt(1), 17u);
 }

@@ -18,26 +18,33 @@ LevelText runway(int width) {
 
 class BackdropInGame : public GameTest {};
 
-TEST_F(BackdropInGame, TheSceneStandsOnTheThemesBackdropInTheVariantItDrew) {
-    const struct {
-        const char* theme;
-        int world;
-    } themes[] = {
-        {"Cartoon", Cartoon}, {"Futuristic", Futuristic}, {"Doodle", Doodle}, {"Retro", Retro}};
-    for (const auto& t : themes) {
-        TearDown();
-        SetUp();
-        GameState::getInstance().themeName = t.theme;
-        load(runway(60));
-        auto* bg = dynamic_cast<BackgroundNode*>(scene()->getBackground());
-        ASSERT_NE(bg, nullptr) << t.theme;
-        EXPECT_EQ(bg->getParent(), scene());
-        EXPECT_EQ(bg->getLocalZOrder(), 0);
-        EXPECT_EQ(bg->getCurrentWorld(), t.world) << t.theme;
-        EXPECT_EQ(bg->GetBackgroundNo(), play().backgroundVariant) << t.theme;
-        EXPECT_GT(bg->getBatch()->getChildrenCount(), 0u) << t.theme;
-    }
+struct ThemeWorld {
+    const char* theme;
+    int world;
+};
+void PrintTo(const ThemeWorld& t, std::ostream* os) {
+    *os << t.theme;
 }
+class BackdropOfTheme : public BackdropInGame, public ::testing::WithParamInterface<ThemeWorld> {};
+
+TEST_P(BackdropOfTheme, TheSceneStandsOnItInTheVariantItDrew) {
+    const ThemeWorld& t = GetParam();
+    GameState::getInstance().themeName = t.theme;
+    load(runway(60));
+    auto* bg = dynamic_cast<BackgroundNode*>(scene()->getBackground());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getParent(), scene());
+    EXPECT_EQ(bg->getLocalZOrder(), 0);
+    EXPECT_EQ(bg->getCurrentWorld(), t.world);
+    EXPECT_EQ(bg->GetBackgroundNo(), play().backgroundVariant);
+    EXPECT_GT(bg->getBatch()->getChildrenCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, BackdropOfTheme,
+                         ::testing::Values(ThemeWorld{"Cartoon", Cartoon},
+                                           ThemeWorld{"Futuristic", Futuristic},
+                                           ThemeWorld{"Doodle", Doodle},
+                                           ThemeWorld{"Retro", Retro}));
 
 TEST_F(BackdropInGame, TheRowsScrollLeftAsTheCameraFollowsTheBallToTheRight) {
     GameState::getInstance().themeName = "Cartoon";

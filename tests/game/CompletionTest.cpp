@@ -63,10 +63,10 @@ class Completion : public GameTest {
         gs.levelPack = pack;
         const PackFields f = fieldsOf(type, pack);
         *f.current = level + 1;
-        writeLevel(flat(40), GameScene::LevelFileName());
+        writeLevel(flat(40), GameScene::levelFileName());
         *f.current = level;
         *f.highest = highest;
-        writeLevel(flat(40), GameScene::LevelFileName());
+        writeLevel(flat(40), GameScene::levelFileName());
         GameScene* layer = GameScene::create();
         ASSERT_NE(layer, nullptr);
         layer_ = eng::RefPtr<GameScene>(layer);
@@ -79,12 +79,12 @@ class Completion : public GameTest {
     }
     // The attempt so far: score and stars.
     void setAttempt(float score, int yellow, int blue) {
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        GameScene::Snapshot s = scene()->captureSnapshot();
         s.play.levelScore = score;
         s.play.yellowStars = yellow;
         s.play.blueStars = blue;
         s.play.levelStarCount = yellow + 5 * blue;
-        scene()->RestoreSnapshot(s);
+        scene()->restoreSnapshot(s);
     }
     // Waits for the "Completed" logo to end (0.5 + 0.5 + 0.25 s).
     void waitForBookkeeping() {
@@ -118,10 +118,10 @@ class Completion : public GameTest {
 
 TEST_F(Completion, ScoreLabelChangesWithTheWholeNumberOnly) {
     load(flat(40));
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.scoreBase = 1000.f;
     s.play.levelScore = 0.f;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     scene()->AddToScore(99.4f);
     EXPECT_EQ(scene()->getScoreLabel()->getString(), "Score 1099");
     scene()->AddToScore(0.2f);
@@ -397,9 +397,12 @@ TEST_F(Completion, TheEndingScrollsItsTextAndATapLeaves) {
     eng::Node* again = scene()->getEndingText()->getChildren().front();
     EXPECT_LT(again->getPositionY(), 10.f);
 
-    // Through the scene: the fade layer lifts, then a tap leaves.
-    scene()->RunGameCompleted();
-    EXPECT_EQ(play().state, GameScene::kEnding);
+    // Through the scene: the pack's last level is completed, the fade layer lifts, then a
+    // tap leaves.
+    GameState::getInstance().currentLevel = GameState::levelCount;
+    scene()->LevelCompleted();
+    for (int i = 0; i < 120 && play().state != GameScene::kEnding; ++i) tick();
+    ASSERT_EQ(play().state, GameScene::kEnding);
     tap();
     EXPECT_FALSE(scene()->isLeaving()) << "the fade layer is still lifting";
     tick(31);

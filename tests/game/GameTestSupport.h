@@ -57,7 +57,8 @@ using support::levelData;
 
 struct LevelText {
     std::vector<std::string> rows;
-    int startDirection = -1;  // -1: no property
+    int startDirection = -1;         // -1: no property
+    std::string startDirectionText;  // the property's text as is, when not empty
     std::map<char, std::uint32_t> extra;
     int tileSize = 32;
     std::string layerName = "Level";
@@ -82,9 +83,12 @@ inline std::string tmxFromGrid(const LevelText& level) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map width=\"" +
                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
                       ts + "\" tileheight=\"" + ts + "\">\n";
-    if (level.startDirection >= 0)
-        out += " <properties>\n  <property name=\"StartDirection\" value=\"" +
-               std::to_string(level.startDirection) + "\"/>\n </properties>\n";
+    const std::string direction = !level.startDirectionText.empty() ? level.startDirectionText
+                                  : level.startDirection >= 0 ? std::to_string(level.startDirection)
+                                                              : "";
+    if (!direction.empty())
+        out += " <properties>\n  <property name=\"StartDirection\" value=\"" + direction +
+               "\"/>\n </properties>\n";
     out +=
         " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\">\n"
         "  <image source=\"CartoonSpriteSheet.png\"/>\n </tileset>\n";
@@ -205,12 +209,12 @@ class GameTest : public ::testing::Test {
     // Puts the ball somewhere, with the rest of the play state as it is.
     void place(float x, float y, int airState = GameScene::kRolling, float jumpAngle = 0.f,
                float jumpHeight = 0.f) {
-        GameScene::Snapshot s = layer_->CaptureSnapshot();
+        GameScene::Snapshot s = layer_->captureSnapshot();
         s.play.ballPosition = eng::Vec2(x, y);
         s.play.airState = airState;
         s.play.jumpAngle = jumpAngle;
         s.play.jumpHeight = jumpHeight;
-        layer_->RestoreSnapshot(s);
+        layer_->restoreSnapshot(s);
     }
     // The speed a tick moves the ball at speed factor 1.
     float stepX() const { return layer_->getBaseSpeed() / 60.f; }

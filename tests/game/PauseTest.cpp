@@ -82,35 +82,37 @@ class Pause : public GameTest {
     std::vector<GameScene::CompletionReport> reports_;
 };
 
-TEST_F(Pause, UseTokenIsOfferedWithATokenWhileALevelIsUnderWay) {
-    struct Case {
-        const char* what;
-        int tokens;
-        int ticks;  // after the level start; 31 reaches waiting
-        bool play;
-        const Call& menu;
-    };
-    const Case cases[] = {
-        {"waiting, no token", 0, 31, false, kPauseWithoutToken},
-        {"waiting, a token", 1, 31, false, kPauseWithToken},
-        {"playing, a token", 1, 31, true, kPauseWithToken},
-        {"getting ready, a token", 1, 5, false, kPauseWithoutToken},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        loadLevel(c.tokens);
-        if (c.play)
-            startPlay();
-        else
-            tick(c.ticks);
-        backKey();
-        EXPECT_TRUE(paused());
-        EXPECT_EQ(lastShown(), c.menu);
-        EXPECT_EQ(play().dialogKind, 1);
-    }
+struct OfferCase {
+    const char* what;
+    int tokens;
+    int ticks;  // after the level start; 31 reaches waiting
+    bool play;
+    const Call* menu;
+};
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << c.what;
 }
+class TokenOffer : public Pause, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(TokenOffer, WithATokenWhileALevelIsUnderWay) {
+    const OfferCase& c = GetParam();
+    loadLevel(c.tokens);
+    if (c.play)
+        startPlay();
+    else
+        tick(c.ticks);
+    backKey();
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(lastShown(), *c.menu);
+    EXPECT_EQ(play().dialogKind, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, TokenOffer,
+    ::testing::Values(OfferCase{"waiting, no token", 0, 31, false, &kPauseWithoutToken},
+                      OfferCase{"waiting, a token", 1, 31, false, &kPauseWithToken},
+                      OfferCase{"playing, a token", 1, 31, true, &kPauseWithToken},
+                      OfferCase{"getting ready, a token", 1, 5, false, &kPauseWithoutToken}));
 
 // The pad's Start pauses as the back key does; the pause menu lets Start resume it, and the
 // two confirmations, which spend a token or leave the level, open on "No".
@@ -194,40 +196,45 @@ TEST_F(Pause, TokenDuringPlayStoresTheScoreSoFar) {
     EXPECT_EQ(GameState::getInstance().tokenCount, 0);
 }
 
-TEST_F(Pause, NoReturnsToTheSamePauseMenu) {
-    for (const std::int32_t confirmation : {host::kAlertNeutral, host::kAlertNegative}) {
-        SCOPED_TRACE(confirmation == host::kAlertNeutral ? "token" : "exit");
-        TearDown();
-        SetUp();
-        loadLevel(1);
-        startPlay();
-        backKey();
-        const eng::Vec2 ball = play().ballPosition;
-        answer(confirmation);
-        EXPECT_EQ(lastShown(),
-                  confirmation == host::kAlertNeutral ? kTokenConfirmation : kExitConfirmation);
-        tick(30);
-        answer(host::kAlertNegative);  // "No"
-        EXPECT_EQ(lastShown(), kPauseWithToken);
-        EXPECT_EQ(play().dialogKind, 1);
-        EXPECT_TRUE(paused());
-        tick(30);
-        EXPECT_EQ(play().ballPosition, ball);
-        EXPECT_EQ(play().state, GameScene::kPlaying);
-        EXPECT_EQ(GameState::getInstance().tokenCount, 1);
-        answer(host::kAlertPositive);  // "Resume Game"
-        EXPECT_FALSE(paused());
-    }
+class Confirmation : public Pause, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(Confirmation, NoReturnsToTheSamePauseMenu) {
+    const std::int32_t confirmation = GetParam();
+    loadLevel(1);
+    startPlay();
+    backKey();
+    const eng::Vec2 ball = play().ballPosition;
+    answer(confirmation);
+    EXPECT_EQ(lastShown(),
+              confirmation == host::kAlertNeutral ? kTokenConfirmation : kExitConfirmation);
+    tick(30);
+    answer(host::kAlertNegative);  // "No"
+    EXPECT_EQ(lastShown(), kPauseWithToken);
+    EXPECT_EQ(play().dialogKind, 1);
+    EXPECT_TRUE(paused());
+    tick(30);
+    EXPECT_EQ(play().ballPosition, ball);
+    EXPECT_EQ(play().state, GameScene::kPlaying);
+    EXPECT_EQ(GameState::getInstance().tokenCount, 1);
+    answer(host::kAlertPositive);  // "Resume Game"
+    EXPECT_FALSE(paused());
 }
+
+INSTANTIATE_TEST_SUITE_P(TokenAndExit, Confirmation,
+                         ::testing::Values(host::kAlertNeutral, host::kAlertNegative),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return std::string(info.param == host::kAlertNeutral ? "Token"
+                                                                                  : "Exit");
+                         });
 
 TEST_F(Pause, AnswersWithNoDialogToActOnChangeNothing) {
     loadLevel(1);
     startPlay();
     // An unknown dialog kind, and no dialog at all.
     for (const std::int32_t kind : {0, 4, -1, 7}) {
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
+        GameScene::Snapshot s = scene()->captureSnapshot();
         s.play.dialogKind = kind;
-        scene()->RestoreSnapshot(s);
+        scene()->restoreSnapshot(s);
         for (const std::int32_t code :
              {host::kAlertPositive, host::kAlertNeutral, host::kAlertNegative}) {
             stray(code);
@@ -296,43 +303,49 @@ TEST_F(Pause, ATokenIsSpentOnlyIfStillThereAndOnlyOnALevelUnderWay) {
     EXPECT_EQ(GameState::getInstance().currentLevel, 2);
 }
 
-TEST_F(Pause, LeavingWhileAnAnimationRunsStillLeaves) {
-    struct Case {
-        const char* what;
-        bool playFirst;
-        void (*start)(GameScene*);
-        std::size_t bookkept;
-    };
-    const Case cases[] = {
-        {"the Completed logo", true, [](GameScene* s) { s->LevelCompleted(); }, 1},
-        {"a crash", true, [](GameScene* s) { s->RunCollideAnimation(); }, 0},
-        {"Ready fading out", false, [](GameScene*) { tap(); }, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        reports_.clear();
-        loadLevel(1);
-        tick(31);
-        ASSERT_EQ(play().state, GameScene::kWaiting);
-        if (c.playFirst) {
-            tap();
-            tick(20);
-        }
-        c.start(scene());
-        tick(5);
-        backKey();
-        answer(host::kAlertNegative);  // "Exit Game"
-        answer(host::kAlertPositive);  // "Yes"
-        EXPECT_EQ(play().state, GameScene::kIdle);
-        tick(20);
-        EXPECT_TRUE(scene()->getFadeLayer()->isVisible()) << "on its way to black";
-        tick(50);
-        EXPECT_EQ(menus_, 1);
-        EXPECT_EQ(reports_.size(), c.bookkept);
-    }
+struct RunningCase {
+    const char* what;
+    bool playFirst;
+    enum class Start { Completion, Crash, ReadyTap } start;
+    std::size_t bookkept;
+};
+void PrintTo(const RunningCase& c, std::ostream* os) {
+    *os << c.what;
 }
+class LeavingWhile : public Pause, public ::testing::WithParamInterface<RunningCase> {};
+
+TEST_P(LeavingWhile, AnAnimationRunsStillLeaves) {
+    const RunningCase& c = GetParam();
+    loadLevel(1);
+    tick(31);
+    ASSERT_EQ(play().state, GameScene::kWaiting);
+    if (c.playFirst) {
+        tap();
+        tick(20);
+    }
+    if (c.start == RunningCase::Start::Completion)
+        scene()->LevelCompleted();
+    else if (c.start == RunningCase::Start::Crash)
+        scene()->RunCollideAnimation();
+    else
+        tap();
+    tick(5);
+    backKey();
+    answer(host::kAlertNegative);  // "Exit Game"
+    answer(host::kAlertPositive);  // "Yes"
+    EXPECT_EQ(play().state, GameScene::kIdle);
+    tick(20);
+    EXPECT_TRUE(scene()->getFadeLayer()->isVisible()) << "on its way to black";
+    tick(50);
+    EXPECT_EQ(menus_, 1);
+    EXPECT_EQ(reports_.size(), c.bookkept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animations, LeavingWhile,
+    ::testing::Values(RunningCase{"the Completed logo", true, RunningCase::Start::Completion, 1},
+                      RunningCase{"a crash", true, RunningCase::Start::Crash, 0},
+                      RunningCase{"Ready fading out", false, RunningCase::Start::ReadyTap, 0}));
 
 TEST_F(Pause, LeavingDuringTheCompletedLogoKeepsTheResult) {
     loadLevel(1);

@@ -1,8 +1,10 @@
 // The scene as a whole: level start, its furniture, input, dialogs, crash and retry,
 // leaving, snapshots, and a whole level played through the director.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "GameTestSupport.h"
 #include "engine/EventDispatcher.h"
@@ -52,9 +54,9 @@ TEST_F(Scene, LevelStartPlacesBallAndMap) {
     EXPECT_TRUE(scene()->getBallSprites()[0]->flipsWithGravity);
     EXPECT_FALSE(scene()->getBallSprites()[1]->rolls);
     EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({3, 7}), 0u);
+}
 
-    TearDown();
-    SetUp();
+TEST_F(Scene, LevelStartFromTheRightPlacesBallAndMap) {
     setWindowWidth(568.f);
     LevelText l = flat(40, 12, 4);
     l.startDirection = 1;
@@ -64,6 +66,59 @@ TEST_F(Scene, LevelStartPlacesBallAndMap) {
     EXPECT_EQ(play().ballPosition, eng::Vec2(1280.f + 16.f, 4 * 32.f + 16.f));
     EXPECT_EQ(scene()->getBallSprites()[0]->getPosition(), eng::Vec2(568.f + 16.f, 144.f));
 }
+
+// A direction the game does not have reads as the default: the ball enters from the left
+// and a turn-left sign turns it (read as a number, "2" ran left past every sign).
+TEST_F(Scene, StartDirectionOtherThanZeroOrOnePlaysAsZero) {
+    LevelText l = flat(40);
+    l.rows[7][12] = '<';
+    l.startDirectionText = "2";
+    load(l);
+    EXPECT_EQ(play().direction, 0);
+    EXPECT_EQ(play().ballPosition, eng::Vec2(-16.f, 240.f));
+    EXPECT_EQ(scene()->getMap()->getPosition(), eng::Vec2(0.f, 64.f));
+    startPlay();
+    for (int i = 0; i < 200 && count(PlayEvent::Kind::Turn) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Turn), 1);
+    EXPECT_EQ(eventsOf(PlayEvent::Kind::Turn).front().column, 12);
+    EXPECT_EQ(play().direction, 1);
+}
+
+// The level file of each pack, from the pack table; a pack number the game does not have
+// plays the first pack, and Marathon has one pack whatever the number.
+struct FileCase {
+    GameType type;
+    int pack;
+    const char* file;
+};
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.file;
+}
+class LevelFile : public Scene, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(LevelFile, ComesFromThePackTable) {
+    const FileCase& c = GetParam();
+    GameState& gs = GameState::getInstance();
+    gs.gameType = c.type;
+    gs.levelPack = c.pack;
+    gs.currentLevel = 3;
+    gs.currentLevel2 = 4;
+    gs.currentMarathonLevel = 2;
+    gs.currentOriginalsLevel = 5;
+    gs.currentOriginalsLevel2 = 6;
+    EXPECT_EQ(GameScene::levelFileName(), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, LevelFile,
+    ::testing::Values(FileCase{GameType::Levels, 1, "Level3.tmx"},
+                      FileCase{GameType::Levels, 2, "Level2-4.tmx"},
+                      FileCase{GameType::Levels, 3, "Level3.tmx"},
+                      FileCase{GameType::Marathon, 1, "MarathonLevel2.tmx"},
+                      FileCase{GameType::Marathon, 2, "MarathonLevel2.tmx"},
+                      FileCase{GameType::Originals, 1, "OriginalsLevel5.tmx"},
+                      FileCase{GameType::Originals, 2, "OriginalsLevel2-6.tmx"},
+                      FileCase{GameType::Originals, 0, "OriginalsLevel5.tmx"}));
 
 TEST_F(Scene, HiddenAndFloatingTilesAtLevelStart) {
     LevelText l = flat(40);
@@ -83,42 +138,45 @@ TEST_F(Scene, HiddenAndFloatingTilesAtLevelStart) {
     EXPECT_NEAR(layer->GetTileSpriteAt({12, 5})->getPositionY(), 144.f, 0.01f);
 }
 
-TEST_F(Scene, SecondBackdropArtInDoodleAndRetro) {
-    struct Case {
-        const char* theme;
-        int variant;
-        std::uint32_t gid, shown;
-    };
-    const Case cases[] = {
-        {"Retro", 2, 89, 156},  {"Doodle", 2, 89, 89},     {"Doodle", 2, 61, 181},
-        {"Retro", 2, 78, 198},  {"Doodle", 1, 61, 61},     {"Retro", 2, 21, 121},
-        {"Doodle", 2, 19, 152}, {"Futuristic", 2, 61, 61},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.theme) + " " + std::to_string(c.gid));
-        TearDown();
-        SetUp();
-        GameState::getInstance().themeName = c.theme;
-        LevelText l = flat(40);
-        l.extra = {{'x', c.gid}};
-        l.rows[4][10] = 'x';
-        load(l);
-        GameScene::Snapshot s = scene()->CaptureSnapshot();
-        s.play.backgroundVariant = c.variant;
-        scene()->RestoreSnapshot(s);
-        scene()->PrepareAndStartLevel(false);
-        EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({10, 4}), c.shown);
-    }
+struct ArtCase {
+    const char* theme;
+    int variant;
+    std::uint32_t gid, shown;
+};
+void PrintTo(const ArtCase& c, std::ostream* os) {
+    *os << c.theme << " variant " << c.variant << " gid " << c.gid;
 }
+class SecondBackdropArt : public Scene, public ::testing::WithParamInterface<ArtCase> {};
+
+TEST_P(SecondBackdropArt, InDoodleAndRetro) {
+    const ArtCase& c = GetParam();
+    GameState::getInstance().themeName = c.theme;
+    LevelText l = flat(40);
+    l.extra = {{'x', c.gid}};
+    l.rows[4][10] = 'x';
+    load(l);
+    GameScene::Snapshot s = scene()->captureSnapshot();
+    s.play.backgroundVariant = c.variant;
+    scene()->restoreSnapshot(s);
+    scene()->PrepareAndStartLevel(false);
+    EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({10, 4}), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, SecondBackdropArt,
+    ::testing::Values(ArtCase{"Retro", 2, 89, 156}, ArtCase{"Doodle", 2, 89, 89},
+                      ArtCase{"Doodle", 2, 61, 181}, ArtCase{"Retro", 2, 78, 198},
+                      ArtCase{"Doodle", 1, 61, 61}, ArtCase{"Retro", 2, 21, 121},
+                      ArtCase{"Doodle", 2, 19, 152}, ArtCase{"Futuristic", 2, 61, 61}));
 
 TEST_F(Scene, SignsOfTheSecondBackdropStillTurnTheBall) {
     GameState::getInstance().themeName = "Doodle";
     LevelText l = flat(40);
     l.rows[7][12] = '<';
     load(l);
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.backgroundVariant = 2;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     scene()->PrepareAndStartLevel(false);
     ASSERT_EQ(scene()->getLevelLayer()->GetTileAt({12, 7}), 181u);
     startPlay();
@@ -150,58 +208,61 @@ TEST_F(Scene, BallWithoutFramesPlaysBallOne) {
     EXPECT_EQ(GameState::getInstance().ballNo, 42);
 }
 
-TEST_F(Scene, SpeedSettingOutsideItsRangePlaysAtTheDefault) {
-    for (float setting : {100.f, 207.f, 208.f, 272.f, 273.f, 1000.f}) {
-        SCOPED_TRACE(setting);
-        TearDown();
-        SetUp();
-        GameState::getInstance().gameDifficulty = setting;
-        load(flat(40));
-        const bool ok = setting >= 208.f && setting <= 272.f;
-        EXPECT_EQ(scene()->getBaseSpeed(), ok ? setting : 240.f);
-        EXPECT_EQ(GameState::getInstance().gameDifficulty, setting);
-    }
+class SpeedSetting : public Scene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SpeedSetting, OutsideItsRangePlaysAtTheDefault) {
+    const float setting = GetParam();
+    GameState::getInstance().gameDifficulty = setting;
+    load(flat(40));
+    const bool ok = setting >= 208.f && setting <= 272.f;
+    EXPECT_EQ(scene()->getBaseSpeed(), ok ? setting : 240.f);
+    EXPECT_EQ(GameState::getInstance().gameDifficulty, setting);
 }
 
-TEST_F(Scene, FurnitureAndHudInEveryThemeAndWindow) {
-    for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
-        for (float width : {480.f, 568.f}) {
-            SCOPED_TRACE(std::string(theme) + " " + std::to_string(width));
-            TearDown();
-            SetUp();
-            setWindowWidth(width);
-            GameState::getInstance().themeName = theme;
-            load(flat(40));
-            GameScene* s = scene();
-            EXPECT_EQ(s->getScoreLabel()->getString(), "Score 0");
-            EXPECT_EQ(s->getLevelLabel()->getString(), "Level 1");
-            EXPECT_EQ(s->getTokenLabel()->getString(), " 1");
-            EXPECT_EQ(s->getStarLabel()->getString(), " 0");
-            EXPECT_EQ(s->getEarnedLabel()->getString(), "Earned!");
-            EXPECT_EQ(s->getScoreLabel()->getBMFontFilePath().find(
-                          std::string(theme) + "GameFont.fnt") != std::string::npos,
-                      true);
-            EXPECT_EQ(s->getPauseIcon()->getPositionX(), width * 4.75f / 16.f);
-            const float starH = s->getStarIcon()->getContentSize().height;
-            EXPECT_EQ(s->getScoreLabel()->getPosition(), eng::Vec2(5.f, 320.f - starH * 0.5f));
-            EXPECT_EQ(s->getTokenIcon()->getPositionX(), s->getStarIcon()->getPositionX() + 75.f);
-            EXPECT_EQ(s->getPauseArea(),
-                      eng::Rect(s->getPauseIcon()->getPositionX() - 30.f, 290.f, 60.f, 30.f));
-            EXPECT_GT(s->getScoreLabel()->getGlyphCount(), 0u);
-            EXPECT_FALSE(s->getCollisionMask().getText().empty());
-            EXPECT_TRUE(s->getReadyLogo()->isVisible());
-            EXPECT_TRUE(s->getForeground()->isVisible());
-            EXPECT_FALSE(s->getCompletedLogo()->isVisible());
-            EXPECT_EQ(audio_->getBackgroundMusicFile(), std::string(theme) + ".mp3");
-            EXPECT_EQ(audio_->getEffectsVolume(), 0.75f);
-            // Score, level, star and token counters along the top left, the pause icon
-            // at the top edge.
-            startPlay();
-            EXPECT_FALSE(s->getReadyLogo()->isVisible());
-            EXPECT_FALSE(s->getFadeLayer()->isVisible());
-        }
-    }
+INSTANTIATE_TEST_SUITE_P(Settings, SpeedSetting,
+                         ::testing::Values(100.f, 207.f, 208.f, 272.f, 273.f, 1000.f));
+
+class Furniture : public Scene,
+                  public ::testing::WithParamInterface<std::tuple<const char*, float>> {};
+
+TEST_P(Furniture, AndHudInEveryThemeAndWindow) {
+    const auto [theme, width] = GetParam();
+    setWindowWidth(width);
+    GameState::getInstance().themeName = theme;
+    load(flat(40));
+    GameScene* s = scene();
+    EXPECT_EQ(s->getScoreLabel()->getString(), "Score 0");
+    EXPECT_EQ(s->getLevelLabel()->getString(), "Level 1");
+    EXPECT_EQ(s->getTokenLabel()->getString(), " 1");
+    EXPECT_EQ(s->getStarLabel()->getString(), " 0");
+    EXPECT_EQ(s->getEarnedLabel()->getString(), "Earned!");
+    EXPECT_EQ(s->getScoreLabel()->getBMFontFilePath().find(std::string(theme) + "GameFont.fnt") !=
+                  std::string::npos,
+              true);
+    EXPECT_EQ(s->getPauseIcon()->getPositionX(), width * 4.75f / 16.f);
+    const float starH = s->getStarIcon()->getContentSize().height;
+    EXPECT_EQ(s->getScoreLabel()->getPosition(), eng::Vec2(5.f, 320.f - starH * 0.5f));
+    EXPECT_EQ(s->getTokenIcon()->getPositionX(), s->getStarIcon()->getPositionX() + 75.f);
+    EXPECT_EQ(s->getPauseArea(),
+              eng::Rect(s->getPauseIcon()->getPositionX() - 30.f, 290.f, 60.f, 30.f));
+    EXPECT_GT(s->getScoreLabel()->getGlyphCount(), 0u);
+    EXPECT_FALSE(s->getCollisionMask().getText().empty());
+    EXPECT_TRUE(s->getReadyLogo()->isVisible());
+    EXPECT_TRUE(s->getForeground()->isVisible());
+    EXPECT_FALSE(s->getCompletedLogo()->isVisible());
+    EXPECT_EQ(audio_->getBackgroundMusicFile(), std::string(theme) + ".mp3");
+    EXPECT_EQ(audio_->getEffectsVolume(), 0.75f);
+    // Score, level, star and token counters along the top left, the pause icon
+    // at the top edge.
+    startPlay();
+    EXPECT_FALSE(s->getReadyLogo()->isVisible());
+    EXPECT_FALSE(s->getFadeLayer()->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndWindows, Furniture,
+                         ::testing::Combine(::testing::Values("Cartoon", "Futuristic", "Doodle",
+                                                              "Retro"),
+                                            ::testing::Values(480.f, 568.f)));
 
 TEST_F(Scene, SoundOffPreloadsAndPlaysNothing) {
     GameState::getInstance().playSound = false;
@@ -222,9 +283,9 @@ TEST_F(Scene, BuiltWithVideoCountdownAndNoDialog) {
     EXPECT_EQ(calls("ShowVideo"), 0);
     EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"true"}}));
     // Once the countdown has run out, the next level start asks for one video.
-    GameScene::Snapshot s = scene()->CaptureSnapshot();
+    GameScene::Snapshot s = scene()->captureSnapshot();
     s.play.videoCountdown = -0.1f;
-    scene()->RestoreSnapshot(s);
+    scene()->restoreSnapshot(s);
     scene()->PrepareAndStartLevel(false);
     EXPECT_EQ(calls("ShowVideo"), 1);
     EXPECT_EQ(play().videoCountdown, 180.f);
@@ -265,6 +326,121 @@ TEST_F(Scene, TapsInThePauseAreaAndDuringGetReady) {
     EXPECT_FALSE(eng::Director::getInstance()->isPaused());
     tick();
     EXPECT_GT(play().ballPosition.x, x);
+}
+
+TEST_F(Scene, TheStartingTapDoesNotJumpEvenWhenHeld) {
+    load(flat(60));
+    tick(31);
+    ASSERT_EQ(play().state, GameScene::kWaiting);
+    press();
+    tick(60);
+    EXPECT_EQ(play().state, GameScene::kPlaying);
+    EXPECT_EQ(count(PlayEvent::Kind::FirstTap), 1);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 0);
+    EXPECT_EQ(play().airState, GameScene::kRolling);
+    release();
+    press();
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+}
+TEST_F(Scene, ATapShorterThanATickStillJumpsOnce) {
+    load(flat(60));
+    startPlay();
+    // Down and up between two ticks: the next tick jumps.
+    press();
+    release();
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    EXPECT_EQ(play().airState, GameScene::kJumping);
+    // A quick tap in the air is not kept for the landing.
+    tick(5);
+    press();
+    release();
+    for (int i = 0; i < 60 && count(PlayEvent::Kind::Land) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Land), 1);
+    tick(10);
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    // A touch the system cancels is no tap.
+    press();
+    eng::Director::getInstance()->handleTouches(eng::TouchPhase::Cancelled, {{1, {400, 250}}});
+    tick();
+    EXPECT_EQ(count(PlayEvent::Kind::Jump), 1);
+    EXPECT_EQ(count(PlayEvent::Kind::Crash), 0);
+}
+// The scene's pictures follow the rules' camera: the map node stands where the rules put it
+// and the balls at the ball's position on it.
+TEST_F(Scene, TheMapAndTheBallsFollowTheRulesCamera) {
+    load(flat(40));
+    startPlay();
+    place(500.f, 240.f);
+    tick();
+    EXPECT_EQ(scene()->getMap()->getPositionX(), 128.f - 504.f);
+    EXPECT_EQ(scene()->getMap()->getPosition(), play().mapPosition);
+    EXPECT_EQ(scene()->getBallSprites().front()->getPositionX(),
+              std::round(play().ballPosition.x + play().mapPosition.x));
+    EXPECT_EQ(scene()->getBallSprites().front()->getPositionY(), 144.f);
+}
+
+// The rules' cues reach the picture, the sound and the record: a star moves up and fades,
+// counts in the label and in GameState and sounds; an Originals speed-up shows the dust and
+// the flame at once, a speed-down fades the flame out and runs the dust's closing frames, and
+// the dust sprite shows exactly while the rules say it does; a gravity switch flips the back
+// ball only.
+TEST_F(Scene, TheRulesCuesReachThePictureTheSoundAndTheRecord) {
+    GameState::getInstance().gameType = GameType::Originals;
+    LevelText l = flat(60);
+    l.rows[7][6] = '*';
+    l.rows[7][12] = '+';
+    l.rows[7][30] = '-';
+    l.rows[7][45] = 'g';
+    load(l);
+    startPlay();
+    for (int i = 0; i < 200 && count(PlayEvent::Kind::YellowStar) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::YellowStar), 1);
+    EXPECT_EQ(GameState::getInstance().levelStarCount, 1);
+    EXPECT_EQ(scene()->getStarLabel()->getString(), " 1");
+    const QTileSprite* star = scene()->getLevelLayer()->GetTileSpriteAt({6, 7});
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->getNumberOfRunningActions(), 1);
+    const auto played = [this](const std::string& file) {
+        const auto all = audio_->effectsPlayed();
+        return std::count(all.begin(), all.end(), file);
+    };
+    EXPECT_EQ(played("YellowStarCollect.wav"), 1);
+
+    for (int i = 0; i < 200 && count(PlayEvent::Kind::SpeedTarget) == 0; ++i) tick();
+    ASSERT_EQ(play().targetSpeedFactor, 2.f);
+    EXPECT_TRUE(scene()->getDustSprite()->isVisible());
+    EXPECT_TRUE(scene()->getFlameSprite()->isVisible());
+    for (int i = 0; i < 300 && count(PlayEvent::Kind::SpeedTarget) == 1; ++i) tick();
+    ASSERT_EQ(play().targetSpeedFactor, 1.f);
+    EXPECT_GE(play().dustClosing, 0.0);
+    for (int i = 0; i < 40; ++i) {
+        tick();
+        ASSERT_EQ(scene()->getDustSprite()->isVisible(), play().dustVisible) << i;
+    }
+    EXPECT_FALSE(scene()->getFlameSprite()->isVisible());
+
+    for (int i = 0; i < 300 && count(PlayEvent::Kind::Gravity) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Gravity), 1);
+    EXPECT_TRUE(scene()->getBallSprites()[0]->isFlippedY());
+    EXPECT_FALSE(scene()->getBallSprites()[1]->isFlippedY());
+}
+
+// Leaving the map at its far end completes the level through the scene's phases, and the
+// ball stops: the rules run only while playing.
+TEST_F(Scene, AtTheFarEndTheLevelCompletesAndTheBallStops) {
+    LevelText l = flat(20);
+    l.startDirection = 1;
+    load(l);
+    startPlay();
+    for (int i = 0; i < 600 && count(PlayEvent::Kind::Completed) == 0; ++i) tick();
+    ASSERT_EQ(count(PlayEvent::Kind::Completed), 1);
+    EXPECT_EQ(play().state, GameScene::kCompleted);
+    const float stopped = play().ballPosition.x;
+    tick(10);
+    EXPECT_EQ(play().ballPosition.x, stopped);
+    EXPECT_EQ(count(PlayEvent::Kind::Crash), 0);
 }
 
 TEST_F(Scene, HeldTapIsLetGoByACancelledTouchAndByThePauseMenu) {
@@ -322,45 +498,58 @@ TEST_F(Scene, LeavingThroughThePauseMenuIgnoresFurtherInput) {
     EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"false"}}));
 }
 
-TEST_F(Scene, UnusableLevelGoesBackToTheMenuWithProgressUntouched) {
-    struct Case {
-        const char* what;
-        LevelText level;
-    };
-    LevelText noBall = flat(40);
-    noBall.rows[7][3] = '.';
-    LevelText noLayer = flat(40);
-    noLayer.layerName = "Ground";
-    LevelText zeroTile = flat(40);
-    zeroTile.tileSize = 0;
-    const Case cases[] = {{"no ball", noBall}, {"no layer", noLayer}, {"zero tiles", zeroTile}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        int menus = 0;
-        GameScene::setMenuSceneMaker([&menus] {
-            ++menus;
-            return eng::Scene::create();
-        });
-        GameState& gs = GameState::getInstance();
-        gs.currentLevel = 4;
-        gs.highestLevel = 4;
-        writeLevel(c.level, "Level4.tmx");
-        GameScene* layer = GameScene::create();
-        ASSERT_NE(layer, nullptr);
-        layer_ = eng::RefPtr<GameScene>(layer);
-        eng::Scene* s = eng::Scene::create();
-        s->addChild(layer);
-        eng::Director::getInstance()->runWithScene(s);
-        EXPECT_TRUE(layer->isLeaving());
-        tick(70);
-        EXPECT_EQ(menus, 1);
-        EXPECT_EQ(gs.currentLevel, 4);
-        EXPECT_EQ(gs.highestLevel, 4);
-        EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
-    }
+struct UnusableCase {
+    const char* what;
+    LevelText (*level)();
+};
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.what;
 }
+class UnusableLevel : public Scene, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableLevel, GoesBackToTheMenuWithProgressUntouched) {
+    const UnusableCase& c = GetParam();
+    int menus = 0;
+    GameScene::setMenuSceneMaker([&menus] {
+        ++menus;
+        return eng::Scene::create();
+    });
+    GameState& gs = GameState::getInstance();
+    gs.currentLevel = 4;
+    gs.highestLevel = 4;
+    writeLevel(c.level(), "Level4.tmx");
+    GameScene* layer = GameScene::create();
+    ASSERT_NE(layer, nullptr);
+    layer_ = eng::RefPtr<GameScene>(layer);
+    eng::Scene* s = eng::Scene::create();
+    s->addChild(layer);
+    eng::Director::getInstance()->runWithScene(s);
+    EXPECT_TRUE(layer->isLeaving());
+    tick(70);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(gs.currentLevel, 4);
+    EXPECT_EQ(gs.highestLevel, 4);
+    EXPECT_FALSE(fs::exists(dir_ / "save" / "settings.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnusableLevel,
+                         ::testing::Values(UnusableCase{"no ball",
+                                                        [] {
+                                                            LevelText l = flat(40);
+                                                            l.rows[7][3] = '.';
+                                                            return l;
+                                                        }},
+                                           UnusableCase{"no layer",
+                                                        [] {
+                                                            LevelText l = flat(40);
+                                                            l.layerName = "Ground";
+                                                            return l;
+                                                        }},
+                                           UnusableCase{"zero tiles", [] {
+                                                            LevelText l = flat(40);
+                                                            l.tileSize = 0;
+                                                            return l;
+                                                        }}));
 
 TEST_F(Scene, CrashRetriesTheLevelKeepingTheBackdrop) {
     LevelText l = flat(40);
@@ -466,7 +655,7 @@ TEST_F(Scene, SnapshotsBranchARun) {
     load(wholeLevel());
     startPlay();
     tick(20);
-    const GameScene::Snapshot before = scene()->CaptureSnapshot();
+    const GameScene::Snapshot before = scene()->captureSnapshot();
     const auto run = [&] {
         std::vector<std::pair<eng::Vec2, float>> path;
         press();
@@ -480,7 +669,7 @@ TEST_F(Scene, SnapshotsBranchARun) {
     const auto first = run();
     const std::uint32_t starCell = scene()->getLevelLayer()->GetTileAt({6, 6});
     const int stars = GameState::getInstance().levelStarCount;
-    scene()->RestoreSnapshot(before);
+    scene()->restoreSnapshot(before);
     EXPECT_EQ(scene()->getLevelLayer()->GetTileAt({6, 6}), 2u);
     EXPECT_EQ(GameState::getInstance().levelStarCount, 0);
     const auto second = run();
@@ -503,7 +692,7 @@ TEST_F(Scene, SnapshotsKeepTheDustClosing) {
     ASSERT_EQ(count(PlayEvent::Kind::SpeedTarget), 4);
     ASSERT_EQ(play().targetSpeedFactor, 1.f);
     tick(3);
-    const GameScene::Snapshot closing = scene()->CaptureSnapshot();
+    const GameScene::Snapshot closing = scene()->captureSnapshot();
     const auto run = [&] {
         std::vector<float> targets;
         for (int i = 0; i < 400 && play().state == GameScene::kPlaying; ++i) {
@@ -514,7 +703,7 @@ TEST_F(Scene, SnapshotsKeepTheDustClosing) {
     };
     const auto first = run();
     ASSERT_EQ(first.back(), 2.f);
-    scene()->RestoreSnapshot(closing);
+    scene()->restoreSnapshot(closing);
     EXPECT_EQ(run(), first);
 }
 

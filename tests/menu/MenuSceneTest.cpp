@@ -245,11 +245,26 @@ TEST_F(MenuTest, EveryTransitionCodeBuildsItsScreen) {
         int code;
         const char* shows;  // nullptr: nothing
     };
-    const Case cases[] = {{1, "Levels"},  {2, nullptr},   {3, "Sound On"},   {4, "Play"},
-                          {5, "Back"},    {6, "Play"},    {7, "Back"},       {8, "Back"},
-                          {9, "Back"},    {10, "Play"},   {11, "Play"},      {12, "Start"},
-                          {13, "Levels"}, {14, "Novice"}, {15, "Beginning"}, {0, nullptr},
-                          {16, nullptr},  {-1, nullptr}};
+    using C = MenuCodes;
+    const Case cases[] = {{C::kToGameType, "Levels"},
+                          {C::kToCredits, nullptr},
+                          {C::kToSettings, "Sound On"},
+                          {C::kSettingsToMain, "Play"},
+                          {C::kToStoreCategories, "Back"},
+                          {C::kStoreToMain, "Play"},
+                          {C::kToCategory, "Back"},
+                          {C::kCategoryToStore, "Back"},
+                          {C::kToNews, "Back"},
+                          {C::kNewsToMain, "Play"},
+                          {C::kGameTypeToMain, "Play"},
+                          {C::kToLevelSelection, "Start"},
+                          {C::kLevelSelectionToGameType, "Levels"},
+                          {C::kToLevelPacks, "Novice"},
+                          {C::kToOriginalsPacks, "Beginning"},
+                          // Numbers that are no code build nothing.
+                          {0, nullptr},
+                          {16, nullptr},
+                          {-1, nullptr}};
     MenuScene* m = toMainMenu();
     for (Case c : cases) {
         SCOPED_TRACE(c.code);
@@ -498,7 +513,7 @@ TEST_F(MenuTest, UnderTheFallingCurtainNoButtonReactsNotEvenOnAScreenBuiltMeanwh
 TEST_F(MenuTest, LeavingTheStoreAfterAThemeChangeRebuildsTheMenuInTheNewTheme) {
     MenuScene* m = toMainMenu();
     const std::size_t musicStarts = audio_->count(eng::RecordingAudioEngine::Op::PlayMusic);
-    m->setPendingTransition(7);  // a store category, as the categories screen opens it
+    m->setPendingTransition(MenuCodes::kToCategory);  // as the categories screen opens it
     m->MenuTapped(m->getMenuLayer());
     run(0.5f);
     state().themeName = "Futuristic";

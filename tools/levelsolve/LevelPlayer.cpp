@@ -79,6 +79,8 @@ Motion Motion::of(const GameScene::PlayState& p) {
     m.direction = p.direction;
     m.gravity = p.gravity;
     m.speedChange = p.speedChange;
+    m.dustVisible = p.dustVisible;
+    m.dustClosing = p.dustClosing;
     return m;
 }
 
@@ -100,6 +102,8 @@ std::uint64_t Motion::hash() const {
         mix(h, v);
     for (std::int32_t v : {state, airState, direction, gravity, speedChange})
         mix(h, static_cast<float>(v));
+    mix(h, dustVisible ? 1.f : 0.f);
+    mix(h, static_cast<float>(dustClosing));
     return h;
 }
 
@@ -210,7 +214,7 @@ void LevelPlayer::step(bool press) {
 }
 
 void LevelPlayer::restore(const Saved& s) {
-    scene_->RestoreSnapshot(s.snapshot);
+    scene_->restoreSnapshot(s.snapshot);
     tick_ = s.tick;
 }
 

@@ -23,12 +23,16 @@ struct PlaySettings {
     std::string theme = "Cartoon";
 };
 
-// The part of the play state that decides where the ball goes from here: two moments with
-// equal motion have the same future whatever stars were taken on the way.
+// The part of the play state the rules read (game/PlayRules.h), so the part that decides
+// where the ball goes from here: two moments with equal motion have the same future
+// whatever stars were taken on the way. The dust is in it, since whether it shows decides
+// how far an Originals speed-up sign goes.
 struct Motion {
     float x = 0, y = 0, jumpAngle = 0, jumpHeight = 0, fallRemaining = 0;
     float speedFactor = 0, targetSpeedFactor = 0;
     std::int32_t state = 0, airState = 0, direction = 0, gravity = 0, speedChange = 0;
+    bool dustVisible = false;
+    double dustClosing = -1.0;
     bool operator==(const Motion&) const = default;
     static Motion of(const GameScene::PlayState& p);
     // The same motion on a coarse grid (4 pixels, 3 degrees of jump, 0.05 of speed): the
@@ -74,7 +78,7 @@ class LevelPlayer {
         GameScene::Snapshot snapshot;
         int tick = 0;
     };
-    Saved save() const { return {scene_->CaptureSnapshot(), tick_}; }
+    Saved save() const { return {scene_->captureSnapshot(), tick_}; }
     void restore(const Saved& s);
 
   private:
