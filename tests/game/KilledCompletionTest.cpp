@@ -84,12 +84,12 @@ class KilledCompletion : public GameTest {
                 // No file for it: wait for the kill.
                 for (;;) ::pause();
             }
-            GameScene::Snapshot snap = layer->CaptureSnapshot();
+            GameScene::Snapshot snap = layer->captureSnapshot();
             snap.play.levelScore = scoreOf(level);
             snap.play.yellowStars = yellowOf(level);
             snap.play.blueStars = blueOf(level);
             snap.play.levelStarCount = starsOf(level);
-            layer->RestoreSnapshot(snap);
+            layer->restoreSnapshot(snap);
             done = 0;
             layer->LevelCompleted();
             for (int i = 0; i < 120 && done == 0; ++i) tick();
@@ -121,7 +121,7 @@ TEST_F(KilledCompletion, TheRecordHoldsWholeCompletionsOnly) {
     gs.levelPack = 1;
     for (int n = 1; n <= kLevels + 1; ++n) {
         gs.currentLevel = n;
-        writeLevel(flat(), GameScene::LevelFileName());
+        writeLevel(flat(), GameScene::levelFileName());
     }
     GameStateTesting::reset();
     eng::UserDefault& store = eng::UserDefault::getInstance();
