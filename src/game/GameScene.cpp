@@ -548,6 +548,7 @@ void GameScene::applyCue(const PlayCue& cue) {
             playEffect(cue.sound);
             break;
         case PlayCue::Kind::Report:
+            noteForHint(cue.event.kind);
             if (observer_) {
                 PlayEvent e = cue.event;
                 e.tick = eng::Director::getInstance()->getTickCount();
@@ -694,7 +695,7 @@ void GameScene::FailedFadeInFinished(eng::Node* node) {
 
 void GameScene::MoveGetReadyIn() {
     changeState(kGetReady);
-    if (hint_) hint_->Show(levelNumber_ == 1);
+    if (hint_) hint_->showHint(levelNumber_ == 1);
     readyLogo_->stopAllActions();
     readyLogo_->setScale(1.5f);
     readyLogo_->setOpacity(0);
@@ -849,13 +850,18 @@ void GameScene::playEffect(const char* file) const {
         eng::Audio::get().playEffect(file, false, 1.f, 0.f, 1.f);
 }
 
+// The hint learns what the player did from the same events a report gives, whether the
+// scene or the rules raised them.
+void GameScene::noteForHint(PlayEvent::Kind kind) {
+    if (!hint_) return;
+    if (kind == PlayEvent::Kind::FirstTap) hint_->tapped();
+    if (kind == PlayEvent::Kind::Jump || kind == PlayEvent::Kind::LongJump) hint_->jumped();
+    if (kind == PlayEvent::Kind::Crash || kind == PlayEvent::Kind::Completed) hint_->hideHint();
+}
+
 void GameScene::report(PlayEvent::Kind kind, int column, int row, int detail, float value,
                        std::string text) {
-    if (hint_) {
-        if (kind == PlayEvent::Kind::FirstTap) hint_->Tapped();
-        if (kind == PlayEvent::Kind::Jump || kind == PlayEvent::Kind::LongJump) hint_->Jumped();
-        if (kind == PlayEvent::Kind::Crash || kind == PlayEvent::Kind::Completed) hint_->Hide();
-    }
+    noteForHint(kind);
     if (!observer_) return;
     PlayEvent e;
     e.kind = kind;

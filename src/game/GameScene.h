@@ -206,6 +206,7 @@ class GameScene : public eng::Layer, public PlayPhases {
     void buildFurniture();
     void buildActions();
     void playEffect(const char* file) const;
+    void noteForHint(PlayEvent::Kind kind);
     void report(PlayEvent::Kind kind, int column = 0, int row = 0, int detail = 0,
                 float value = 0.f, std::string text = {});
     // Pauses the engine, lets go of the held tap and opens the pause menu.

@@ -14,7 +14,7 @@ constexpr float kScale = 0.8f;
 
 }  // namespace
 
-std::string TapHint::TextFor(bool desktop, bool pad) {
+std::string TapHint::textFor(bool desktop, bool pad) {
     if (pad) return "Press A to jump";
     return desktop ? "Tap, click or press Space to jump" : "Tap to jump";
 }
@@ -34,19 +34,19 @@ bool TapHint::build(const std::string& font, float left) {
     addChild(label_);
     setVisible(false);
     pad_ = eng::Director::getInstance()->isLastInputFromPad();
-    Refresh();
+    refresh();
     scheduleUpdate();
     return true;
 }
 
-void TapHint::Refresh() {
+void TapHint::refresh() {
     const bool desktop = dynamic_cast<host::DesktopHost*>(&host::backend()) != nullptr;
-    label_->setString(TextFor(desktop, pad_));
+    label_->setString(textFor(desktop, pad_));
     const float w = label_->getContentSize().width;
     label_->setScale(w * kScale > room_ && w > 0.f ? room_ / w : kScale);
 }
 
-void TapHint::Show(bool untilJump) {
+void TapHint::showHint(bool untilJump) {
     untilJump_ = untilJump;
     setVisible(true);
     label_->stopAllActions();
@@ -56,15 +56,15 @@ void TapHint::Show(bool untilJump) {
         eng::Sequence::create(eng::FadeTo::create(0.8f, 140), eng::FadeTo::create(0.8f, 255))));
 }
 
-void TapHint::Tapped() {
-    if (!untilJump_) Hide();
+void TapHint::tapped() {
+    if (!untilJump_) hideHint();
 }
 
-void TapHint::Jumped() {
-    Hide();
+void TapHint::jumped() {
+    hideHint();
 }
 
-void TapHint::Hide() {
+void TapHint::hideHint() {
     untilJump_ = false;
     label_->stopAllActions();
     setVisible(false);
@@ -74,5 +74,5 @@ void TapHint::update(float) {
     const bool pad = eng::Director::getInstance()->isLastInputFromPad();
     if (pad == pad_) return;
     pad_ = pad;
-    Refresh();
+    refresh();
 }

@@ -22,17 +22,17 @@ class TapHint : public eng::Node {
     static TapHint* create(const std::string& font, float left);
 
     // "Get Ready!" comes in; untilJump: the hint outlasts the start of play.
-    void Show(bool untilJump);
+    void showHint(bool untilJump);
     // Play starts (the tap that dismisses "Get Ready!").
-    void Tapped();
-    void Jumped();
+    void tapped();
+    void jumped();
     // A crash or the level's completion.
-    void Hide();
+    void hideHint();
 
     bool isShown() const { return isVisible(); }
     eng::Label* getLabel() const { return label_; }
     // The line for a desktop or a phone, with the pad's button when a pad was used last.
-    static std::string TextFor(bool desktop, bool pad);
+    static std::string textFor(bool desktop, bool pad);
 
     void update(float dt) override;
 
@@ -42,7 +42,7 @@ class TapHint : public eng::Node {
 
   private:
     bool build(const std::string& font, float left);
-    void Refresh();
+    void refresh();
 
     eng::Label* label_ = nullptr;
     float room_ = 0.f;

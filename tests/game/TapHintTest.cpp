@@ -63,9 +63,9 @@ TEST_F(Hint, ShowsAtGetReadyAndOnAPacksFirstLevelStaysUntilTheFirstJump) {
 }
 
 TEST_F(Hint, SaysHowToJumpOnThisDevice) {
-    EXPECT_EQ(TapHint::TextFor(false, false), "Tap to jump");
-    EXPECT_EQ(TapHint::TextFor(true, false), "Tap, click or press Space to jump");
-    EXPECT_EQ(TapHint::TextFor(true, true), "Press A to jump");
+    EXPECT_EQ(TapHint::textFor(false, false), "Tap to jump");
+    EXPECT_EQ(TapHint::textFor(true, false), "Tap, click or press Space to jump");
+    EXPECT_EQ(TapHint::textFor(true, true), "Press A to jump");
     load(track());
     tick(2);
     // The test host is no desktop.
