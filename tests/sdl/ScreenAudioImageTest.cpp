@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -253,10 +254,37 @@ TEST_F(SdlAudio, NoDeviceMeansNoEngine) {
     EXPECT_EQ(eng::SdlAudioEngine::open(), nullptr);
 }
 
+// The length of the music an MP3 holds by its encoder's info frame (the Xing/Info header and
+// LAME's tag behind it): its frames of 1152 samples less the encoder's delay and padding. 0
+// when there is no such frame.
+std::size_t gaplessFrames(const std::string& mp3) {
+    auto u32 = [&](std::size_t o) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(mp3[o + i]);
+        return v;
+    };
+    std::size_t at = mp3.find("Info");
+    if (at == std::string::npos || at > 64) at = mp3.find("Xing");
+    if (at == std::string::npos || at > 64 || mp3.size() < at + 160) return 0;
+    const std::uint32_t flags = u32(at + 4);
+    if (!(flags & 1)) return 0;
+    const std::size_t frames = u32(at + 8);
+    std::size_t o =
+        at + 12 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+    if (mp3.compare(o, 4, "LAME") != 0) return 0;
+    o += 21;  // version, revision, low-pass, replay gain, flags, bitrate
+    const unsigned a = static_cast<unsigned char>(mp3[o]),
+                   b = static_cast<unsigned char>(mp3[o + 1]),
+                   c = static_cast<unsigned char>(mp3[o + 2]);
+    const std::size_t delay = a << 4 | b >> 4, padding = (b & 0xF) << 8 | c;
+    return frames * 1152 - delay - padding;
+}
+
 // The shipped music loops sample-exact through the engine: SDL's disk driver records what the
 // device would play (as fast as it can be mixed), and one loop's length after the music starts
 // the recording repeats itself frame for frame. A gap (the encoder's padding played out, or a
-// restart that drops a buffer) shifts everything after the seam.
+// restart that drops a buffer) shifts everything after the seam; a decoder that plays the
+// padding every time round repeats too, so the loop's length is held to the one the file says.
 TEST_F(SdlAudio, ShippedMusicLoopsSampleExactOnTheDevice) {
     const std::string recording = dir_.path() + "/device.raw";
     ::setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
@@ -277,6 +305,8 @@ TEST_F(SdlAudio, ShippedMusicLoopsSampleExactOnTheDevice) {
     ASSERT_NE(decoded, nullptr) << Mix_GetError();
     const std::size_t loop = decoded->alen / 4;
     Mix_FreeChunk(decoded);
+    EXPECT_EQ(loop, gaplessFrames(support::readFile(track)))
+        << "the decoder plays the encoder's delay or padding";
 
     auto recorded = [&] {
         FILE* f = std::fopen(recording.c_str(), "rb");
