@@ -50,13 +50,14 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo="sudo -n"
 fi
-export DEBIAN_FRONTEND=noninteractive
 
-# As tools/ensure-packages.sh: wait for another install's lock rather than fail.
+# As tools/ensure-packages.sh: wait for another install's lock rather than fail. The front
+# end is named on apt's command line, since sudo does not pass the environment on: a package
+# that asks a question would otherwise wait for an answer nobody gives.
 apt_() {
     local tries=0 err
     err=$(mktemp)
-    until $sudo apt-get -o DPkg::Lock::Timeout=900 "$@" 2>"$err"; do
+    until $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@" 2>"$err"; do
         if ! grep -q -E "Could not get lock|Unable to lock|Unable to acquire" "$err" ||
             [ "$tries" -ge 90 ]; then
             cat "$err" >&2
