@@ -21,6 +21,7 @@
 #include "levelgen/LevelBuilder.h"
 #include "levelsolve/Solver.h"
 #include "levelsolve/StoredRun.h"
+#include "levelstats/LevelStats.h"
 
 namespace fs = std::filesystem;
 using namespace levels;
@@ -50,12 +51,14 @@ struct Unlock {
     int novice;     // Novice pack
     int beginning;  // Beginning pack: speed comes early
 };
+// Star arcs from the first level, so that a first session earns some.
 const Unlock kUnlocks[] = {
-    {Segment::Hop, 1, 1},        {Segment::StarArc, 3, 3},      {Segment::Gap, 6, 6},
-    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},      {Segment::Rhythm, 11, 14},
-    {Segment::Masked, 13, 17},   {Segment::BlueDetour, 17, 20}, {Segment::LongJump, 20, 23},
-    {Segment::Stairs, 24, 26},   {Segment::Gravity, 33, 31},    {Segment::UTurn, 38, 36},
-    {Segment::SpikePit, 43, 41}, {Segment::Hidden, 47, 46},
+    {Segment::Hop, 1, 1},        {Segment::StarArc, 1, 1},     {Segment::Gap, 6, 6},
+    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},     {Segment::Rhythm, 11, 14},
+    {Segment::Masked, 13, 17},   {Segment::WallSpike, 15, 19}, {Segment::BlueDetour, 17, 21},
+    {Segment::LongJump, 20, 23}, {Segment::Stairs, 24, 26},    {Segment::SpikedBlock, 26, 28},
+    {Segment::Plateau, 30, 33},  {Segment::Gravity, 33, 31},   {Segment::LowCeiling, 36, 39},
+    {Segment::UTurn, 38, 36},    {Segment::SpikePit, 43, 41},  {Segment::Hidden, 47, 46},
 };
 
 Recipe recipeFor(const Pack& pack, int n) {
@@ -86,7 +89,7 @@ Recipe recipeFor(const Pack& pack, int n) {
             break;
         case 2:  // Marathon: long
             r.difficulty = 0.4f + 0.1f * static_cast<float>(n);
-            r.length = 1650 + 200 * n;
+            r.length = 1900 + 200 * n;
             r.uTurns = 2;
             break;
         case 3:  // Beginning
@@ -241,6 +244,28 @@ int main(int argc, char** argv) {
                 }
                 if (!why.empty()) break;
                 runs.emplace_back(speed, std::move(r));
+            }
+            // The level plays as it is drawn: the ball never rolls inside terrain, the run
+            // meets every sign and switch, and every obstacle stands where it can.
+            if (why.empty()) {
+                if (const auto bad = misplacedObstacles(grid); !bad.empty())
+                    why = std::string(bad.front().why) + " at column " +
+                          std::to_string(bad.front().column);
+            }
+            for (auto& [speed, r] : runs) {
+                if (!why.empty()) break;
+                PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
+                const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
+                if (facts.insideTerrain > 0) {
+                    why = std::to_string(speed) + ": the ball rolls inside the terrain at column " +
+                          std::to_string(facts.firstInsideColumn);
+                    break;
+                }
+                for (int row = 0; row < grid.height && why.empty(); ++row)
+                    for (int c = 0; c < grid.width && why.empty(); ++c)
+                        if (isSignGid(grid.get(c, row)) && facts.met.count({c, row}) == 0)
+                            why = std::to_string(speed) + ": the sign at column " +
+                                  std::to_string(c) + " is never met";
             }
             SolveResult stars;
             if (why.empty() && recipe.starRich) {
