@@ -82,15 +82,30 @@ class Builder {
         int uTurnsLeft = r_.uTurns;
         const int uTurnEvery = r_.length / (r_.uTurns + 1);
         int nextUTurn = uTurnEvery;
+        bool firstRest = true;
+        // Turn-arounds come where the level has room for their lanes, never as a newcomer.
+        std::vector<Segment> newcomers;
+        for (Segment s : r_.featured)
+            if (s != Segment::UTurn) newcomers.push_back(s);
         while (x_ < r_.length) {
+            const bool peak = inPeak();
             if (uTurnsLeft > 0 && x_ >= nextUTurn) {
                 uTurn();
                 --uTurnsLeft;
                 nextUTurn += uTurnEvery;
             } else {
-                segment(pick());
+                // A mechanic new in this level comes first alone, in the first rest.
+                if (!peak && firstRest && x_ > 10 && !newcomers.empty()) {
+                    firstRest = false;
+                    flat(signRoom(), false);
+                    segment(newcomers[static_cast<std::size_t>(
+                        rng_.range(0, static_cast<int>(newcomers.size()) - 1))]);
+                    flat(signRoom(), false);
+                } else {
+                    segment(pick(peak));
+                }
             }
-            flat(spacing(), true);
+            flat(peak ? peakSpacing() : spacing() + 2, true);
         }
         while (uTurnsLeft-- > 0) {
             uTurn();
@@ -110,13 +125,50 @@ class Builder {
   private:
     float d() const { return r_.difficulty; }
 
-    Segment pick() {
-        std::vector<Segment> bag = r_.allowed;
+    // The level's intensity envelope: 2 to 4 peaks (segments that each ask for a jump, close
+    // together) with rests between them (the mechanics that take their time, spread out),
+    // in equal stretches of the level, a rest first and last.
+    bool inPeak() const {
+        const int peaks = 2 + (d() > 0.4f) + (d() > 0.75f);
+        const int section = x_ * (2 * peaks + 1) / std::max(1, r_.length);
+        return section % 2 == 1 && section < 2 * peaks + 1;
+    }
+
+    static bool isBeat(Segment s) {
+        switch (s) {
+            case Segment::Hop:
+            case Segment::Rhythm:
+            case Segment::Gap:
+            case Segment::Spikes:
+            case Segment::SpikePit:
+            case Segment::Masked:
+            case Segment::WallSpike:
+            case Segment::SpikedBlock:
+            case Segment::Stairs:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    Segment pick(bool peak) {
+        std::vector<Segment> bag;
+        for (Segment s : r_.allowed)
+            if (s != Segment::UTurn && isBeat(s) == peak) bag.push_back(s);
         for (Segment s : r_.featured)
-            for (int i = 0; i < 3; ++i) bag.push_back(s);
-        bag.erase(std::remove(bag.begin(), bag.end(), Segment::UTurn), bag.end());
+            if (s != Segment::UTurn && isBeat(s) == peak)
+                for (int i = 0; i < 3; ++i) bag.push_back(s);
+        if (bag.empty())
+            for (Segment s : r_.allowed)
+                if (s != Segment::UTurn) bag.push_back(s);
         if (bag.empty()) return Segment::Hop;
         return bag[static_cast<std::size_t>(rng_.range(0, static_cast<int>(bag.size()) - 1))];
+    }
+
+    // Between the segments of a peak: closer the harder the level.
+    int peakSpacing() {
+        const int base = std::max(3, static_cast<int>(std::lround(7.5 - 4.5 * d())));
+        return static_cast<int>(std::lround((base + rng_.range(0, 2)) * f_));
     }
 
     int spacing() {
@@ -233,11 +285,14 @@ class Builder {
         }
     }
 
+    // From its easiest form (two steps five wide) to its hardest (three steps three wide):
+    // each form tightens the narrowest jump by a few ticks.
     void stairs() {
-        const int steps = 2 + (d() > 0.5f);
+        const int steps = 2 + (d() > 0.45f);
+        const int width = d() < 0.3f ? 5 : d() < 0.38f ? 4 : d() < 0.45f ? 3 : d() < 0.7f ? 4 : 3;
         const std::uint32_t g = block();
         for (int s = 1; s <= steps; ++s)
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < width; ++i) {
                 ground(x_);
                 for (int h = 0; h < s; ++h) grid_.at(x_, b_ - h) = g;
                 ++x_;
@@ -344,7 +399,7 @@ class Builder {
             f_ = 2.f;
         }
         flat(std::max(spacing() + 4, signRoom()), false);
-        const int inner = rng_.range(2, 3 + static_cast<int>(2 * d()));
+        const int inner = rng_.range(3, 4 + static_cast<int>(3 * d()));
         for (int i = 0; i < inner; ++i) {
             const int k = rng_.range(0, 2);
             // A gentle pack brings in spikes later than speed: until then, a hop.
@@ -354,7 +409,7 @@ class Builder {
                 spikes();
             else
                 hop();
-            flat(spacing(), true);
+            flat(peakSpacing(), true);
         }
         flat(signRoom(), false);
         grid_.at(x_ - 1, b_) = down();
