@@ -99,6 +99,33 @@ TEST_F(Stats, TheBallDroppedIntoThickGroundRollsInsideIt) {
     EXPECT_EQ(jumped.insideTerrain, 0);
 }
 
+// A jump (2.75 rows high) under a ceiling two rows up rises into it: the ball never rolls
+// inside the terrain, but is in the air over it; under a ceiling four rows up it is clear.
+TEST_F(Stats, AJumpIntoALowCeilingIsInTheAirOverTerrain) {
+    std::vector<std::string> rows = {
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "..........#######.......................", "........................................",
+        ".B...........=..........................", "########################################",
+    };
+    for (const bool low : {true, false}) {
+        if (!low) std::swap(rows[4], rows[6]);
+        const LevelGrid g = gridOf(rows);
+        const PlaySettings s = level(g);
+        const SolveResult r = solveLevel(player_, s);
+        ASSERT_EQ(r.verdict, SolveResult::Verdict::Completed) << r.why;
+        const RunFacts f = followRun(player_, s, r.readyTap, r.presses, g);
+        EXPECT_EQ(f.insideTerrain, 0);
+        if (low) {
+            EXPECT_GT(f.airInsideTerrain, 0);
+            EXPECT_GE(f.firstAirInsideColumn, 10);
+        } else {
+            EXPECT_EQ(f.airInsideTerrain, 0);
+        }
+    }
+}
+
 TEST_F(Stats, ASignUnderAJumpIsNeverMet) {
     std::vector<std::string> rows = {
         "........................................", "........................................",

@@ -422,7 +422,7 @@ class Builder {
         f_ = 1.f;
     }
 
-    // Onto the ceiling three rows up, a few obstacles hanging there, and down again.
+    // Onto the ceiling four rows up, a few obstacles hanging there, and down again.
     void gravity(bool hidden) {
         std::uint32_t up = 89, downGid = 89 | kFlipV;
         if (hidden) {
@@ -446,7 +446,9 @@ class Builder {
                     break;
             }
         }
-        const int top = b_ - 3;  // the ceiling row; the ball rolls under it in row b_ - 2
+        // The ceiling row; the ball rolls under it in row b_ - 3, and a jump from there (down,
+        // 2.75 rows) ends above the floor instead of dipping into it.
+        const int top = b_ - 4;
         flat(signRoom() - 1, false);
         const int from = x_;
         flat(1, false);
@@ -458,14 +460,14 @@ class Builder {
         for (int i = 0; i < n; ++i) {
             ground(x_);
             const int k = rng_.range(0, 2);
-            grid_.at(x_, b_ - 2) = k == 0   ? block()
+            grid_.at(x_, b_ - 3) = k == 0   ? block()
                                    : k == 1 ? (hazard(hazardGroup()) | kFlipV)
                                             : kHanging[rng_.range(0, 2)];
             ++x_;
             flat(std::max(5, spacing()), false);
         }
         flat(std::max(2, signRoom() - 5), false);
-        grid_.at(x_ - 1, b_ - 2) = downGid;
+        grid_.at(x_ - 1, b_ - 3) = downGid;
         for (int c = from - 1; c <= x_; ++c) grid_.at(c, top) = kGround;
         flat(signRoom(), false);
     }

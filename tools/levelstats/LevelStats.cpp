@@ -133,6 +133,15 @@ RunFacts followRun(LevelPlayer& player, const PlaySettings& settings, int readyT
         if (p.state == GameScene::kPlaying && p.airState == GameScene::kRolling &&
             (plain(grid.get(c.rear, c.ballRow)) || plain(grid.get(c.front, c.ballRow)))) {
             if (f.insideTerrain++ == 0) f.firstInsideColumn = c.front;
+        } else if (p.state == GameScene::kPlaying && p.airState != GameScene::kRolling) {
+            // In the air the ball covers its own row and, between rows, the next one.
+            const float b = p.ballPosition.y - p.jumpHeight - kTile / 2.f;
+            const bool between = b - kTile * std::floor(b / kTile) != 0.f;
+            const int top = static_cast<int>(std::floor(b / kTile));
+            bool inside = false;
+            for (int row = top; row <= top + (between ? 1 : 0); ++row)
+                inside |= plain(grid.get(c.rear, row)) || plain(grid.get(c.front, row));
+            if (inside && f.airInsideTerrain++ == 0) f.firstAirInsideColumn = c.front;
         }
     }
     f.completed = player.completed() && next == presses.size();
@@ -219,6 +228,8 @@ LevelFigures measureLevel(LevelPlayer& player, const std::string& path, GameType
         f.presses[s] = static_cast<int>(facts.presses.size());
         f.insideTerrain += facts.insideTerrain;
         if (f.insideColumn < 0) f.insideColumn = facts.firstInsideColumn;
+        f.airInsideTerrain += facts.airInsideTerrain;
+        if (f.airInsideColumn < 0) f.airInsideColumn = facts.firstAirInsideColumn;
         for (int row = 0; row < grid.height; ++row)
             for (int c = 0; c < grid.width; ++c)
                 if (isSignGid(grid.get(c, row)) && facts.met.count({c, row}) == 0)
@@ -289,6 +300,7 @@ PackFigures packFigures(const std::vector<LevelFigures>& levels) {
                 std::max(p.largestTightestStep, std::abs(f.tightest - levels[i - 1].tightest));
         p.mostSeenBefore = std::max(p.mostSeenBefore, f.seenBefore);
         p.insideTerrain += f.insideTerrain;
+        p.airInsideTerrain += f.airInsideTerrain;
         p.signsNeverMet += static_cast<int>(f.signsNeverMet.size());
         p.misplaced += static_cast<int>(f.misplaced.size());
     }

@@ -44,6 +44,10 @@ struct RunFacts {
     std::vector<int> presses;  // ticks from the first tick of play
     int insideTerrain = 0;     // ticks the ball rolls with a plain tile in one of its cells
     int firstInsideColumn = -1;
+    // Ticks the ball is in the air (jumping or falling) partly over a plain tile: a jump
+    // that dips into the floor or rises into a ceiling, or a fall through the ground.
+    int airInsideTerrain = 0;
+    int firstAirInsideColumn = -1;
     std::set<std::pair<int, int>> met;  // every cell a probe looked at
 };
 RunFacts followRun(LevelPlayer& player, const PlaySettings& settings, int readyTap,
@@ -74,6 +78,8 @@ struct LevelFigures {
     double shareTight = 0;    // at 240: the share of presses with a window of 8 ticks or less
     int insideTerrain = 0;    // over the three speeds
     int insideColumn = -1;
+    int airInsideTerrain = 0;  // over the three speeds, crossing or falling included
+    int airInsideColumn = -1;
     std::vector<std::pair<int, int>> signsNeverMet;  // at one speed or more
     std::vector<Misplaced> misplaced;
     double seenBefore = 0;  // % of its 16-column windows already in an earlier level of the pack
@@ -105,7 +111,7 @@ struct PackFigures {
     double rateCorrelation = 0;            // press rate against level number
     int largestTightestStep = 0;           // between neighbouring levels
     double mostSeenBefore = 0;
-    int insideTerrain = 0, signsNeverMet = 0, misplaced = 0;
+    int insideTerrain = 0, airInsideTerrain = 0, signsNeverMet = 0, misplaced = 0;
 };
 PackFigures packFigures(const std::vector<LevelFigures>& levels);
 

@@ -3,7 +3,8 @@
 //
 //   levelstats [--pack NAME]... [--levels A-B] [--windows] [--levels-dir DIR] [--runs DIR]
 //              [--assets DIR]
-//              [--max-inside N] [--max-unmet N] [--max-misplaced N] [--max-seen PCT]
+//              [--max-inside N] [--max-air N] [--max-unmet N] [--max-misplaced N]
+//              [--max-seen PCT]
 //              [--max-step N] [--rising] [--plot DIR]
 //
 // Each level's stored runs (DIR/<level>-<speed>.input) are played through the game scene
@@ -45,13 +46,15 @@ const Pack kPacks[] = {
 const char* kUsage =
     "usage: levelstats [--pack Novice|Wise|Marathon|Beginning|Evolution]... [--levels A-B]\n"
     "                  [--windows] [--levels-dir DIR] [--runs DIR] [--assets DIR]\n"
-    "                  [--max-inside N]\n"
+    "                  [--max-inside N] [--max-air N]\n"
     "                  [--max-unmet N] [--max-misplaced N] [--max-seen PCT]\n"
     "                  [--max-step N] [--rising] [--plot DIR]\n"
     "  --windows   measure every press's window (slower); otherwise the stored tightest\n"
     "  --plot DIR  draw each pack's curve to DIR/<pack>-curve.png: press rate at 240 (blue,\n"
     "              0 to 2 per second) and tightest window (red, 0 to 20 ticks) by level\n"
-    "  --max-...   exit 1 when a pack holds more cells rolled inside terrain, signs never\n"
+    "  --max-...   exit 1 when a pack holds more ticks rolled inside terrain (or in the air\n"
+    "              over it: a jump into a ceiling or floor, a fall past a ground edge), signs "
+    "never\n"
     "              met, misplaced obstacles, or a level with more of its windows seen before,\n"
     "              or neighbouring levels whose tightest windows differ by more than N\n"
     "  --rising    exit 1 unless the last tenth of a pack presses at least as often as the\n"
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> packs;
     int first = 1, last = 1000;
     bool windows = false;
-    long maxInside = -1, maxUnmet = -1, maxMisplaced = -1;
+    long maxInside = -1, maxAir = -1, maxUnmet = -1, maxMisplaced = -1;
     double maxSeen = -1;
     int maxStep = -1;
     bool rising = false;
@@ -155,6 +158,8 @@ int main(int argc, char** argv) {
             assets = value();
         } else if (a == "--max-inside") {
             maxInside = std::atol(value().c_str());
+        } else if (a == "--max-air") {
+            maxAir = std::atol(value().c_str());
         } else if (a == "--max-unmet") {
             maxUnmet = std::atol(value().c_str());
         } else if (a == "--max-misplaced") {
@@ -229,6 +234,9 @@ int main(int argc, char** argv) {
                 f.misplaced.size(), f.seenBefore, done ? "" : "  NOT COMPLETED");
             if (f.insideTerrain > 0)
                 std::printf("    inside terrain from column %d\n", f.insideColumn);
+            if (f.airInsideTerrain > 0)
+                std::printf("    %d ticks in the air over terrain, from column %d\n",
+                            f.airInsideTerrain, f.airInsideColumn);
             for (const auto& [c, r] : f.signsNeverMet)
                 std::printf("    sign never met at column %d, row %d\n", c, r);
             for (const Misplaced& m : f.misplaced)
@@ -248,11 +256,12 @@ int main(int argc, char** argv) {
             "  %s: press rate %.2f -> %.2f /s (first -> last tenth), 10 s peak %.2f -> %.2f, "
             "windows <= 8 ticks %.0f%% -> %.0f%%, rate against level r = %.2f, largest step "
             "in tightest window %d ticks, most windows seen before %.0f%%; %d ticks inside "
-            "terrain, %d signs never met, %d misplaced obstacles\n",
+            "terrain (%d in the air), %d signs never met, %d misplaced obstacles\n",
             pack.name, p.rateFirst, p.rateLast, p.peakFirst, p.peakLast, 100 * p.tightFirst,
             100 * p.tightLast, p.rateCorrelation, p.largestTightestStep, p.mostSeenBefore,
-            p.insideTerrain, p.signsNeverMet, p.misplaced);
+            p.insideTerrain, p.airInsideTerrain, p.signsNeverMet, p.misplaced);
         if ((maxInside >= 0 && p.insideTerrain > maxInside) ||
+            (maxAir >= 0 && p.airInsideTerrain > maxAir) ||
             (maxUnmet >= 0 && p.signsNeverMet > maxUnmet) ||
             (maxMisplaced >= 0 && p.misplaced > maxMisplaced) ||
             (maxSeen >= 0 && p.mostSeenBefore > maxSeen) ||
