@@ -398,7 +398,9 @@ class Builder {
             grid_.at(x_ - 1, b_) = up();
             f_ = 2.f;
         }
-        flat(std::max(spacing() + 4, signRoom()), false);
+        // Room for the signs, no more: a long empty stretch at speed is the same everywhere.
+        // Stars on it now and then, to roll through or jump for.
+        flat(signRoom(), true);
         const int inner = rng_.range(3, 4 + static_cast<int>(3 * d()));
         for (int i = 0; i < inner; ++i) {
             const int k = rng_.range(0, 2);
@@ -411,14 +413,14 @@ class Builder {
                 hop();
             flat(peakSpacing(), true);
         }
-        flat(signRoom(), false);
+        flat(signRoom(), true);
         grid_.at(x_ - 1, b_) = down();
         if (twice) {
             flat(std::max(10, signRoom()), false);
             grid_.at(x_ - 1, b_) = down();
         }
         // The ball slows down over the stretch after the last sign.
-        flat(signRoom(), false);
+        flat(signRoom(), true);
         f_ = 1.f;
     }
 
