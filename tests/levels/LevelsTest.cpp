@@ -293,4 +293,58 @@ TEST(ShippedLevels, TheProgramReplaysAStoredRunOfEachPack) {
     fs::remove_all(dir, ec);
 }
 
+// The packs are made by levelgen from a recipe and a seed, level by level: a level made
+// again on its own, in a process of its own, comes out as the shipped file and runs, byte
+// for byte, however the packs were split into chunks when they were made.
+struct RegenerateCase {
+    const char* pack;
+    int level;
+    const char* stem;
+};
+
+void PrintTo(const RegenerateCase& c, std::ostream* os) {
+    *os << c.stem;
+}
+
+class Regenerate : public ::testing::TestWithParam<RegenerateCase> {};
+
+TEST_P(Regenerate, GivesTheShippedLevelAndRunsByteForByte) {
+    const RegenerateCase& c = GetParam();
+    const fs::path dir =
+        fs::temp_directory_path() / ("rv-regen-" + std::to_string(::getpid()) + "-" + c.stem);
+    fs::create_directories(dir);
+    support::ProgramLaunch launch;
+    launch.args = {"--pack",   c.pack,        "--levels", std::to_string(c.level),
+                   "--out",    dir.string(),  "--runs",   dir.string(),
+                   "--assets", ROLLVEX_ASSETS};
+    launch.stdoutFile = (dir / "log.txt").string();
+    ASSERT_EQ(support::runProgram(LEVELGEN_PROGRAM, launch), 0) << slurp(dir / "log.txt");
+    const std::string tmx = std::string(c.stem) + ".tmx";
+    EXPECT_EQ(slurp(dir / tmx), slurp(fs::path(ROLLVEX_ASSETS) / "Levels" / tmx)) << tmx;
+    int runs = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".input") continue;
+        ++runs;
+        const fs::path shipped = fs::path(LEVEL_RUNS) / entry.path().filename();
+        EXPECT_EQ(slurp(entry.path()), slurp(shipped)) << entry.path().filename();
+    }
+    EXPECT_GE(runs, 3);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Regenerate,
+                         ::testing::Values(RegenerateCase{"Novice", 2, "Level2"},
+                                           RegenerateCase{"Novice", 38, "Level38"},
+                                           RegenerateCase{"Wise", 20, "Level2-20"},
+                                           RegenerateCase{"Marathon", 1, "MarathonLevel1"},
+                                           RegenerateCase{"Beginning", 9, "OriginalsLevel9"},
+                                           RegenerateCase{"Evolution", 25, "OriginalsLevel2-25"}),
+                         [](const ::testing::TestParamInfo<RegenerateCase>& info) {
+                             std::string name = info.param.stem;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
 }  // namespace

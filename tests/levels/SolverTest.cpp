@@ -210,11 +210,16 @@ TEST_F(Solver, LeftwardsLevelsAreMirroredWithTheirTurnsSwapped) {
     for (int row = 0; row < left.height; ++row)
         for (int c = 0; c < left.width; ++c) {
             const std::uint32_t a = right.get(c, row), b = left.get(left.width - 1 - c, row);
+            // Terrain is drawn after the mirroring, with the edges where they now fall.
+            if (a >= 91) {
+                EXPECT_GE(b, 91u);
+                continue;
+            }
             std::uint32_t want = a;
+            if (a == 6 || a == 7) want = 13 - a;
             if (a == 61 || a == 62 || a == 76 || a == 77) want = a + 2;
             if (a == 63 || a == 64 || a == 78 || a == 79) want = a - 2;
             if (a == 51 || a == 52) want = 103 - a;
-            if (a == 93 || a == 94) want = 187 - a;
             EXPECT_EQ(b, want);
         }
     // The map reader takes the file as written: the layer, its size and the direction.

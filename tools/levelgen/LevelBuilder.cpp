@@ -51,6 +51,14 @@ const char* segmentName(Segment s) {
             return "blue detour";
         case Segment::Hidden:
             return "hidden";
+        case Segment::WallSpike:
+            return "wall spike";
+        case Segment::SpikedBlock:
+            return "spiked block";
+        case Segment::LowCeiling:
+            return "low ceiling";
+        case Segment::Plateau:
+            return "plateau";
     }
     return "?";
 }
@@ -74,15 +82,30 @@ class Builder {
         int uTurnsLeft = r_.uTurns;
         const int uTurnEvery = r_.length / (r_.uTurns + 1);
         int nextUTurn = uTurnEvery;
+        bool firstRest = true;
+        // Turn-arounds come where the level has room for their lanes, never as a newcomer.
+        std::vector<Segment> newcomers;
+        for (Segment s : r_.featured)
+            if (s != Segment::UTurn) newcomers.push_back(s);
         while (x_ < r_.length) {
+            const bool peak = inPeak();
             if (uTurnsLeft > 0 && x_ >= nextUTurn) {
                 uTurn();
                 --uTurnsLeft;
                 nextUTurn += uTurnEvery;
             } else {
-                segment(pick());
+                // A mechanic new in this level comes first alone, in the first rest.
+                if (!peak && firstRest && x_ > 10 && !newcomers.empty()) {
+                    firstRest = false;
+                    flat(signRoom(), false);
+                    segment(newcomers[static_cast<std::size_t>(
+                        rng_.range(0, static_cast<int>(newcomers.size()) - 1))]);
+                    flat(signRoom(), false);
+                } else {
+                    segment(pick(peak));
+                }
             }
-            flat(spacing(), true);
+            flat(peak ? peakSpacing() : spacing() + 2, true);
         }
         while (uTurnsLeft-- > 0) {
             uTurn();
@@ -95,19 +118,57 @@ class Builder {
         for (int row = 0; row < grid_.height; ++row)
             for (int c = 0; c < x_; ++c) out.at(c, row) = grid_.at(c, row);
         if (r_.leftwards) mirror(out);
+        dressTerrain(out);
         return out;
     }
 
   private:
     float d() const { return r_.difficulty; }
 
-    Segment pick() {
-        std::vector<Segment> bag = r_.allowed;
+    // The level's intensity envelope: 2 to 4 peaks (segments that each ask for a jump, close
+    // together) with rests between them (the mechanics that take their time, spread out),
+    // in equal stretches of the level, a rest first and last.
+    bool inPeak() const {
+        const int peaks = 2 + (d() > 0.4f) + (d() > 0.75f);
+        const int section = x_ * (2 * peaks + 1) / std::max(1, r_.length);
+        return section % 2 == 1 && section < 2 * peaks + 1;
+    }
+
+    static bool isBeat(Segment s) {
+        switch (s) {
+            case Segment::Hop:
+            case Segment::Rhythm:
+            case Segment::Gap:
+            case Segment::Spikes:
+            case Segment::SpikePit:
+            case Segment::Masked:
+            case Segment::WallSpike:
+            case Segment::SpikedBlock:
+            case Segment::Stairs:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    Segment pick(bool peak) {
+        std::vector<Segment> bag;
+        for (Segment s : r_.allowed)
+            if (s != Segment::UTurn && isBeat(s) == peak) bag.push_back(s);
         for (Segment s : r_.featured)
-            for (int i = 0; i < 3; ++i) bag.push_back(s);
-        bag.erase(std::remove(bag.begin(), bag.end(), Segment::UTurn), bag.end());
+            if (s != Segment::UTurn && isBeat(s) == peak)
+                for (int i = 0; i < 3; ++i) bag.push_back(s);
+        if (bag.empty())
+            for (Segment s : r_.allowed)
+                if (s != Segment::UTurn) bag.push_back(s);
         if (bag.empty()) return Segment::Hop;
         return bag[static_cast<std::size_t>(rng_.range(0, static_cast<int>(bag.size()) - 1))];
+    }
+
+    // Between the segments of a peak: closer the harder the level.
+    int peakSpacing() {
+        const int base = std::max(3, static_cast<int>(std::lround(7.5 - 4.5 * d())));
+        return static_cast<int>(std::lround((base + rng_.range(0, 2)) * f_));
     }
 
     int spacing() {
@@ -115,10 +176,14 @@ class Builder {
         return static_cast<int>(std::lround((base + rng_.range(0, 2)) * f_));
     }
 
-    void ground(int c) {
-        grid_.at(c, b_ + 1) = kGround;
-        for (int row = b_ + 2; row < grid_.height; ++row) grid_.at(c, row) = kSoil;
-    }
+    // The lane's floor is one row of terrain with nothing under it. Plain tiles carry the
+    // ball but never stop it, so ground under a lane that a ball could drop into beside a
+    // gap would be a tunnel: a ball that misses a jump falls out of the map instead.
+    void ground(int c) { grid_.at(c, b_ + 1) = kGround; }
+
+    // Flat ground before and after a sign, so that no jump carries the ball over it: a
+    // jump at the current speed factor and the slack of its window, each way.
+    int signRoom() const { return static_cast<int>(std::ceil(5.f * f_)) + 2; }
 
     // n columns of plain ground; with stars, now and then a row of them to roll through or
     // a few to jump for.
@@ -178,6 +243,14 @@ class Builder {
                 return blueDetour();
             case Segment::Hidden:
                 return rng_.chance(0.5f) ? speed(true) : gravity(true);
+            case Segment::WallSpike:
+                return wallSpike();
+            case Segment::SpikedBlock:
+                return spikedBlock();
+            case Segment::LowCeiling:
+                return lowCeiling();
+            case Segment::Plateau:
+                return plateau();
         }
     }
 
@@ -212,11 +285,14 @@ class Builder {
         }
     }
 
+    // From its easiest form (two steps five wide) to its hardest (three steps three wide):
+    // each form tightens the narrowest jump by a few ticks.
     void stairs() {
-        const int steps = 2 + (d() > 0.5f);
+        const int steps = 2 + (d() > 0.45f);
+        const int width = d() < 0.3f ? 5 : d() < 0.38f ? 4 : d() < 0.45f ? 3 : d() < 0.7f ? 4 : 3;
         const std::uint32_t g = block();
         for (int s = 1; s <= steps; ++s)
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < width; ++i) {
                 ground(x_);
                 for (int h = 0; h < s; ++h) grid_.at(x_, b_ - h) = g;
                 ++x_;
@@ -224,10 +300,8 @@ class Builder {
     }
 
     void gap(int w) {
-        if (x_ > 0) grid_.at(x_ - 1, b_ + 1) = 94;
         x_ += w;
         ground(x_);
-        grid_.at(x_, b_ + 1) = 93;
         ++x_;
     }
 
@@ -245,17 +319,21 @@ class Builder {
         const int group = hazardGroup();
         for (int i = 0; i < n; ++i) {
             ground(x_);
-            grid_.at(x_++, b_ + 1) = hazard(group);
+            grid_.at(x_, b_ + 1) = hazard(group);
+            // Sunk into the ground: terrain under it where the lane is not the map's floor.
+            if (b_ + 2 < grid_.height) grid_.at(x_, b_ + 2) = kGround;
+            ++x_;
         }
     }
 
     void masked() {
         const int n = 1 + (d() > 0.6f && rng_.chance(0.5f));
-        // The obstacles that stand on the ground (the hanging ones belong to ceilings).
-        static const std::uint32_t kStanding[] = {4, 6, 7, 8, 10, 11, 12, 13, 14};
+        // The obstacles that stand on the ground (the hanging ones belong to ceilings, the
+        // wall spikes to towers).
+        static const std::uint32_t kStanding[] = {4, 8, 10, 11, 13, 14};
         for (int i = 0; i < n; ++i) {
             ground(x_);
-            grid_.at(x_++, b_) = kStanding[rng_.range(0, 8)];
+            grid_.at(x_++, b_) = kStanding[rng_.range(0, 5)];
         }
     }
 
@@ -312,16 +390,18 @@ class Builder {
             return static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(69, 72)
                                                                 : rng_.range(84, 87));
         };
-        flat(1, false);
+        flat(signRoom(), false);
         grid_.at(x_ - 1, b_) = up();
         f_ = r_.originals ? 2.f : 1.5f;
         if (twice) {
-            flat(10, false);
+            flat(std::max(10, signRoom()), false);
             grid_.at(x_ - 1, b_) = up();
             f_ = 2.f;
         }
-        flat(spacing() + 4, false);
-        const int inner = rng_.range(2, 3 + static_cast<int>(2 * d()));
+        // Room for the signs, no more: a long empty stretch at speed is the same everywhere.
+        // Stars on it now and then, to roll through or jump for.
+        flat(signRoom(), true);
+        const int inner = rng_.range(3, 4 + static_cast<int>(3 * d()));
         for (int i = 0; i < inner; ++i) {
             const int k = rng_.range(0, 2);
             // A gentle pack brings in spikes later than speed: until then, a hop.
@@ -331,19 +411,20 @@ class Builder {
                 spikes();
             else
                 hop();
-            flat(spacing(), true);
+            flat(peakSpacing(), true);
         }
-        flat(4, false);
+        flat(signRoom(), true);
         grid_.at(x_ - 1, b_) = down();
         if (twice) {
-            flat(10, false);
+            flat(std::max(10, signRoom()), false);
             grid_.at(x_ - 1, b_) = down();
         }
+        // The ball slows down over the stretch after the last sign.
+        flat(signRoom(), true);
         f_ = 1.f;
-        flat(6, false);
     }
 
-    // Onto the ceiling three rows up, a few obstacles hanging there, and down again.
+    // Onto the ceiling four rows up, a few obstacles hanging there, and down again.
     void gravity(bool hidden) {
         std::uint32_t up = 89, downGid = 89 | kFlipV;
         if (hidden) {
@@ -367,39 +448,52 @@ class Builder {
                     break;
             }
         }
-        const int top = b_ - 3;  // the ceiling row; the ball rolls under it in row b_ - 2
+        // The ceiling row; the ball rolls under it in row b_ - 3, and a jump from there (down,
+        // 2.75 rows) ends above the floor instead of dipping into it.
+        const int top = b_ - 4;
+        flat(signRoom() - 1, false);
         const int from = x_;
         flat(1, false);
         grid_.at(x_ - 1, b_) = up;
         flat(6, false);
+        // What hangs from the ceiling: blocks, hanging hazards and the ceiling obstacles.
+        static const std::uint32_t kHanging[] = {5, 9, 12};
         const int n = rng_.range(1, 2 + static_cast<int>(2 * d()));
         for (int i = 0; i < n; ++i) {
             ground(x_);
-            grid_.at(x_, b_ - 2) = rng_.chance(0.5f) ? block() : (hazard(hazardGroup()) | kFlipV);
+            const int k = rng_.range(0, 2);
+            grid_.at(x_, b_ - 3) = k == 0   ? block()
+                                   : k == 1 ? (hazard(hazardGroup()) | kFlipV)
+                                            : kHanging[rng_.range(0, 2)];
             ++x_;
             flat(std::max(5, spacing()), false);
         }
-        flat(2, false);
-        grid_.at(x_ - 1, b_ - 2) = downGid;
-        for (int c = from - 1; c <= x_; ++c) grid_.at(c, top) = kGround | kFlipV;
-        flat(6, false);
+        flat(std::max(2, signRoom() - 5), false);
+        grid_.at(x_ - 1, b_ - 3) = downGid;
+        for (int c = from - 1; c <= x_; ++c) grid_.at(c, top) = kGround;
+        flat(signRoom(), false);
     }
 
-    // Turn round at a sign, drop through a hole onto the lane three rows down (which was
-    // jumped over on the way out), and turn back at the lane's far end.
+    // Turn round at a sign, drop through a hole onto the lane three rows down, and turn
+    // back at the lower lane's far end. On the way out the ball must pass the hole in the
+    // air, or it would drop onto the lower lane going the right way and skip the turn: a
+    // long-jump block before the hole carries it over a wall three blocks high, which no
+    // jump of its own clears. On the way back the wall stops a ball that jumps the hole,
+    // which would otherwise roll back through the level and out at its start.
     void uTurn() {
         const int length = 14;
+        flat(3, false);
         const int c0 = x_;
         const int lower = b_ + 3;
         const bool hidden = rng_.chance(0.3f);
         for (int c = c0; c < c0 + length; ++c) {
-            const bool hole = c == c0 + 5 || c == c0 + 6;
+            const bool hole = c == c0 + 6;
             if (!hole) grid_.at(c, b_ + 1) = kGround;
             grid_.at(c, lower + 1) = kGround;
-            for (int row = lower + 2; row < grid_.height; ++row) grid_.at(c, row) = kSoil;
         }
-        grid_.at(c0 + 4, b_ + 1) = 94;
-        grid_.at(c0 + 7, b_ + 1) = 93;
+        grid_.at(c0 + 4, b_ + 1) = static_cast<std::uint32_t>(rng_.range(15, 17));
+        const std::uint32_t wall = block();
+        for (int h = 0; h < 3; ++h) grid_.at(c0 + 5, b_ - h) = wall;
         grid_.at(c0 + length - 1, b_) =
             hidden ? 51u
                    : static_cast<std::uint32_t>(rng_.chance(0.5f) ? rng_.range(61, 62)
@@ -425,6 +519,88 @@ class Builder {
         }
     }
 
+    // A tower of blocks with a spike on the face the ball comes to, at the ball's height:
+    // jumped over or landed on.
+    void wallSpike() {
+        const int height = 1 + (d() > 0.4f && rng_.chance(0.5f));
+        const int width = rng_.range(1, 2);
+        ground(x_);
+        grid_.at(x_++, b_) = 6;  // spike left, on the wall to its right
+        const std::uint32_t g = block();
+        for (int i = 0; i < width; ++i) {
+            ground(x_);
+            for (int h = 0; h < height; ++h) grid_.at(x_, b_ - h) = g;
+            ++x_;
+        }
+    }
+
+    // A hazard standing on a block: too high to land on, a full jump over.
+    void spikedBlock() {
+        ground(x_);
+        grid_.at(x_, b_) = block();
+        grid_.at(x_, b_ - 1) = hazard(hazardGroup());
+        ++x_;
+    }
+
+    // A ceiling four rows up with obstacles hanging from it, and hops on the floor placed
+    // so that a jump at the right moment passes under what hangs.
+    void lowCeiling() {
+        static const std::uint32_t kHanging[] = {5, 9, 12};
+        const int from = x_;
+        const int hops = rng_.range(1, 2 + static_cast<int>(d() > 0.5f));
+        flat(2, false);
+        for (int i = 0; i < hops; ++i) {
+            flat(1, false);
+            grid_.at(x_ - 1, b_ - 3) = kHanging[rng_.range(0, 2)];
+            flat(2, false);
+            ground(x_);
+            grid_.at(x_++, b_) = block();
+            flat(static_cast<int>(std::lround(4 * f_)), false);
+        }
+        for (int c = from; c < x_; ++c) grid_.at(c, b_ - 4) = kGround;
+    }
+
+    // A platform of blocks to jump onto, a hazard on it to hop, and a drop off its end.
+    void plateau() {
+        const int width = rng_.range(6, 8);
+        const std::uint32_t g = block();
+        const int spike = rng_.range(3, width - 3);
+        for (int i = 0; i < width; ++i) {
+            ground(x_);
+            grid_.at(x_, b_) = g;
+            if (i == spike) grid_.at(x_, b_ - 1) = hazard(hazardGroup());
+            ++x_;
+        }
+    }
+
+    // Terrain drawn with the sheet's edge, corner and wall tiles: each plain cell shows an
+    // edge on every side where no terrain continues it (the map's floor and ends continue
+    // it). Plain tiles all play alike, so this changes the picture only.
+    static void dressTerrain(LevelGrid& g) {
+        const auto terrain = [&](int c, int row) {
+            if (c < 0 || c >= g.width || row >= g.height) return true;
+            if (row < 0) return false;
+            return (g.get(c, row) & 0x1FFFFFFFu) >= kGround;
+        };
+        // Indexed by top | bottom << 1 | left << 2 | right << 3.
+        static const std::uint32_t kTile[16] = {92, 91, 95, 102, 98,  93,  96,  101,
+                                                99, 94, 97, 103, 105, 104, 106, 100};
+        for (int row = 0; row < g.height; ++row)
+            for (int c = 0; c < g.width; ++c) {
+                if (!terrain(c, row) || row >= g.height) continue;
+                const int sides = (terrain(c, row - 1) ? 0 : 1) | (terrain(c, row + 1) ? 0 : 2) |
+                                  (terrain(c - 1, row) ? 0 : 4) | (terrain(c + 1, row) ? 0 : 8);
+                std::uint32_t t = kTile[sides];
+                // Now and then another look for a plain top or a plain inside.
+                const std::uint32_t mix = (static_cast<std::uint32_t>(c) * 73856093u ^
+                                           static_cast<std::uint32_t>(row) * 19349663u) %
+                                          11u;
+                if (t == 91 && mix == 0) t = 116;
+                if (t == 92 && mix < 2) t = mix == 0 ? 107 : 108;
+                g.at(c, row) = t;
+            }
+    }
+
     static void mirror(LevelGrid& g) {
         for (int row = 0; row < g.height; ++row)
             for (int c = 0; c < g.width / 2; ++c)
@@ -432,7 +608,11 @@ class Builder {
         for (std::uint32_t& v : g.gids) {
             const std::uint32_t flags = v & 0xE0000000u, k = v & 0x1FFFFFFFu;
             std::uint32_t m = k;
-            if (k == 51)
+            if (k == 6)
+                m = 7;
+            else if (k == 7)
+                m = 6;
+            else if (k == 51)
                 m = 52;
             else if (k == 52)
                 m = 51;

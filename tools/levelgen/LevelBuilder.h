@@ -25,20 +25,24 @@ class Rng {
 };
 
 enum class Segment {
-    Hop,         // a block or a short tower to jump over or onto
-    Rhythm,      // evenly spaced obstacles: a beat of jumps
-    Stairs,      // block steps up, then a drop
-    Gap,         // a hole in the ground
-    Spikes,      // hazards on the ground
-    SpikePit,    // hazards sunk into the ground
-    Masked,      // masked obstacles (collide by their drawn shape)
-    LongJump,    // a long-jump block before a wide gap or a high wall
-    UTurn,       // turn round, drop onto a lower lane, turn back
-    Speed,       // a faster stretch between speed signs
-    Gravity,     // a switch onto the ceiling, obstacles there, and back
-    StarArc,     // stars along the arc of a jump
-    BlueDetour,  // a blue star high on a long jump's arc
-    Hidden,      // hidden speed triggers and a hidden gravity switch
+    Hop,          // a block or a short tower to jump over or onto
+    Rhythm,       // evenly spaced obstacles: a beat of jumps
+    Stairs,       // block steps up, then a drop
+    Gap,          // a hole in the ground
+    Spikes,       // hazards on the ground
+    SpikePit,     // hazards sunk into the ground
+    Masked,       // masked obstacles (collide by their drawn shape)
+    LongJump,     // a long-jump block before a wide gap or a high wall
+    UTurn,        // turn round, drop onto a lower lane, turn back
+    Speed,        // a faster stretch between speed signs
+    Gravity,      // a switch onto the ceiling, obstacles there, and back
+    StarArc,      // stars along the arc of a jump
+    BlueDetour,   // a blue star high on a long jump's arc
+    Hidden,       // hidden speed triggers and a hidden gravity switch
+    WallSpike,    // a block tower with a spike on the face the ball comes to
+    SpikedBlock,  // a hazard standing on a block: a higher jump
+    LowCeiling,   // a ceiling with obstacles hanging from it over hops on the floor
+    Plateau,      // a wide block platform to land on, a hazard on it, a drop off its end
 };
 const char* segmentName(Segment s);
 

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <cstring>
+#include <regex>
+
 namespace levels {
 
 std::string base64ZlibGids(const std::vector<std::uint32_t>& gids) {
@@ -46,6 +49,45 @@ std::string tmxText(const LevelGrid& grid, const std::string& tilesetSource) {
     out += base64ZlibGids(grid.gids);
     out += "\n  </data>\n </layer>\n</map>\n";
     return out;
+}
+
+bool parseTmx(const std::string& text, LevelGrid& grid) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("<map [^>]*width=\"([0-9]+)\" height=\"([0-9]+)\"")))
+        return false;
+    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    if (w <= 0 || h <= 0 || w > 100000 || h > 1000) return false;
+    if (!std::regex_search(text, m,
+                           std::regex("<data encoding=\"base64\" compression=\"zlib\">\\s*"
+                                      "([A-Za-z0-9+/=]+)\\s*</data>")))
+        return false;
+    const std::string data = m[1];
+    static const char* kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<unsigned char> bytes;
+    int val = 0, bits = -8;
+    for (char c : data) {
+        const char* p = std::strchr(kAlphabet, c);
+        if (c == '=' || p == nullptr) break;
+        val = ((val << 6) | static_cast<int>(p - kAlphabet)) & 0xffffff;
+        bits += 6;
+        if (bits >= 0) {
+            bytes.push_back(static_cast<unsigned char>((val >> bits) & 0xff));
+            bits -= 8;
+        }
+    }
+    std::vector<unsigned char> raw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) != Z_OK ||
+        size != raw.size())
+        return false;
+    grid = LevelGrid(w, h);
+    for (std::size_t i = 0; i < grid.gids.size(); ++i)
+        grid.gids[i] = std::uint32_t{raw[4 * i]} | std::uint32_t{raw[4 * i + 1]} << 8 |
+                       std::uint32_t{raw[4 * i + 2]} << 16 | std::uint32_t{raw[4 * i + 3]} << 24;
+    grid.startDirection =
+        text.find("name=\"StartDirection\" value=\"1\"") != std::string::npos ? 1 : 0;
+    return true;
 }
 
 }  // namespace levels

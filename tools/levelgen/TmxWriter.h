@@ -30,5 +30,8 @@ struct LevelGrid {
 // tilesetSource: the .tsx as the level file names it ("../Tiled/Cartoon.tsx").
 std::string tmxText(const LevelGrid& grid, const std::string& tilesetSource);
 std::string base64ZlibGids(const std::vector<std::uint32_t>& gids);
+// The layer of a level file written as tmxText writes it (and as Tiled saves it): size,
+// gids and start direction. False when the text holds no such layer.
+bool parseTmx(const std::string& text, LevelGrid& grid);
 
 }  // namespace levels

@@ -5,11 +5,15 @@
 //
 // For each level: builds a candidate from the pack's recipe for that level, writes it, and
 // solves it at 208, 240 and 272. The level is kept when every speed completes with each
-// press's window at least 3 ticks (and, where the recipe asks, the most-stars run holds 40
-// yellow and 4 blue stars, and the Marathon runs last 3 to 6 minutes); otherwise the next
-// candidate is tried. The winning runs go to DIR/<level>-<speed>.input with the expected
-// end and trajectory hash in their header, for the replay test.
+// press's window at least 3 ticks and its narrowest window within the pack's band for
+// that level, the level plays as it is drawn (no tick rolled inside terrain, every sign
+// and switch met, at every speed; every obstacle where it can stand), and, where the
+// recipe asks, the most-stars run holds 40 yellow and 4 blue stars and the Marathon runs
+// last 3 to 6 minutes; otherwise the next candidate is tried. The winning runs go to
+// DIR/<level>-<speed>.input with the expected end and trajectory hash in their header, for the
+// replay test.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "levelgen/LevelBuilder.h"
 #include "levelsolve/Solver.h"
 #include "levelsolve/StoredRun.h"
+#include "levelstats/LevelStats.h"
 
 namespace fs = std::filesystem;
 using namespace levels;
@@ -50,12 +55,14 @@ struct Unlock {
     int novice;     // Novice pack
     int beginning;  // Beginning pack: speed comes early
 };
+// Star arcs from the first level, so that a first session earns some.
 const Unlock kUnlocks[] = {
-    {Segment::Hop, 1, 1},        {Segment::StarArc, 3, 3},      {Segment::Gap, 6, 6},
-    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},      {Segment::Rhythm, 11, 14},
-    {Segment::Masked, 13, 17},   {Segment::BlueDetour, 17, 20}, {Segment::LongJump, 20, 23},
-    {Segment::Stairs, 24, 26},   {Segment::Gravity, 33, 31},    {Segment::UTurn, 38, 36},
-    {Segment::SpikePit, 43, 41}, {Segment::Hidden, 47, 46},
+    {Segment::Hop, 1, 1},        {Segment::StarArc, 1, 1},     {Segment::Gap, 6, 6},
+    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},     {Segment::Rhythm, 11, 14},
+    {Segment::Masked, 13, 17},   {Segment::WallSpike, 15, 19}, {Segment::BlueDetour, 17, 21},
+    {Segment::LongJump, 20, 23}, {Segment::Stairs, 24, 26},    {Segment::SpikedBlock, 32, 32},
+    {Segment::Plateau, 33, 33},  {Segment::Gravity, 33, 31},   {Segment::LowCeiling, 36, 39},
+    {Segment::UTurn, 38, 36},    {Segment::SpikePit, 43, 41},  {Segment::Hidden, 47, 46},
 };
 
 Recipe recipeFor(const Pack& pack, int n) {
@@ -86,7 +93,7 @@ Recipe recipeFor(const Pack& pack, int n) {
             break;
         case 2:  // Marathon: long
             r.difficulty = 0.4f + 0.1f * static_cast<float>(n);
-            r.length = 1650 + 200 * n;
+            r.length = 1900 + 200 * n;
             r.uTurns = 2;
             break;
         case 3:  // Beginning
@@ -100,6 +107,29 @@ Recipe recipeFor(const Pack& pack, int n) {
     }
     r.leftwards = n % 5 == 4 && n > 5;
     return r;
+}
+
+// The narrowest press window (over the three speeds) a level of the pack is kept with, so
+// that the tightest window falls along the pack with small steps between neighbours: a
+// gentle pack keeps its easy levels at 14 ticks or more, the next few at 10-13 and, once
+// its harder segments are in, at 13 or less; a hard pack narrows from 5-8 to 4-7 to 3-7 ticks over
+// its last part.
+struct Band {
+    int lo = 3, hi = 1000;
+};
+Band bandFor(const Pack& pack, int n, const Recipe& r) {
+    const bool gentle = pack.index == 0 || pack.index == 3;
+    if (pack.type == GameType::Marathon) return {};
+    if (gentle) {
+        if (r.difficulty < 0.3f) return {14, 1000};
+        // The first levels past 0.3 stand between: 10 to 13 ticks (stairs of two steps four
+        // wide, the first speed stretches), before the segments that ask for 9 come in.
+        return r.difficulty < 0.33f ? Band{10, 13} : Band{3, 13};
+    }
+    const float t = static_cast<float>(n - 1) / static_cast<float>(pack.count - 1);
+    if (t < 0.7f) return {5, 8};
+    if (t < 0.85f) return {4, 7};
+    return {3, 7};
 }
 
 std::uint64_t seedFor(std::uint64_t base, const Pack& pack, int n, int attempt) {
@@ -133,7 +163,7 @@ int main(int argc, char** argv) {
     std::string packName, outDir, runsDir;
     std::string assets =
         std::getenv("ROLLVEX_ASSETS") ? std::getenv("ROLLVEX_ASSETS") : ROLLVEX_ASSETS_DIR;
-    int first = 1, last = 1000, maxAttempts = 40;
+    int first = 1, last = 1000, maxAttempts = 80;
     std::uint64_t seed = 3;
     bool keepFailed = false;  // leave the last candidate of a level not kept, to look at
     for (int i = 1; i < argc; ++i) {
@@ -241,6 +271,40 @@ int main(int argc, char** argv) {
                 }
                 if (!why.empty()) break;
                 runs.emplace_back(speed, std::move(r));
+            }
+            // The level plays as it is drawn: the ball never rolls inside terrain, the run
+            // meets every sign and switch, and every obstacle stands where it can.
+            if (why.empty()) {
+                if (const auto bad = misplacedObstacles(grid); !bad.empty())
+                    why = std::string(bad.front().why) + " at column " +
+                          std::to_string(bad.front().column);
+            }
+            for (auto& [speed, r] : runs) {
+                if (!why.empty()) break;
+                PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
+                const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
+                if (facts.insideTerrain > 0) {
+                    why = std::to_string(speed) + ": the ball rolls inside the terrain at column " +
+                          std::to_string(facts.firstInsideColumn);
+                    break;
+                }
+                for (int row = 0; row < grid.height && why.empty(); ++row)
+                    for (int c = 0; c < grid.width && why.empty(); ++c)
+                        if (isSignGid(grid.get(c, row)) && facts.met.count({c, row}) == 0)
+                            why = std::to_string(speed) + ": the sign at column " +
+                                  std::to_string(c) + " is never met";
+            }
+            if (why.empty()) {
+                int narrowest = 1000;
+                for (auto& [speed, r] : runs)
+                    if (const int i = r.tightest(); i >= 0)
+                        narrowest =
+                            std::min(narrowest, r.windows[static_cast<std::size_t>(i)].width());
+                const Band band = bandFor(*pack, n, recipe);
+                if (narrowest < band.lo || (narrowest > band.hi && narrowest < 1000))
+                    why = "the tightest window is " + std::to_string(narrowest) +
+                          " ticks, outside " + std::to_string(band.lo) + "-" +
+                          (band.hi >= 1000 ? std::string("") : std::to_string(band.hi));
             }
             SolveResult stars;
             if (why.empty() && recipe.starRich) {

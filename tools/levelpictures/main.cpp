@@ -1,8 +1,11 @@
 // levelpictures: one picture of a whole pack, each level a strip drawn by the map renderer,
-// first level at the top, so the difficulty curve can be seen at a glance.
+// first level at the top, so the difficulty curve can be seen at a glance: the level's
+// first columns large enough to read the tiles, and beside them the whole level small.
 //
-//   levelpictures OUT.png [--scale S] MAP.tmx...
+//   levelpictures OUT.png [--scale S] [--head N] [--head-scale S] MAP.tmx...
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,20 +19,28 @@
 
 int main(int argc, char** argv) {
     std::string out;
-    float scale = 0.125f;
+    float scale = 0.125f, headScale = 0.5f;
+    int headColumns = 40;
     std::vector<std::string> maps;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--scale" && i + 1 < argc) {
             scale = std::strtof(argv[++i], nullptr);
+        } else if (a == "--head" && i + 1 < argc) {
+            headColumns = std::atoi(argv[++i]);
+        } else if (a == "--head-scale" && i + 1 < argc) {
+            headScale = std::strtof(argv[++i], nullptr);
         } else if (out.empty()) {
             out = a;
         } else {
             maps.push_back(a);
         }
     }
-    if (out.empty() || maps.empty() || !(scale > 0.f && scale <= 4.f)) {
-        std::fprintf(stderr, "usage: levelpictures OUT.png [--scale S] MAP.tmx...\n");
+    if (out.empty() || maps.empty() || !(scale > 0.f && scale <= 4.f) ||
+        !(headScale > 0.f && headScale <= 4.f) || headColumns < 0) {
+        std::fprintf(stderr,
+                     "usage: levelpictures OUT.png [--scale S] [--head N] [--head-scale S] "
+                     "MAP.tmx...\n");
         return 2;
     }
     constexpr int kGap = 3;
@@ -38,11 +49,32 @@ int main(int argc, char** argv) {
     for (const std::string& path : maps) {
         const eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(path, ""));
         eng::AutoreleasePool::getInstance().clear();
-        eng::Image strip = maprender::drawMapPicture(*map, scale);
-        if (strip.empty()) {
+        const eng::Image whole = maprender::drawMapPicture(*map, scale);
+        const eng::Image head =
+            headColumns > 0 ? maprender::drawMapPicture(*map, headScale) : eng::Image{};
+        if (whole.empty() || (headColumns > 0 && head.empty())) {
             std::fprintf(stderr, "levelpictures: %s: cannot be drawn\n", path.c_str());
             return 1;
         }
+        // The first columns at the large scale, a gap, then the whole level.
+        const int headWidth =
+            std::min(head.width, static_cast<int>(std::lround(headColumns * 32 * headScale)));
+        const int left = headWidth > 0 ? headWidth + 3 * kGap : 0;
+        eng::Image strip;
+        strip.width = left + whole.width;
+        strip.height = std::max(head.height, whole.height);
+        strip.rgba.assign(static_cast<std::size_t>(strip.width * strip.height) * 4, 0);
+        const auto blit = [&](const eng::Image& src, int x0, int width) {
+            const int y0 = strip.height - src.height;  // both stand on the strip's floor
+            for (int row = 0; row < src.height; ++row)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        strip.rgba[static_cast<std::size_t>(
+                            ((y0 + row) * strip.width + x0 + x) * 4 + c)] =
+                            src.rgba[static_cast<std::size_t>((row * src.width + x) * 4 + c)];
+        };
+        if (headWidth > 0) blit(head, 0, headWidth);
+        blit(whole, left, whole.width);
         width = std::max(width, strip.width);
         height += strip.height + kGap;
         strips.push_back(std::move(strip));

@@ -1,0 +1,248 @@
+// The level figures on small levels whose answers are known: a ball rolling inside the
+// ground, a sign a jump carries the ball over, obstacles standing where they cannot, press
+// rates; and the generator's levels, which keep to their picture.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "levelgen/LevelBuilder.h"
+#include "levelstats/LevelStats.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace levels;
+
+// Grid rows, top first: '.' empty, '#' ground, 'B' ball start, '=' block, '^' hazard,
+// 'v' hanging hazard, 'c' half saw in the ceiling, 'l' spike left, 'r' spike right,
+// '+' speed-up sign.
+LevelGrid gridOf(const std::vector<std::string>& rows) {
+    const std::map<char, std::uint32_t> legend = {
+        {'.', 0},  {'#', 91}, {'B', 1}, {'=', 18}, {'^', 21}, {'v', 21 | gid::kFlipV},
+        {'c', 12}, {'l', 6},  {'r', 7}, {'+', 65}};
+    LevelGrid g(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    for (int r = 0; r < g.height; ++r)
+        for (int c = 0; c < g.width; ++c)
+            g.at(c, r) = legend.at(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    return g;
+}
+
+class Stats : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "rv-stats-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    PlaySettings level(const LevelGrid& g) {
+        const fs::path p = dir_ / ("l" + std::to_string(++count_) + ".tmx");
+        std::ofstream(p, std::ios::binary)
+            << tmxText(g, (fs::path(ROLLVEX_ASSETS) / "Tiled" / "Cartoon.tsx").string());
+        PlaySettings s;
+        s.levelFile = p.string();
+        return s;
+    }
+    fs::path dir_;
+    int count_ = 0;
+    LevelPlayer player_{ROLLVEX_ASSETS};
+};
+
+// A gap in a lane with ground three rows deep: a ball that drops into it lands on the
+// lower rows and rolls on inside them, under the block, to the end.
+const std::vector<std::string> kTunnel = {
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..............................",
+    ".B.........................=..", "#######..######################",
+    "##############################", "##############################",
+};
+
+TEST_F(Stats, TheBallDroppedIntoThickGroundRollsInsideIt) {
+    const LevelGrid tunnel = gridOf(kTunnel);
+    const PlaySettings s = level(tunnel);
+    ASSERT_TRUE(player_.start(s));
+    const int ready = player_.readyTapTick();
+    const RunFacts dropped = followRun(player_, s, ready, {}, tunnel);
+    EXPECT_TRUE(dropped.completed) << "the tunnel carries the ball to the end";
+    EXPECT_GT(dropped.insideTerrain, 0);
+    EXPECT_GE(dropped.firstInsideColumn, 7);
+
+    // The proved run jumps the gap and the block, and stays on the ground.
+    const SolveResult r = solveLevel(player_, s);
+    ASSERT_EQ(r.verdict, SolveResult::Verdict::Completed);
+    // The search tries rolling on first: it finds the tunnel.
+    EXPECT_GT(followRun(player_, s, r.readyTap, r.presses, tunnel).insideTerrain, 0);
+
+    // The same lane on a floor one row thick: the dropped ball falls out of the map.
+    std::vector<std::string> thin = kTunnel;
+    thin[10] = thin[11] = std::string(thin[10].size(), '.');
+    const LevelGrid floor = gridOf(thin);
+    const PlaySettings t = level(floor);
+    EXPECT_FALSE(followRun(player_, t, ready, {}, floor).completed);
+    const SolveResult proved = solveLevel(player_, t);
+    ASSERT_EQ(proved.verdict, SolveResult::Verdict::Completed);
+    const RunFacts jumped = followRun(player_, t, proved.readyTap, proved.presses, floor);
+    EXPECT_TRUE(jumped.completed);
+    EXPECT_EQ(jumped.insideTerrain, 0);
+}
+
+// A jump (2.75 rows high) under a ceiling two rows up rises into it: the ball never rolls
+// inside the terrain, but is in the air over it; under a ceiling four rows up it is clear.
+TEST_F(Stats, AJumpIntoALowCeilingIsInTheAirOverTerrain) {
+    std::vector<std::string> rows = {
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "..........#######.......................", "........................................",
+        ".B...........=..........................", "########################################",
+    };
+    for (const bool low : {true, false}) {
+        if (!low) std::swap(rows[4], rows[6]);
+        const LevelGrid g = gridOf(rows);
+        const PlaySettings s = level(g);
+        const SolveResult r = solveLevel(player_, s);
+        ASSERT_EQ(r.verdict, SolveResult::Verdict::Completed) << r.why;
+        const RunFacts f = followRun(player_, s, r.readyTap, r.presses, g);
+        EXPECT_EQ(f.insideTerrain, 0);
+        if (low) {
+            EXPECT_GT(f.airInsideTerrain, 0);
+            EXPECT_GE(f.firstAirInsideColumn, 10);
+        } else {
+            EXPECT_EQ(f.airInsideTerrain, 0);
+        }
+    }
+}
+
+TEST_F(Stats, ASignUnderAJumpIsNeverMet) {
+    std::vector<std::string> rows = {
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+        "........................................", "........................................",
+        ".B..........=+...........=..............", "########################################",
+    };
+    const LevelGrid close = gridOf(rows);
+    const PlaySettings s = level(close);
+    SolveResult r = solveLevel(player_, s);
+    ASSERT_EQ(r.verdict, SolveResult::Verdict::Completed);
+    RunFacts f = followRun(player_, s, r.readyTap, r.presses, close);
+    EXPECT_EQ(f.met.count({13, 8}), 0u) << "the jump over the block carries the ball over it";
+
+    rows[8] = ".B..........=......+......=..............";
+    const LevelGrid room = gridOf(rows);
+    const PlaySettings t = level(room);
+    r = solveLevel(player_, t);
+    ASSERT_EQ(r.verdict, SolveResult::Verdict::Completed);
+    f = followRun(player_, t, r.readyTap, r.presses, room);
+    EXPECT_EQ(f.met.count({19, 8}), 1u);
+    EXPECT_TRUE(isSignGid(room.get(19, 8)));
+    EXPECT_FALSE(isSignGid(room.get(12, 8)));
+}
+
+struct PlacementCase {
+    const char* what;
+    std::vector<std::string> rows;
+    std::size_t misplaced;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, ObstaclesStandWhereTheirPictureCan) {
+    EXPECT_EQ(misplacedObstacles(gridOf(GetParam().rows)).size(), GetParam().misplaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Placement,
+    ::testing::Values(PlacementCase{"ceiling_saw_on_the_floor", {"...", ".c.", "###"}, 1},
+                      PlacementCase{"ceiling_saw_under_ground", {"###", ".c.", "..."}, 0},
+                      PlacementCase{"wall_spike_on_flat_floor", {".l.", "###"}, 1},
+                      PlacementCase{"wall_spike_against_a_tower", {".l=", "###"}, 0},
+                      PlacementCase{"right_wall_spike_against_a_tower", {"=r.", "###"}, 0},
+                      PlacementCase{"right_wall_spike_facing_a_tower", {".r=", "###"}, 1},
+                      PlacementCase{"hanging_hazard_under_a_ceiling", {"###", ".v.", "..."}, 0},
+                      PlacementCase{"hanging_hazard_in_the_air", {"...", ".v.", "..."}, 1},
+                      PlacementCase{"hazard_in_the_air", {"...", ".^.", "..."}, 1},
+                      PlacementCase{"hazard_sunk_into_the_floor_row", {"...", "#^#"}, 0}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.what; });
+
+TEST(PressRate, MedianAndPeakOverTenSecondStretches) {
+    // 20 presses in the first 10 s, then 20 s without one.
+    std::vector<int> ticks;
+    for (int i = 0; i < 20; ++i) ticks.push_back(15 + 30 * i);
+    const PressRate r = pressRate(ticks, 1800);
+    EXPECT_DOUBLE_EQ(r.overall, 20.0 / 30.0);
+    EXPECT_DOUBLE_EQ(r.peak, 2.0);
+    EXPECT_DOUBLE_EQ(r.median, 0.0);
+    // A run shorter than 10 s: its own rate throughout.
+    const PressRate short_ = pressRate({30, 90, 150}, 300);
+    EXPECT_DOUBLE_EQ(short_.peak, 0.6);
+    EXPECT_DOUBLE_EQ(short_.median, 0.6);
+}
+
+TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {
+    const LevelGrid a = gridOf({"....=.....", "##########"});
+    LevelGrid b = gridOf({"..........", "....=.....", "##########"});
+    b.at(3, 2) = 105;  // another picture of the same ground
+    const std::vector<std::uint64_t> ka = windowKeys(a, 4), kb = windowKeys(b, 4);
+    EXPECT_EQ(ka, kb);
+    const std::set<std::uint64_t> seen(ka.begin(), ka.end());
+    EXPECT_DOUBLE_EQ(shareSeen(kb, seen), 100.0);
+    const LevelGrid c = gridOf({"....^.....", "##########"});
+    EXPECT_LT(shareSeen(windowKeys(c, 4), seen), 100.0);
+}
+
+// Every segment, in levels with and without turn-arounds and in both directions: the
+// obstacles stand as drawn, and the terrain shows an edge wherever it ends.
+TEST(Generator, LevelsAreDrawnAsTheyPlay) {
+    Recipe r;
+    r.length = 500;
+    for (int s = 0; s <= static_cast<int>(Segment::Plateau); ++s)
+        if (static_cast<Segment>(s) != Segment::UTurn) r.allowed.push_back(static_cast<Segment>(s));
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        r.difficulty = static_cast<float>(seed % 4) / 3.f;
+        r.uTurns = static_cast<int>(seed % 3);
+        r.leftwards = seed % 2 == 0;
+        r.originals = seed % 5 == 0;
+        // A level's newcomers come first alone; a turn-around among them waits for its lanes.
+        r.featured = {static_cast<Segment>(seed % (static_cast<int>(Segment::Plateau) + 1)),
+                      Segment::UTurn};
+        const LevelGrid g = buildLevel(r, seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        for (const Misplaced& m : misplacedObstacles(g))
+            ADD_FAILURE() << "tile " << m.gid << " at " << m.column << "," << m.row << ": "
+                          << m.why;
+        const auto plain = [&](int c, int row) {
+            if (c < 0 || c >= g.width || row >= g.height) return true;
+            return row >= 0 && (g.get(c, row) & 0x1FFFFFFFu) >= 91;
+        };
+        for (int row = 0; row < g.height; ++row)
+            for (int c = 0; c < g.width; ++c) {
+                if (!plain(c, row) || row >= g.height) continue;
+                const std::uint32_t t = g.get(c, row);
+                EXPECT_EQ(t & 0xE0000000u, 0u) << "terrain is drawn, never flipped";
+                // The tiles with a top edge, and those with none.
+                const bool topEdge = t == 91 || t == 93 || t == 94 || t == 100 || t == 101 ||
+                                     t == 102 || t == 103 || t == 104 || t == 116;
+                EXPECT_EQ(topEdge, !plain(c, row - 1)) << "tile " << t << " at " << c << "," << row;
+            }
+    }
+}
+
+}  // namespace
