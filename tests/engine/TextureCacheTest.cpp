@@ -91,7 +91,7 @@ TEST(PngCodec, DecodesEveryLayoutToStraightRgbaAndRefusesDamage) {
 // Large images are deflated in bands, on several threads: the file is the same for any
 // number of threads, libpng reads back every pixel, and the width may pass 32,767.
 TEST(PngCodec, BandedEncodingIsOneFileWhateverTheThreads) {
-    for (const auto& [w, h] : {std::pair{1500, 701}, std::pair{40000, 3}}) {
+    for (const auto& [w, h] : {std::pair{3000, 801}, std::pair{40000, 3}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
         eng::Image image;
         image.width = w;
