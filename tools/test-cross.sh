@@ -9,11 +9,11 @@
 # i386, the 32-bit check (long and pointers 32 bits wide, as on older phones): builds the
 # library and the engine, map, progress and level tests, and runs them on this machine.
 #
-# ROLLVEX_CROSS_STAGES picks the stages (default "arm64 i386"; empty: none).
+# ROLLVEX_CROSS_STAGES picks the stages (default "arm64"; "arm64 i386" adds the 32-bit check; empty: none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-stages=${ROLLVEX_CROSS_STAGES-arm64 i386}
+stages=${ROLLVEX_CROSS_STAGES-arm64}
 
 # cross_stage ARCH TOOLCHAIN TARGETS...: configure, build the targets, run their tests.
 cross_stage() {

@@ -1,6 +1,7 @@
 #include "app/HTTPDownloader.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +22,50 @@ struct HTTPDownloader::Sink {
 
 namespace {
 
+// libcurl, loaded the first time a feed is fetched rather than linked: with its TLS, name
+// and compression libraries it is some thirty libraries, a third of what the program would
+// load at every start, also when no feed is configured (as in every build by default).
+// Without it nothing is fetched, and the game goes on without its feed.
+struct Curl {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    void (*easyReset)(CURL*) = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+
+    bool loaded() const { return easyInit != nullptr; }
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(::dlsym(library, name));
+    return f != nullptr;
+}
+
+// Loaded once, on the main thread (GlobalInit); kept until the program ends.
+const Curl& curl() {
+    static const Curl loaded = [] {
+        Curl c;
+        void* library = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl.so"})
+            if ((library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+        if (!library) return c;
+        Curl all;
+        if (bind(library, "curl_global_init", all.globalInit) &&
+            bind(library, "curl_easy_init", all.easyInit) &&
+            bind(library, "curl_easy_cleanup", all.easyCleanup) &&
+            bind(library, "curl_easy_reset", all.easyReset) &&
+            bind(library, "curl_easy_setopt", all.easySetopt) &&
+            bind(library, "curl_easy_perform", all.easyPerform) &&
+            bind(library, "curl_easy_getinfo", all.easyGetinfo))
+            c = all;
+        return c;
+    }();
+    return loaded;
+}
+
 int onProgress(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* cancel = static_cast<const std::atomic<bool>*>(clientp);
     return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
@@ -37,16 +82,18 @@ bool admit(std::size_t& received, std::size_t limit, std::size_t n) {
 
 void HTTPDownloader::GlobalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (curl().loaded()) curl().globalInit(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 HTTPDownloader::HTTPDownloader() {
     GlobalInit();
-    curl_ = curl_easy_init();
+    if (curl().loaded()) curl_ = curl().easyInit();
 }
 
 HTTPDownloader::~HTTPDownloader() {
-    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+    if (curl_) curl().easyCleanup(static_cast<CURL*>(curl_));
 }
 
 std::size_t HTTPDownloader::write_data(void* data, std::size_t size, std::size_t count,
@@ -68,30 +115,30 @@ std::size_t HTTPDownloader::write_bytes(void* data, std::size_t size, std::size_
 
 bool HTTPDownloader::prepare(const std::string& url, Sink& sink, bool toFile) {
     CURL* c = static_cast<CURL*>(curl_);
-    curl_easy_reset(c);
+    const auto setopt = curl().easySetopt;
+    curl().easyReset(c);
     // Without the scheme fence (a libcurl that does not know the option) nothing is fetched.
     // A libcurl built without TLS refuses the name "https": then plain http alone.
     for (CURLoption option : {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR}) {
-        if (curl_easy_setopt(c, option, "http,https") != CURLE_OK &&
-            curl_easy_setopt(c, option, "http") != CURLE_OK)
+        if (setopt(c, option, "http,https") != CURLE_OK && setopt(c, option, "http") != CURLE_OK)
             return false;
     }
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "deflate");
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits_.totalTimeoutSeconds);
+    setopt(c, CURLOPT_URL, url.c_str());
+    setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+    setopt(c, CURLOPT_NOSIGNAL, 1L);
+    setopt(c, CURLOPT_ACCEPT_ENCODING, "deflate");
+    setopt(c, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
+    setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
+    setopt(c, CURLOPT_LOW_SPEED_TIME, limits_.lowSpeedSeconds);
+    setopt(c, CURLOPT_TIMEOUT, limits_.totalTimeoutSeconds);
     // A body announced as too large is refused before it starts.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, toFile ? write_bytes : write_data);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+    setopt(c, CURLOPT_NOPROGRESS, 0L);
+    setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
+    setopt(c, CURLOPT_WRITEFUNCTION, toFile ? write_bytes : write_data);
+    setopt(c, CURLOPT_WRITEDATA, &sink);
     return true;
 }
 
@@ -106,11 +153,11 @@ bool HTTPDownloader::perform(const Sink& sink) {
     CURL* c = static_cast<CURL*>(curl_);
     if (cancel_ && cancel_->load()) return false;
     if (sink.limit == 0) return false;
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = curl().easyPerform(c);
     totalReceived_ += sink.received;
     if (result != CURLE_OK) return false;
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl().easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     return status == 200;
 }
 

@@ -2,6 +2,9 @@
 
 #include <png.h>
 #include <zlib.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -151,12 +154,15 @@ bool imageSizeAllowed(const std::vector<std::uint8_t>& bytes) {
 
 namespace {
 
-// Picked by measuring a 32,000 x 384 level picture (bench/bench_maprender.cpp and
-// bench/maprender_vs_tiled.py): unfiltered rows at zlib's level 4 encode 2.7 times as fast
-// as libpng's defaults (adaptive filters, level 6) on one thread, and the file comes out no
-// larger than Tiled's own of the same picture; level 3 is a little faster but 9 % larger,
-// and the "up" filter gives larger files at every level on tile art.
-constexpr int kLevel = 4;
+// Picked by measuring level pictures (bench/bench_maprender.cpp and
+// bench/maprender_vs_tiled.py): unfiltered rows at zlib's level 6 encode twice as fast as
+// libpng's defaults (adaptive filters, level 6) on one thread, and the file comes out
+// smaller than Tiled's own of the same picture: 0.76-0.90 of it on random tiles, 0.92 on
+// the shipped levels on average and 0.995 at worst. Level 4 is a fifth faster but up to
+// 14 % larger, over Tiled's on some levels; a shorter match search than level 6's loses
+// most of what it gains on the long levels; the filters give larger files at every level
+// on tile art.
+constexpr int kLevel = 6;
 
 constexpr std::size_t kWindow = 32768;
 
@@ -246,7 +252,14 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
 
 int pngThreads(int threads) {
     if (threads > 0) return threads;
-    const unsigned cores = std::thread::hardware_concurrency();
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    // The cores this process may run on (taskset, a container's share), not all the
+    // machine's: more threads than those only take turns.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
     return cores > 0 ? static_cast<int>(std::min(cores, 64u)) : 1;
 }
 
@@ -256,13 +269,14 @@ std::vector<std::uint8_t> encodePng(const Image& image, int threads) {
     if (pixels > kMaxImagePixels || image.rgba.size() < pixels * 4) return {};
     const std::size_t lineBytes = static_cast<std::size_t>(image.width) * 4 + 1;
 
-    // Bands of half a megabyte of rows: enough for every core on a long picture, small
-    // enough that a screenshot still spreads, and set by the image alone, so the file is
-    // the same whatever the number of threads.
+    // Bands of 4 MB of rows: enough for every core on a long picture, few enough that
+    // the cost of each band's fresh start (some 70 bytes) stays under a percent of a
+    // sparse level's picture, and set by the image alone, so the file is the same whatever
+    // the number of threads.
     threads = pngThreads(threads);
     const std::size_t byRows = static_cast<std::size_t>(image.height);
     const std::size_t bandCount =
-        std::clamp<std::size_t>(lineBytes * byRows / (std::size_t{1} << 19), 1, byRows);
+        std::clamp<std::size_t>(lineBytes * byRows / (std::size_t{1} << 22), 1, byRows);
     std::vector<Band> bands(bandCount);
     for (std::size_t i = 0; i < bandCount; ++i) {
         bands[i].firstRow = static_cast<int>(byRows * i / bandCount);

@@ -24,7 +24,8 @@ int runProgram(const std::vector<std::string>& args, const std::string& dataDir)
     support::ProgramLaunch launch{args, support::kProgramEnvironment, {}, "", ""};
     launch.dropEnv.push_back("ROLLVEX_FEED_URL=");
     launch.dropEnv.push_back("ROLLVEX_LEGACY_SAVE=");
-    launch.addEnv = {"ROLLVEX_DATA_DIR=" + dataDir, "ROLLVEX_ASSETS=" ROLLVEX_ASSETS_DIR,
+    launch.addEnv = {"ROLLVEX_DATA_DIR=" + dataDir,
+                     std::string("ROLLVEX_ASSETS=") + ROLLVEX_ASSETS_DIR,
                      // No feed, and no legacy save to import: the first launch of a new player.
                      "ROLLVEX_FEED_URL=", "ROLLVEX_LEGACY_SAVE=" + dataDir + "/no-legacy-save"};
     return support::runProgram(ROLLVEX3_PROGRAM, launch);
@@ -71,18 +72,18 @@ TEST_P(FirstSession, FromLaunchThroughLevelOneBackToTheMenuKeepsTheLevelsResult)
     const std::string data = dir.file("data");
     const std::string shot = dir.file("last.png");
     ASSERT_EQ(runProgram({"--headless", "--window", layout.window, "--seed", "1", "--input",
-                          std::string(E2E_DIR "/") + layout.script, "--screenshot", shot},
+                          std::string(E2E_DIR) + "/" + layout.script, "--screenshot", shot},
                          data),
               0);
 
     // What level 1's stored winning run scores when the level is played alone: the game
     // must keep the same result for it.
     const std::string report = dir.file("level1.json");
-    ASSERT_EQ(
-        runProgram({"--level", ROLLVEX_ASSETS_DIR "/Levels/Level1.tmx", "--speed", "240",
-                    "--headless", "--input", LEVEL_RUNS "/Level1-240.input", "--report", report},
-                   dir.file("level-data")),
-        0);
+    ASSERT_EQ(runProgram({"--level", std::string(ROLLVEX_ASSETS_DIR) + "/Levels/Level1.tmx",
+                          "--speed", "240", "--headless", "--input",
+                          std::string(LEVEL_RUNS) + "/Level1-240.input", "--report", report},
+                         dir.file("level-data")),
+              0);
     const std::string played = support::readFile(report);
     ASSERT_NE(played.find("\"completed\": true"), std::string::npos) << played;
     const double score = finalNumber(played, "score");

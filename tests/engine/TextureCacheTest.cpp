@@ -143,7 +143,7 @@ TEST(PictureHeader, SizeIsReadBeforeAnyDecodeInEveryFormat) {
 }
 
 TEST(PngCodec, BandedEncodingIsOneFileWhateverTheThreads) {
-    for (const auto& [w, h] : {std::pair{1500, 701}, std::pair{40000, 3}}) {
+    for (const auto& [w, h] : {std::pair{3000, 801}, std::pair{40000, 3}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
         eng::Image image;
         image.width = w;

@@ -23,21 +23,33 @@
 
 namespace {
 
-TEST(FrameStats, ReportsMedianAndWorstOfFramesTicksAndDrawCalls) {
+TEST(FrameStats, ReportsMedianPercentileAndWorstOfFramesPresentsTicksAndDrawCalls) {
     eng::FrameStats none;
     EXPECT_EQ(none.report(),
-              "frames 0, ticks 0\nframe time: none\ntick time: none\ndraw calls per frame: none\n");
+              "frames 0, ticks 0\nframe time: none\npresent time: none\ntick time: none\n"
+              "draw calls per frame: none\n");
 
     eng::FrameStats stats;
     // Frames out of order; an even count takes the lower middle; a frame need not be drawn.
     for (double t : {0.004, 0.001, 0.0025, 0.002}) stats.addFrame(t);
+    for (double t : {0.0002, 0.0001}) stats.addPresent(t);
     for (int calls : {12, 9, 30}) stats.addDrawCalls(calls);
     for (double t : {0.0005, 0.0001, 0.0003}) stats.addTick(t);
     EXPECT_EQ(stats.report(),
               "frames 4, ticks 3\n"
-              "frame time: median 2.000 ms, worst 4.000 ms\n"
-              "tick time: median 0.300 ms, worst 0.500 ms\n"
+              "frame time: median 2.000 ms, 95th percentile 4.000 ms, worst 4.000 ms\n"
+              "present time: median 0.100 ms, 95th percentile 0.200 ms, worst 0.200 ms\n"
+              "tick time: median 0.300 ms, 95th percentile 0.500 ms, worst 0.500 ms\n"
               "draw calls per frame: median 12, worst 30\n");
+
+    // The 95th percentile is the frame that 95 % are at or under: of 40 frames the 38th,
+    // so that one hitch in twenty shows apart from the worst.
+    eng::FrameStats hitches;
+    for (int i = 40; i >= 1; --i) hitches.addFrame(i / 1000.0);
+    EXPECT_NE(hitches.report().find(
+                  "frame time: median 20.000 ms, 95th percentile 38.000 ms, worst 40.000 ms\n"),
+              std::string::npos)
+        << hitches.report();
 }
 
 TEST(FrameStats, TheProgramPrintsThemOnExit) {
@@ -51,10 +63,10 @@ TEST(FrameStats, TheProgramPrintsThemOnExit) {
     ASSERT_EQ(support::runProgram(ROLLVEX3_PROGRAM, launch), 0);
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Five headless frames of one tick each, and the last frame drawn.
+    // Five headless frames of one tick each, every one drawn and presented.
     EXPECT_NE(text.find("frames 5, ticks 5\n"), std::string::npos) << text;
-    for (const char* line :
-         {"\nframe time: median ", "\ntick time: median ", "\ndraw calls per frame: median "})
+    for (const char* line : {"\nframe time: median ", "\npresent time: median ",
+                             "\ntick time: median ", "\ndraw calls per frame: median "})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     EXPECT_EQ(text.find("none"), std::string::npos) << text;
 }

@@ -20,6 +20,7 @@ TEST(HostOptions, DefaultsAndEveryOption) {
     EXPECT_FALSE(none.options.headless);
     EXPECT_FALSE(none.options.frames.has_value());
     EXPECT_FALSE(none.options.stats);
+    EXPECT_FALSE(none.options.drawEveryFrame);
     EXPECT_EQ(none.options.width, 1280);
     EXPECT_EQ(none.options.height, 720);
     EXPECT_EQ(none.options.assetsDir, "/default/assets");
@@ -27,13 +28,14 @@ TEST(HostOptions, DefaultsAndEveryOption) {
     CommandLine all = eng::parseCommandLine(
         {"--headless", "--frames", "120", "--screenshot=" + dir.path() + "/shot.PNG", "--window",
          "960x640", "--seed=42", "--fullscreen", "--input", script, "--assets", dir.path(),
-         "--stats"},
+         "--stats", "--draw-every-frame"},
         "/ignored/by/--assets", "/default");
     ASSERT_EQ(all.status, Status::Run) << all.error;
     const eng::HostOptions& o = all.options;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.drawEveryFrame);
     EXPECT_EQ(o.frames.value_or(-1), 120);
     EXPECT_EQ(o.screenshotFile, dir.path() + "/shot.PNG");
     EXPECT_EQ(o.width, 960);
@@ -76,6 +78,7 @@ TEST(HostOptions, BadOptionsNameWhatIsWrong) {
         {{}, missingDir.c_str(), "ROLLVEX_ASSETS"},
         {{"--headless=yes"}, nullptr, "--headless takes no value"},
         {{"--stats=1"}, nullptr, "--stats takes no value"},
+        {{"--draw-every-frame=1"}, nullptr, "--draw-every-frame takes no value"},
         {{"--headless"}, nullptr, "--headless needs --frames"},
     };
     for (const Case& c : cases) {

@@ -18,14 +18,25 @@ bool medianAndWorst(std::vector<T> values, T& median, T& worst) {
     return true;
 }
 
+// The value that 95 % of the values are at or under (nearest rank).
+float percentile95(std::vector<float> values) {
+    const std::size_t rank = (values.size() * 95 + 99) / 100;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
 std::string timeLine(const char* what, const std::vector<float>& seconds) {
     float median = 0, worst = 0;
-    char line[128];
+    char line[160];
     if (!medianAndWorst(seconds, median, worst)) {
         std::snprintf(line, sizeof line, "%s: none\n", what);
     } else {
-        std::snprintf(line, sizeof line, "%s: median %.3f ms, worst %.3f ms\n", what,
-                      static_cast<double>(median) * 1000.0, static_cast<double>(worst) * 1000.0);
+        std::snprintf(line, sizeof line,
+                      "%s: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms\n", what,
+                      static_cast<double>(median) * 1000.0,
+                      static_cast<double>(percentile95(seconds)) * 1000.0,
+                      static_cast<double>(worst) * 1000.0);
     }
     return line;
 }
@@ -34,6 +45,10 @@ std::string timeLine(const char* what, const std::vector<float>& seconds) {
 
 void FrameStats::addFrame(double seconds) {
     frameTimes_.push_back(static_cast<float>(seconds));
+}
+
+void FrameStats::addPresent(double seconds) {
+    presentTimes_.push_back(static_cast<float>(seconds));
 }
 
 void FrameStats::addDrawCalls(int calls) {
@@ -49,6 +64,7 @@ std::string FrameStats::report() const {
     std::snprintf(line, sizeof line, "frames %lld, ticks %lld\n", getFrames(), getTicks());
     std::string out = line;
     out += timeLine("frame time", frameTimes_);
+    out += timeLine("present time", presentTimes_);
     out += timeLine("tick time", tickTimes_);
     int median = 0, worst = 0;
     if (!medianAndWorst(drawCalls_, median, worst)) {

@@ -83,9 +83,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* e
         if (name == "--help" || name == "-h") {
             result.status = CommandLine::Status::Help;
             return result;
-        } else if (name == "--headless" || name == "--fullscreen" || name == "--stats") {
+        } else if (name == "--headless" || name == "--fullscreen" || name == "--stats" ||
+                   name == "--draw-every-frame") {
             if (inlineValue) return fail("option " + name + " takes no value");
-            (name == "--headless" ? o.headless : name == "--stats" ? o.stats : o.fullscreen) = true;
+            (name == "--headless"     ? o.headless
+             : name == "--stats"      ? o.stats
+             : name == "--fullscreen" ? o.fullscreen
+                                      : o.drawEveryFrame) = true;
         } else if (name == "--frames") {
             long long n = 0;
             if (!value(v)) return fail("option --frames needs a number of ticks");
@@ -163,8 +167,11 @@ std::string usageText(const std::string& program) {
            "  --assets DIR       find the game's files in DIR (default: $ROLLVEX_ASSETS, else\n"
            "                     the content installed beside the program, else, for a\n"
            "                     program in its build tree, the source tree's assets/)\n"
-           "  --stats            on exit, print frames, ticks and the median and worst frame\n"
-           "                     time, tick time and draw calls per frame\n"
+           "  --stats            on exit, print frames, ticks and the median, 95th percentile\n"
+           "                     and worst frame time (the present included), present time\n"
+           "                     and tick time, and draw calls per frame; a headless run\n"
+           "                     then draws every frame\n"
+           "  --draw-every-frame headless: draw every frame, not only the last one\n"
            "  --help             show this text\n"
            "\n"
            "Input script: one event per line, '#' starts a comment. Times are seconds of game\n"

@@ -23,6 +23,9 @@ struct HostOptions {
     bool fullscreen = false;
     // Print what frames cost (FrameStats) when the run ends.
     bool stats = false;
+    // Headless: draw and present every frame, not only the last one (as --stats does too,
+    // so that its frame times hold the drawing).
+    bool drawEveryFrame = false;
     std::string inputFile;
     // The folder the game's files are found in.
     std::string assetsDir;

@@ -316,7 +316,8 @@ int SdlHost::run(Application& app) {
     if (options_.headless || !options_.screenshotFile.empty())
         lastFrame_ = sdl_->backend->readPixels();
     lastGeometryCalls_ = sdl_->backend->getGeometryCalls();
-    if (options_.stats && options_.headless) stats_.addDrawCalls(lastGeometryCalls_);
+    if (options_.stats && options_.headless && frames_ == 0)
+        stats_.addDrawCalls(lastGeometryCalls_);
     int status = 0;
     if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
     app.applicationWillTerminate();
@@ -396,6 +397,12 @@ void SdlHost::runHeadless() {
         const double frameStart = options_.stats ? hostNow() : 0.0;
         if (director.isAnimating() && !runTick()) break;
         ++frames_;
+        // Only the last frame is drawn unless asked: a run's result does not depend on
+        // the frames in between, and drawing them would be most of its time.
+        if (options_.stats || options_.drawEveryFrame) {
+            drawFrame();
+            presentFrame();
+        }
         if (options_.stats) stats_.addFrame(hostNow() - frameStart);
     }
 }
@@ -434,12 +441,9 @@ void SdlHost::runWindowed() {
         if (quit_ || director.shouldEnd() || !director.isAnimating()) continue;
 
         drawFrame();
-        if (options_.stats) {
-            stats_.addFrame(hostNow() - frameStart);
-            stats_.addDrawCalls(sdl_->backend->getGeometryCalls());
-        }
-        SDL_RenderPresent(sdl_->renderer.get());
+        presentFrame();
         const double took = hostNow() - frameStart;
+        if (options_.stats) stats_.addFrame(took);
         // Some renderers report vsync and still return at once (software ones on a window
         // surface): a frame far quicker than the display's refresh means nothing waited.
         quickFrames_ = took < 0.5 * refreshInterval_ ? quickFrames_ + 1 : 0;
@@ -597,6 +601,15 @@ void SdlHost::drawFrame() {
     commands_.clear();
     director.drawScene(commands_);
     sdl_->backend->render(commands_, SdlRenderBackend::viewOf(director));
+}
+
+void SdlHost::presentFrame() {
+    const double start = options_.stats ? hostNow() : 0.0;
+    SDL_RenderPresent(sdl_->renderer.get());
+    if (options_.stats) {
+        stats_.addPresent(hostNow() - start);
+        stats_.addDrawCalls(sdl_->backend->getGeometryCalls());
+    }
 }
 
 bool SdlHost::writeScreenshot() {

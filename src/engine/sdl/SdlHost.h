@@ -111,6 +111,9 @@ class SdlHost {
     bool focusLossPending() const;
     void toggleFullscreen();
     void drawFrame();
+    // Presents the drawn frame; with --stats, records the present's time and the frame's
+    // draw calls.
+    void presentFrame();
     bool writeScreenshot();
     void close();
 
