@@ -306,7 +306,7 @@ TEST_F(MenuTest, TheMainMenuRingsItsButtonsInReadingOrder) {
         MenuScene* m = toMainMenu();
         std::vector<std::string> labels;
         for (eng::MenuItem* item : m->getFocus()->ring())
-            labels.push_back(MenuFocus::LabelOf(item));
+            labels.push_back(MenuFocus::labelOf(item));
         EXPECT_EQ(labels, expected);
         eng::Director* d = eng::Director::getInstance();
         auto key = [d](int code) {
