@@ -196,6 +196,9 @@ bool MenuFocus::keyPressed(int keyCode) {
     const bool wasShown = shown_;
     shown_ = true;
     if (step != 0) {
+        // Moving away lets go of a held press without acting, as a finger dragged off a
+        // button does: the release must not act on a button the frame has left.
+        letGoOfPress();
         if (wasShown) moveFocus(step);
     } else if (!pressed_ && focused_) {
         pressed_ = focused_;
