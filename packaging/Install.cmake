@@ -90,6 +90,10 @@ install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATAROO
 
 install(TARGETS rollvex-maprender levelsolve RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
         COMPONENT tools)
+# Each Debian package carries its own copyright file, in a folder named after it.
+install(FILES "${CMAKE_SOURCE_DIR}/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/rollvex3-tools" RENAME copyright
+        COMPONENT tools)
 list(TRANSFORM _designer_files PREPEND "${ROLLVEX_ASSETS_DIR}/Tiled/")
 install(FILES ${_designer_files} DESTINATION "${ROLLVEX_INSTALL_DATADIR}/Tiled" COMPONENT tools)
 

@@ -51,7 +51,7 @@ void AlertView::show() {
     host::backend().showAlertWithKeys(title, message, negative, positive, neutral, keys_);
 }
 
-void AlertView::UseTheme(const std::string& theme) {
+void AlertView::useTheme(const std::string& theme) {
     auto* desktop = dynamic_cast<host::DesktopHost*>(&host::backend());
     if (!desktop) return;
     host::DialogStyle style;

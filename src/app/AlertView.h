@@ -30,7 +30,7 @@ class AlertView : public eng::Ref {
     virtual void show();
     // Dialogs drawn by the desktop host wear this theme's look from now on: its menu panel
     // and buttons (from "<Theme>Menu.plist") and its menu font. Other hosts draw their own.
-    static void UseTheme(const std::string& theme);
+    static void useTheme(const std::string& theme);
     // A question guarding something (its positive answer leaves, spends or discards): where
     // the host draws a focus, it starts on the negative answer.
     void setGuarded(bool guarded) { keys_.safeFocus = guarded; }

@@ -351,7 +351,7 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     ::setenv("ROLLVEX_DATA_DIR", dataDir_.c_str(), 1);
     GameState& gs = GameState::getInstance();
     gs.themeName = options_.theme;
-    AlertView::UseTheme(gs.themeName);
+    AlertView::useTheme(gs.themeName);
     gs.ballNo = options_.ball;
     gs.gameDifficulty = options_.speed;
     gs.gameType = options_.gameType;

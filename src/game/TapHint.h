@@ -17,8 +17,8 @@ class Label;
 
 class TapHint : public eng::Node {
   public:
-    // font: the HUD's bitmap font; right: the window edge it keeps clear of by a margin;
-    // left: where the room it may fill starts (after the pause icon).
+    // font: the HUD's bitmap font; left: where the room it may fill starts (after the pause
+    // icon). It ends a margin short of the window's right edge.
     static TapHint* create(const std::string& font, float left);
 
     // "Get Ready!" comes in; untilJump: the hint outlasts the start of play.

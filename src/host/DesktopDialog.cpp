@@ -240,7 +240,9 @@ void DesktopDialog::answer(std::int32_t code) {
 void DesktopDialog::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) {
     for (eng::Touch* t : touches) {
         event->claimTouch(t);
-        if (pressedTouch_ < 0) {
+        // The finger a key stands in for (Space, pad A: at the window's centre, which may
+        // fall on any button) presses nothing: the key itself answers the focused button.
+        if (pressedTouch_ < 0 && !t->isFromKey()) {
             pressedTouch_ = t->getId();
             pressedButton_ = buttonAt(t->getLocation());
         }

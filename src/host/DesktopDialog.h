@@ -5,7 +5,8 @@
 // is delivered then too). Keys come through handleKey from its owner, which gives them to
 // the top panel only: the director hands a key to every layer.
 //
-// Answers: a click (press and release on the same button) answers that button's code.
+// Answers: a click (press and release on the same button) answers that button's code; the
+// finger a key stands in for (Touch::isFromKey) is taken but clicks nothing.
 // One button has the focus, drawn with a bright frame: when the panel opens, the negative
 // one for a question that guards something (its positive answer leaves, spends or
 // discards), else the positive one (else the leftmost); Left / Right (Up / Down) and Tab /

@@ -107,7 +107,7 @@ bool MenuScene::init() {
 
     // 5. The theme's menu sheet; the host's dialogs take the theme's look.
     SpriteFrameCache::getInstance().addSpriteFramesWithFile(theme + "Menu.plist");
-    AlertView::UseTheme(theme);
+    AlertView::useTheme(theme);
 
     // 6.
     introState = 0;
@@ -195,7 +195,7 @@ bool MenuScene::init() {
     menuLayer = Layer::create();
     addChild(menuLayer);
     focus =
-        MenuFocus::create(menuLayer, MenuFocus::StyleFor(theme), [this] { return KeysRefused(); });
+        MenuFocus::create(menuLayer, MenuFocus::styleFor(theme), [this] { return keysRefused(); });
     addChild(focus);
     curtain = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(curtain);
@@ -255,10 +255,10 @@ void MenuScene::update(float dt) {
 // --- intro ---------------------------------------------------------------------------------
 
 void MenuScene::onTouchesBegan(const std::vector<Touch*>&, Event*) {
-    IntroTap();
+    introTap();
 }
 
-void MenuScene::IntroTap() {
+void MenuScene::introTap() {
     if (leaving) return;
     switch (introState) {
         case 0:
@@ -314,7 +314,7 @@ void MenuScene::LogoMoveAnimationFinished(Node*) {
     // The main menu opens on its biggest button.
     focus->newScreen("Play");
     if (news.hasUnseenNews && news.hasUnseenNews()) {
-        screenDepth = ScreenDepth(kToNews);
+        screenDepth = depthOf(kToNews);
         MoveNewsMenuIn();
         newsIndex = 0;
         UpdateNewsImage();
@@ -385,14 +385,14 @@ bool MenuScene::IsMenuLocked() const {
     return menuLayer->getNumberOfRunningActions() > 0;
 }
 
-bool MenuScene::KeysRefused() const {
+bool MenuScene::keysRefused() const {
     if (leaving || introState != 2 || IsMenuLocked()) return true;
     for (const Node* child : menuLayer->getChildren())
         if (child->getNumberOfRunningActions() > 0) return true;
     return false;
 }
 
-int MenuScene::ScreenDepth(int code) {
+int MenuScene::depthOf(int code) {
     switch (code) {
         case kSettingsToMain:
         case kStoreToMain:
@@ -416,7 +416,7 @@ void MenuScene::PlayClick() const {
 }
 
 void MenuScene::ChangeScreen(int code, float delay) {
-    const int depth = ScreenDepth(code);
+    const int depth = depthOf(code);
     if (depth > screenDepth) openers[screenDepth] = focus->focusedLabel();
     nextFocus = depth < screenDepth ? openers[depth] : std::string();
     screenDepth = depth;
@@ -639,7 +639,7 @@ void MenuScene::onKeyReleased(int keyCode) {
     }
     // Space and gamepad A reach the intro as the tap they also are.
     if (keyCode == kKeyEnter && introState != 2) {
-        IntroTap();
+        introTap();
         return;
     }
     focus->keyReleased(keyCode);

@@ -223,11 +223,11 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     void ChangeScreen(int code, float delay);
     bool IsMenuLocked() const;
     // Keys do nothing: leaving, not on a menu screen, the tap lock, or a button sliding.
-    bool KeysRefused() const;
+    bool keysRefused() const;
     // What a tap does on the intro and the credits (nothing elsewhere).
-    void IntroTap();
+    void introTap();
     // How far from the main menu (0) the screen a transition code builds is.
-    static int ScreenDepth(int code);
+    static int depthOf(int code);
     void PlayClick() const;
     // A game-type button: plays the first level at once for a player who has not passed it
     // (`highestReached` 1 or below), else opens that type's pack or level screen.

@@ -177,9 +177,9 @@ TEST_F(DesktopDialogs, KeysAndThePadMoveTheFocusAndAnswerTheFocusedButton) {
     auto space = [this] {
         const eng::Vec2 centre = director->convertToUI(
             {director->getWinSize().width / 2, director->getWinSize().height / 2});
-        director->queueTouches(eng::TouchPhase::Began, {{1, centre}}, director->getTime());
+        director->queueTouches(eng::TouchPhase::Began, {{1, centre, true}}, director->getTime());
         director->queueKeyPressed(eng::kKeySpace, director->getTime());
-        director->queueTouches(eng::TouchPhase::Ended, {{1, centre}}, director->getTime());
+        director->queueTouches(eng::TouchPhase::Ended, {{1, centre, true}}, director->getTime());
         director->queueKeyReleased(eng::kKeySpace, director->getTime());
         director->tick();
     };
@@ -235,6 +235,47 @@ TEST_F(DesktopDialogs, KeysAndThePadMoveTheFocusAndAnswerTheFocusedButton) {
     EXPECT_EQ(input->keys, 0);
     EXPECT_EQ(input->touchEnds, 0) << "Space's finger is let go while the dialog is up";
     EXPECT_EQ(input->releases, 0) << "the answering key's release stays with the dialog";
+}
+
+// The finger Space and pad A stand for lands at the window's centre, which in a pause menu
+// without a message lies on its middle button: it clicks nothing, the key answers the
+// focused button. A finger of no key (W, Up) answers nothing; a notice still closes at
+// Space.
+TEST_F(DesktopDialogs, TheFingerOfAKeyClicksNoButtonWhereverItLands) {
+    auto keyFinger = [this](eng::Vec2 at, int keyCode) {
+        const eng::Vec2 ui = director->convertToUI(at);
+        director->queueTouches(eng::TouchPhase::Began, {{1, ui, true}}, director->getTime());
+        if (keyCode) director->queueKeyPressed(keyCode, director->getTime());
+        director->queueTouches(eng::TouchPhase::Ended, {{1, ui, true}}, director->getTime());
+        if (keyCode) director->queueKeyReleased(keyCode, director->getTime());
+        director->tick();
+    };
+    struct Case {
+        const char* what;
+        int keyCode;
+        std::vector<std::int32_t> answers;
+    };
+    const Case cases[] = {
+        {"Space: the focused Resume Game", eng::kKeySpace, {host::kAlertPositive}},
+        {"W: nothing", eng::kKeyNone, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        show("Exit Game", "Use Token", "Resume Game", "Paused!", "");
+        ASSERT_NE(desktop->topPanel(), nullptr);
+        ASSERT_EQ(desktop->topPanel()->getFocusedButton(), 2u);
+        keyFinger(buttonCentre(1), c.keyCode);
+        EXPECT_EQ(answers, c.answers);
+        while (desktop->topPanel()) key(eng::kKeyBack);
+    }
+    desktop->showNotice("Note", "Nothing to answer.");
+    ASSERT_EQ(desktop->openPanelCount(), 1u);
+    keyFinger(eng::Vec2(director->getWinSize().width / 2, director->getWinSize().height / 2),
+              eng::kKeySpace);
+    EXPECT_EQ(desktop->openPanelCount(), 0u);
+    EXPECT_EQ(input->touches, 0);
+    EXPECT_EQ(input->touchEnds, 0);
 }
 
 // A guarded question opens on its negative answer; the pause key answers only a dialog that

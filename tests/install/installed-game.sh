@@ -18,7 +18,7 @@ for f in "$bindir/rollvex3" "$bindir/levelsolve" "$bindir/rollvex-maprender" \
     "$libdir/librollvex3.so" "$datadir/Store_Android.xml" "$datadir/Levels/Level1.tmx" \
     "$datadir/Tiled/Cartoon.tsx" "$datadir/Tiled/LevelTemplate.tmx" \
     share/applications/org.rollvex.Rollvex3.desktop share/metainfo/org.rollvex.Rollvex3.metainfo.xml \
-    share/man/man6/rollvex3.6 share/doc/rollvex3/copyright; do
+    share/man/man6/rollvex3.6 share/doc/rollvex3/copyright share/doc/rollvex3-tools/copyright; do
     [ -e "$stage/$f" ] || fail "not installed: $f"
 done
 for s in 16 22 24 32 48 64 128 256 512; do

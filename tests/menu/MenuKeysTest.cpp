@@ -306,7 +306,7 @@ TEST_F(MenuTest, TheMainMenuRingsItsButtonsInReadingOrder) {
         MenuScene* m = toMainMenu();
         std::vector<std::string> labels;
         for (eng::MenuItem* item : m->getFocus()->ring())
-            labels.push_back(MenuFocus::LabelOf(item));
+            labels.push_back(MenuFocus::labelOf(item));
         EXPECT_EQ(labels, expected);
         eng::Director* d = eng::Director::getInstance();
         auto key = [d](int code) {
@@ -321,6 +321,28 @@ TEST_F(MenuTest, TheMainMenuRingsItsButtonsInReadingOrder) {
         key(eng::kKeyTab);
         EXPECT_EQ(m->getFocus()->focusedLabel(), "Privacy");
     }
+}
+
+// Enter held on a button and the focus moved away: the press is let go, as a finger dragged
+// off the button, and the release acts on nothing.
+TEST_F(MenuTest, MovingTheFocusLetsGoOfAHeldPress) {
+    MenuScene* m = toMainMenu();
+    eng::Director* d = eng::Director::getInstance();
+    d->handleKeyPressed(eng::kKeyDown);  // shows the frame on Play
+    d->handleKeyReleased(eng::kKeyDown);
+    ASSERT_EQ(m->getFocus()->focusedLabel(), "Play");
+    eng::MenuItem* play = m->getFocus()->getFocusedItem();
+    const std::size_t before = clicks();
+    d->handleKeyPressed(eng::kKeyEnter);
+    EXPECT_TRUE(play->isSelected());
+    d->handleKeyPressed(eng::kKeyRight);
+    d->handleKeyReleased(eng::kKeyRight);
+    EXPECT_FALSE(play->isSelected());
+    d->handleKeyReleased(eng::kKeyEnter);
+    EXPECT_EQ(clicks(), before);
+    EXPECT_NE(m->getPendingTransition(), MenuScene::kToGameType);
+    run(1.f);
+    EXPECT_TRUE(showing("Play")) << "still the main menu";
 }
 
 // While the menu slides or holds its tap lock, keys do nothing: no focus moves, no press.

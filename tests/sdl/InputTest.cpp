@@ -311,8 +311,15 @@ TEST(InputMapper, MarksKeyTouchesAndTheLastDevice) {
     mapper.buttonUp(SDL_CONTROLLER_BUTTON_A, 0, 1.1);
     mapper.pointerDown({3, 4}, 1.2);
     EXPECT_FALSE(mapper.lastInputFromPad());
+    // A resting stick's drift, a trigger and a stick coming back are not the player
+    // taking up the pad; a tilt past the press threshold is.
     mapper.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 100, 0, 1.3);
+    mapper.axisMotion(SDL_CONTROLLER_AXIS_LEFTY, -9000, 0, 1.3);
+    mapper.axisMotion(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, 0, 1.3);
+    EXPECT_FALSE(mapper.lastInputFromPad());
+    mapper.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 20000, 0, 1.3);
     EXPECT_TRUE(mapper.lastInputFromPad());
+    mapper.axisMotion(SDL_CONTROLLER_AXIS_LEFTX, 0, 0, 1.35);
     mapper.keyDown(SDLK_q, 0, false, 1.4);
     EXPECT_FALSE(mapper.lastInputFromPad());
     std::vector<bool> fromKey;

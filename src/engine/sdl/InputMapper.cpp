@@ -188,7 +188,6 @@ int InputMapper::padButtonKey(int button) {
 }
 
 void InputMapper::axisMotion(int axis, int value, int pad, double time) {
-    lastFromPad_ = true;
     int negative = kKeyNone, positive = kKeyNone;
     if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
         negative = kKeyLeft;
@@ -218,6 +217,9 @@ void InputMapper::axisMotion(int axis, int value, int pad, double time) {
         padKeys_.erase(held);
     }
     if (wanted != kKeyNone) {
+        // Only a real tilt says the pad is in use: a resting stick drifts and jitters
+        // around its middle, and a pad on the desk must not claim the player's hands.
+        lastFromPad_ = true;
         padKeys_.emplace(source, wanted);
         emitKey(true, wanted, time);
     }

@@ -66,7 +66,8 @@ class InputMapper {
     void releaseAll(double time);
 
     bool isPointerDown() const { return pointerDown_; }
-    // Whether the latest press, release or motion came from a gamepad (else a mouse or keys).
+    // Whether the latest press or release came from a gamepad (a button, or a stick tilted
+    // past the press threshold), else from a mouse or keys.
     bool lastInputFromPad() const { return lastFromPad_; }
     bool isCentreTouchDown() const { return !centreSources_.empty(); }
 
