@@ -432,8 +432,9 @@ void futuristicSquare(cairo_t* cr, double w, double h) {
 }
 
 void futuristicBeam(cairo_t* cr, double w, double h, int k) {
-    static const unsigned kColors[7] = {0x00E5FF, 0xFF00FF, 0x76FF03, 0xFFEA00,
-                                        0xFF6D00, 0x2979FF, 0xFF4081};
+    // Cool hues only: red, pink and orange belong to the hazards, yellow to the stars.
+    static const unsigned kColors[7] = {0x00E5FF, 0x7C4DFF, 0x76FF03, 0x18FFFF,
+                                        0x1DE9B6, 0x2979FF, 0x40C4FF};
     const Color c = hex(kColors[k - 1]);
     // The head is at the top; the tail fades out downwards.
     for (int i = 3; i >= 0; --i) {
@@ -462,8 +463,8 @@ void futuristicBeam(cairo_t* cr, double w, double h, int k) {
 
 void futuristicDisc(cairo_t* cr, double w, int k) {
     const double cx = w / 2, cy = w / 2, R = w / 2 - 1;
-    static const unsigned kMain[4] = {0x00E5FF, 0xD500F9, 0x76FF03, 0xFF9100};
-    static const unsigned kSecond[4] = {0x536DFE, 0x18FFFF, 0x1DE9B6, 0xFFEA00};
+    static const unsigned kMain[4] = {0x00E5FF, 0x7C4DFF, 0x76FF03, 0x1DE9B6};
+    static const unsigned kSecond[4] = {0x536DFE, 0x18FFFF, 0x1DE9B6, 0x64FFDA};
     const Color a = hex(kMain[k - 1]), b = hex(kSecond[k - 1]);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, R);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.08, 0.06, 0.22);
