@@ -1250,31 +1250,32 @@ void retroAntenna(Pix& px, int frame) {
 }
 
 void retroCar(Pix& px, int k) {
-    static const std::uint32_t kColors[8] = {0xD82800, 0xF8D800, 0x00B800, 0x0058F8,
-                                             0xF878F8, 0xFC7400, 0xFCFCFC, 0x9878F8};
+    // Distant traffic the player can ignore: half the frame's size, in colours close to the
+    // night sky's, so that it never competes with the track or the HUD.
+    static const std::uint32_t kColors[8] = {0x6C5C7C, 0x7C7C6C, 0x5C7C6C, 0x5C6C8C,
+                                             0x7C6C8C, 0x8C6C5C, 0x8C8C9C, 0x6C6C9C};
     const std::uint32_t body = kColors[(k - 1) % 8];
     const int shape = (k - 1) / 8;  // three kinds of car, eight colours each
-    const std::uint32_t glass = 0x3CBCFC, dark = 0x000000;
+    const std::uint32_t glass = 0x4C6C9C, dark = 0x24243C;
     switch (shape) {
         case 0:  // saloon
-            px.fill(1, 2, 10, 3, body);
-            px.fill(3, 0, 5, 2, glass);
-            px.fill(0, 4, 12, 1, dark);
+            px.fill(3, 3, 6, 2, body);
+            px.fill(4, 2, 3, 1, glass);
+            px.fill(3, 5, 6, 1, dark);
             break;
         case 1:  // van
-            px.fill(1, 0, 9, 5, body);
-            px.fill(7, 1, 3, 2, glass);
-            px.fill(0, 5, 11, 1, dark);
+            px.fill(3, 2, 5, 3, body);
+            px.fill(6, 3, 2, 1, glass);
+            px.fill(3, 5, 5, 1, dark);
             break;
         default:  // sky racer
-            px.fill(2, 2, 9, 2, body);
-            px.fill(5, 1, 4, 1, glass);
-            px.fill(1, 4, 7, 1, dark);
-            px.put(11, 3, body);
+            px.fill(3, 3, 6, 1, body);
+            px.fill(5, 2, 2, 1, glass);
+            px.fill(4, 4, 4, 1, dark);
             break;
     }
-    px.put(11, 2, 0xF8D800);  // headlight at the front (right)
-    px.put(0, 3, 0xFC7400);   // thruster at the back
+    px.put(9, 3, 0xB0A060);  // headlight at the front (right)
+    px.put(2, 4, 0x8C5C3C);  // thruster at the back
 }
 
 // --- sheets -------------------------------------------------------------------------------
