@@ -923,7 +923,8 @@ void drawTerrain(Painter& p, int edges, int variant) {
         case Theme::Doodle: {
             cairo_new_path(cr);
             terrainShape(cr, edges, 5);
-            setRgba(cr, hex(0xFFFDF5));
+            // Card, not paper: the ground stands out from the page it is drawn on.
+            setRgba(cr, hex(0xD8C49A));
             cairo_fill(cr);
             // Even graphite hatching on a 4-point pitch, so neighbouring cells join up.
             Rng r(77 + variant);
@@ -935,7 +936,7 @@ void drawTerrain(Painter& p, int edges, int variant) {
             for (int k = -32; k <= 64; k += 4) {
                 cairo_move_to(cr, k + r.range(-0.3, 0.3), 32);
                 cairo_line_to(cr, k + 32 + r.range(-0.3, 0.3), 0);
-                setRgba(cr, hex(0x444444, (variant == 2 ? 0.55 : 0.32) + r.range(-0.06, 0.06)));
+                setRgba(cr, hex(0x444444, (variant == 2 ? 0.6 : 0.42) + r.range(-0.06, 0.06)));
                 cairo_stroke(cr);
             }
             cairo_restore(cr);
