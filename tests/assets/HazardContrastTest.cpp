@@ -120,8 +120,17 @@ void blit(Picture& dst, const Picture& src, int sx, int sy, int w, int h, int dx
         }
 }
 
+// sRGB to linear light, from a table: the test takes millions of them.
 double linear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::vector<double> table = [] {
+        std::vector<double> t(4096);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double v = double(i) / double(t.size() - 1);
+            t[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table[std::size_t(std::lround(std::clamp(c, 0.0, 1.0) * 4095))];
 }
 
 double luminance(const Picture& p, std::size_t i) {
@@ -207,30 +216,28 @@ Hazard cutHazard(const Picture& sheet, int gid, int scale) {
 // The contrast of the hazard drawn at (x, y) over `ground` (what the picture showed there
 // before): the best of its inner rings against the ring around it.
 double contrastAt(const Hazard& h, const Picture& ground, int x, int y) {
-    Picture patch;
-    const int n = h.tile.w, m = kRing * (n / kCell);
-    patch.resize(n + 2 * m, n + 2 * m);
-    for (int py = 0; py < patch.h; ++py)
-        for (int px = 0; px < patch.w; ++px) {
-            const int gx = std::clamp(x - m + px, 0, ground.w - 1),
-                      gy = std::clamp(y - m + py, 0, ground.h - 1);
-            const std::size_t s = ground.at(gx, gy), d = patch.at(px, py);
-            patch.r[d] = ground.r[s], patch.g[d] = ground.g[s], patch.b[d] = ground.b[s];
-            patch.a[d] = 1;
-        }
+    auto groundAt = [&](int px, int py) {
+        return ground.at(std::clamp(x + px, 0, ground.w - 1), std::clamp(y + py, 0, ground.h - 1));
+    };
     // What lies around the hazard is what the picture shows there without it: a hazard's own
     // glow or outline outside its silhouette does not count against it.
-    const Picture before = patch;
-    blit(patch, h.tile, 0, 0, n, n, m, m);
-    auto mean = [&](const Picture& pic, const std::vector<std::pair<int, int>>& ring) {
-        double sum = 0;
-        for (const auto& [px, py] : ring) sum += luminance(pic, pic.at(px + m, py + m));
-        return ring.empty() ? 0.0 : sum / double(ring.size());
-    };
-    const double around = mean(before, h.outer);
+    double around = 0;
+    for (const auto& [px, py] : h.outer) around += luminance(ground, groundAt(px, py));
+    around /= double(std::max<std::size_t>(1, h.outer.size()));
     double best = 0;
-    for (const auto& ring : h.inner)
-        if (!ring.empty()) best = std::max(best, contrast(mean(patch, ring), around));
+    for (const auto& ring : h.inner) {
+        if (ring.empty()) continue;
+        double sum = 0;
+        for (const auto& [px, py] : ring) {
+            const std::size_t g = groundAt(px, py), t = h.tile.at(px, py);
+            const double a = h.tile.a[t];
+            auto over = [a](double fg, double bg) { return bg + (fg - bg) * a; };
+            sum += 0.2126 * linear(over(h.tile.r[t], ground.r[g])) +
+                   0.7152 * linear(over(h.tile.g[t], ground.g[g])) +
+                   0.0722 * linear(over(h.tile.b[t], ground.b[g]));
+        }
+        best = std::max(best, contrast(sum / double(ring.size()), around));
+    }
     return best;
 }
 
