@@ -253,26 +253,34 @@ void displayText(Painter& p, const char* text, Ink ink, double x, double y, doub
     p.body([=](cairo_t* cr) { fittedText(cr, t, text, x, y, w, h); }, ink);
 }
 
-// The title's letters take the top 72 points of its frame; the rest below them is empty, so
-// that the letters stand clear above the emblem however high the theme places it.
-constexpr double kLogoLetters = 72;
+// The menu puts the title's frame with its bottom edge a quarter of the emblem's frame
+// (34 points) above the window's centre, the emblem's centre on it (Doodle raises the emblem
+// and lowers the title by 20, Retro lowers both, the Futuristic badge pulses to 1.1 times);
+// when the menu comes in both are halved about the centre and raised by 100 points. So the
+// letters take the top of the frame, and the room left below them clears the badge (or
+// Cartoon's flame ring) by a margin, while the whole frame, halved and raised, still ends
+// four points below the top of the 320-point window.
+struct LogoRoom {
+    double letters, below;  // points
+};
 
-double logoRoomBelow(Theme t) {
-    // The emblem's badge (or Cartoon's flame ring) reaches this far above the frame's bottom
-    // edge where the menu puts the two (Doodle raises the badge and lowers the title, the
-    // Futuristic badge pulses to 1.1), plus a margin; and no more, because the title, halved
-    // and raised when the menu comes in, must stay on screen.
+LogoRoom logoRoom(Theme t) {
     switch (t) {
         case Theme::Cartoon:
-            return 14;
+            return {66, 10};
         case Theme::Futuristic:
-            return 22;
+            return {60, 17};
         case Theme::Doodle:
-            return 38;
+            return {60, 38};
         case Theme::Retro:
-            return 4;
+            return {72, 4};
     }
-    return 14;
+    return {66, 10};
+}
+
+// The emblem's badge: smaller than its frame, so that the title above it stays clear.
+double badgeRadius(Theme t) {
+    return t == Theme::Futuristic ? 30 : 34;
 }
 
 void drawLogo(Painter& p, const Frame& f) {
@@ -284,8 +292,9 @@ void drawLogo(Painter& p, const Frame& f) {
     const Color plate = hex(pick(t, 0x0D2B4F, 0x05081A, 0xFFFDF5, 0x000000));
     const double alpha = t == Theme::Doodle ? 0.9 : t == Theme::Cartoon ? 0.35 : 0.6;
     cairo_save(cr);
-    cairo_translate(cr, f.w / 2.0, kLogoLetters / 2);
-    cairo_scale(cr, f.w / 2.0, kLogoLetters / 2);
+    const double letters = logoRoom(t).letters;
+    cairo_translate(cr, f.w / 2.0, letters / 2);
+    cairo_scale(cr, f.w / 2.0, letters / 2);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(g, 0, plate.r, plate.g, plate.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 0.7, plate.r, plate.g, plate.b, alpha);
@@ -295,16 +304,13 @@ void drawLogo(Painter& p, const Frame& f) {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_restore(cr);
-    displayText(p, "Rollvex", ink, 6, 4, f.w - 12, kLogoLetters - 8);
+    displayText(p, "Rollvex", ink, 6, 4, f.w - 12, letters - 8);
 }
-
-constexpr double kBadgeRadius = 34;
 
 void drawEmblem(Painter& p, const Frame& f) {
     const Theme t = p.theme();
     // A round badge with a big "3" on it.
-    // Smaller than its frame, so that the title above it stays clear.
-    const double cx = f.w / 2.0, cy = f.h / 2.0, r = kBadgeRadius;
+    const double cx = f.w / 2.0, cy = f.h / 2.0, r = badgeRadius(t);
     p.setCustom(hex(pick(t, 0xE53935, 0x7C4DFF, 0xFFF59D, 0xD82800)));
     p.body([=](cairo_t* cr) { circle(cr, cx, cy, r); }, Ink::Custom);
     p.line([=](cairo_t* cr) { circle(cr, cx, cy, r - 6); },
@@ -314,7 +320,7 @@ void drawEmblem(Painter& p, const Frame& f) {
 }
 
 void drawFlameRing(Painter& p, const Frame& f) {
-    const double cx = f.w / 2.0, cy = f.h / 2.0, R = kBadgeRadius + 15;
+    const double cx = f.w / 2.0, cy = f.h / 2.0, R = badgeRadius(Theme::Cartoon) + 11;
     const int tongues = 12;
     auto ring = [=](double outer, double inner, double twist) {
         return [=](cairo_t* cr) {
@@ -497,7 +503,7 @@ bool drawnAtFullScale(const Frame& f) {
 std::vector<Frame> menuFrames(Theme theme) {
     std::vector<Frame> f;
     for (const ButtonSpec& b : kButtons) f.push_back({b.name, b.w, b.h});
-    f.push_back({"RollvexLogo.png", 280, int(kLogoLetters + logoRoomBelow(theme))});
+    f.push_back({"RollvexLogo.png", 280, int(logoRoom(theme).letters + logoRoom(theme).below)});
     // Room above and below the badge: the title sits a quarter of this height higher.
     f.push_back({"3Logo.png", 96, 136});
     f.push_back({"3Flame.png", 128, 128});
