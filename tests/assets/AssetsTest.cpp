@@ -326,6 +326,38 @@ TEST(Fonts, HudCountersFitBetweenTheIconsTheSceneLaysOutBesideThem) {
     }
 }
 
+// HUD text reads over any backdrop when its letters carry an outline (or shadow) that
+// stands 4.5 : 1 from their fill: whatever lies behind, the outline cuts the fill out of it.
+// The glyphs' opaque pixels hold both tones; the darkest and lightest tenth are compared.
+TEST(Fonts, HudLettersCarryAnOutlineThatStandsFromTheirFill) {
+    auto luminance = [](const std::uint8_t* p) {
+        auto lin = [](double c) {
+            c /= 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+    };
+    for (const Resolution& r : kResolutions) {
+        useResolution(r);
+        for (const auto& t : kThemes) {
+            eng::RefPtr<eng::BMFontConfiguration> font(
+                eng::BMFontConfiguration::create(t + "GameFont.fnt"));
+            ASSERT_TRUE(font) << t;
+            const eng::Image page =
+                eng::decodePng(eng::FileUtils::getInstance().getDataFromFile(font->getAtlasPath()));
+            std::vector<double> tones;
+            for (std::size_t i = 0; i + 3 < page.rgba.size(); i += 4)
+                if (page.rgba[i + 3] >= 240) tones.push_back(luminance(&page.rgba[i]));
+            ASSERT_GT(tones.size(), 100u) << t;
+            std::sort(tones.begin(), tones.end());
+            const double dark = tones[tones.size() / 10], light = tones[tones.size() * 9 / 10];
+            EXPECT_GE((light + 0.05) / (dark + 0.05), 4.5) << t << " " << r.folder;
+            font.reset();
+            eng::AutoreleasePool::getInstance().clear();
+        }
+    }
+}
+
 TEST(Texts, EndingsAndCreditsAreNonEmptyAndPrintable) {
     useResolution(kResolutions[0]);
     std::vector<std::string> files = kEndings;

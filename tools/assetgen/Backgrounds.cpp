@@ -96,6 +96,15 @@ void bandPath(cairo_t* cr, double period, double h, const std::function<double(d
 
 // --- Cartoon ------------------------------------------------------------------------------
 
+// A round-crowned tree standing at (x, y): nothing pointed stands near the track line, where
+// it would pass for a spike.
+void roundTree(cairo_t* c, double x, double y, double s) {
+    cairo_new_sub_path(c);
+    cairo_arc(c, x, y - 10 * s, 9 * s, 0, 2 * kPi);
+    cairo_new_sub_path(c);
+    cairo_arc(c, x, y - 19 * s, 6.5 * s, 0, 2 * kPi);
+}
+
 void cartoonSkyDay(cairo_t* cr, double w, double h) {
     fillVertical(cr, [=](cairo_t* c) { rect(c, 0, 0, w, h); }, 0, h,
                  {hex(0x2F8FE8), hex(0x5DB4F5), hex(0xA8DDFF), hex(0xD8F1FF)});
@@ -279,11 +288,7 @@ void cartoonMountain(cairo_t* cr, double w, double h, int which) {
             wrapped(cr, w, [&] {
                 Painter p(cr, Theme::Cartoon, false, std::uint64_t(x) + 7);
                 p.setCustom(hex(0x122A2C));
-                p.body(
-                    [=](cairo_t* c) {
-                        poly(c, {{x, y - 26 * s}, {x + 9 * s, y}, {x - 9 * s, y}});
-                    },
-                    Ink::Custom);
+                p.body([=](cairo_t* c) { roundTree(c, x, y, s); }, Ink::Custom);
             });
         }
         // Pine trees along the near ridge.
@@ -292,11 +297,7 @@ void cartoonMountain(cairo_t* cr, double w, double h, int which) {
             wrapped(cr, w, [&] {
                 Painter p(cr, Theme::Cartoon, false, std::uint64_t(x));
                 p.setCustom(hex(0x1C3B3A));
-                p.body(
-                    [=](cairo_t* c) {
-                        poly(c, {{x, y - 26 * s}, {x + 9 * s, y}, {x - 9 * s, y}});
-                    },
-                    Ink::Custom);
+                p.body([=](cairo_t* c) { roundTree(c, x, y, s); }, Ink::Custom);
             });
         }
     }
@@ -432,8 +433,9 @@ void futuristicSquare(cairo_t* cr, double w, double h) {
 }
 
 void futuristicBeam(cairo_t* cr, double w, double h, int k) {
-    static const unsigned kColors[7] = {0x00E5FF, 0xFF00FF, 0x76FF03, 0xFFEA00,
-                                        0xFF6D00, 0x2979FF, 0xFF4081};
+    // Cool hues only: red, pink and orange belong to the hazards, yellow to the stars.
+    static const unsigned kColors[7] = {0x00E5FF, 0x7C4DFF, 0x76FF03, 0x18FFFF,
+                                        0x1DE9B6, 0x2979FF, 0x40C4FF};
     const Color c = hex(kColors[k - 1]);
     // The head is at the top; the tail fades out downwards.
     for (int i = 3; i >= 0; --i) {
@@ -462,8 +464,8 @@ void futuristicBeam(cairo_t* cr, double w, double h, int k) {
 
 void futuristicDisc(cairo_t* cr, double w, int k) {
     const double cx = w / 2, cy = w / 2, R = w / 2 - 1;
-    static const unsigned kMain[4] = {0x00E5FF, 0xD500F9, 0x76FF03, 0xFF9100};
-    static const unsigned kSecond[4] = {0x536DFE, 0x18FFFF, 0x1DE9B6, 0xFFEA00};
+    static const unsigned kMain[4] = {0x00E5FF, 0x7C4DFF, 0x76FF03, 0x1DE9B6};
+    static const unsigned kSecond[4] = {0x536DFE, 0x18FFFF, 0x1DE9B6, 0x64FFDA};
     const Color a = hex(kMain[k - 1]), b = hex(kSecond[k - 1]);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, R);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.08, 0.06, 0.22);
@@ -662,10 +664,16 @@ void doodleBackground2(cairo_t* cr, double w, double h) {
     for (int i = 0; i < 7; ++i) {
         const double x = 30 + i * 84 + rng.range(-10, 10), s = rng.range(0.7, 1.1);
         if (i % 2 == 0) {
-            p.setCustom(i % 4 == 0 ? hex(0xE57373) : hex(0x64B5F6));
+            // Round big tops in cool colours: red and points belong to the hazards.
+            p.setCustom(i % 4 == 0 ? hex(0x9575CD) : hex(0x64B5F6));
             p.body(
                 [=](cairo_t* c) {
-                    poly(c, {{x - 26 * s, ground}, {x, ground - 34 * s}, {x + 26 * s, ground}});
+                    cairo_move_to(c, x - 26 * s, ground);
+                    cairo_curve_to(c, x - 26 * s, ground - 22 * s, x - 12 * s, ground - 34 * s, x,
+                                   ground - 34 * s);
+                    cairo_curve_to(c, x + 12 * s, ground - 34 * s, x + 26 * s, ground - 22 * s,
+                                   x + 26 * s, ground);
+                    cairo_close_path(c);
                 },
                 Ink::Custom);
             p.line(
@@ -777,7 +785,8 @@ void doodleForeground1(cairo_t* cr, double w, double h) {
     p.setCustom(hex(0x9CCC65));
     p.body(backHill, Ink::Custom);
     p.body(frontHill, Ink::Grass);
-    // A tree on the back hill and a fence on the front one.
+    // A tree on the back hill. The front hill stays bare: the menu's "Tap to Start" sits
+    // over it.
     p.body([](cairo_t* c) { rect(c, 436, 28, 7, 26); }, Ink::Wood);
     p.setCustom(hex(0x43A047));
     p.body(
@@ -787,22 +796,6 @@ void doodleForeground1(cairo_t* cr, double w, double h) {
             circle(c, 452, 26, 10);
         },
         Ink::Custom);
-    for (int i = 0; i < 9; ++i) {
-        const double x = 70 + i * 14;
-        p.body(
-            [=](cairo_t* c) {
-                poly(c, {{x, 96}, {x + 3, 92}, {x + 6, 96}, {x + 6, 116}, {x, 116}});
-            },
-            Ink::Wood);
-    }
-    p.line(
-        [](cairo_t* c) {
-            cairo_move_to(c, 66, 102);
-            cairo_line_to(c, 196, 102);
-            cairo_move_to(c, 66, 110);
-            cairo_line_to(c, 196, 110);
-        },
-        Ink::Wood, 1.4);
     Rng rng(641);
     const unsigned petals[4] = {0xEC407A, 0xFFCA28, 0xAB47BC, 0xFFFFFF};
     for (int i = 0; i < 14; ++i) {
@@ -850,7 +843,7 @@ void doodleForeground2(cairo_t* cr, double w, double h) {
             Ink::White, 1.6);
     // A striped tent at the left and a ticket booth at the right.
     const double g = h - 66;
-    p.setCustom(hex(0xEF5350));
+    p.setCustom(hex(0x7986CB));
     p.body(
         [=](cairo_t* c) {
             poly(c, {{20, g}, {20, g - 40}, {70, g - 70}, {120, g - 40}, {120, g}});
@@ -906,7 +899,7 @@ void doodleWheel(cairo_t* cr, double w) {
             },
             Ink::Steel, 1.0);
     }
-    p.line([=](cairo_t* c) { circle(c, c0, c0, 79); }, Ink::Danger, 2.2);
+    p.line([=](cairo_t* c) { circle(c, c0, c0, 79); }, Ink::Turn, 2.2);
     p.line([=](cairo_t* c) { circle(c, c0, c0, 72); }, Ink::Steel, 1.2);
     p.line([=](cairo_t* c) { circle(c, c0, c0, 30); }, Ink::Steel, 1.0);
     for (int i = 0; i < 16; ++i) {
@@ -927,7 +920,7 @@ void doodleCabin(cairo_t* cr, int k) {
             cairo_line_to(c, 10, 6);
         },
         Ink::Dark, 1.2);
-    p.setCustom(k == 1 ? hex(0x42A5F5) : hex(0xEF5350));
+    p.setCustom(k == 1 ? hex(0x42A5F5) : hex(0x66BB6A));
     p.body([](cairo_t* c) { poly(c, {{3, 9}, {10, 5}, {17, 9}}); }, Ink::Custom);
     p.body([](cairo_t* c) { roundRect(c, 3, 12, 14, 9, 2.5); }, Ink::Custom);
     p.line(
@@ -943,7 +936,7 @@ void doodleCabin(cairo_t* cr, int k) {
 void doodleCar(cairo_t* cr, int k) {
     // Faces left; the backdrop mirrors it for the other direction.
     Painter p(cr, Theme::Doodle, true, 680 + k);
-    static const unsigned kBody[3] = {0xEF5350, 0x42A5F5, 0x66BB6A};
+    static const unsigned kBody[3] = {0xAB47BC, 0x42A5F5, 0x66BB6A};
     p.setCustom(hex(kBody[k - 1]));
     if (k == 2) {
         // A little bus.
@@ -1257,31 +1250,32 @@ void retroAntenna(Pix& px, int frame) {
 }
 
 void retroCar(Pix& px, int k) {
-    static const std::uint32_t kColors[8] = {0xD82800, 0xF8D800, 0x00B800, 0x0058F8,
-                                             0xF878F8, 0xFC7400, 0xFCFCFC, 0x9878F8};
+    // Distant traffic the player can ignore: half the frame's size, in colours close to the
+    // night sky's, so that it never competes with the track or the HUD.
+    static const std::uint32_t kColors[8] = {0x6C5C7C, 0x7C7C6C, 0x5C7C6C, 0x5C6C8C,
+                                             0x7C6C8C, 0x8C6C5C, 0x8C8C9C, 0x6C6C9C};
     const std::uint32_t body = kColors[(k - 1) % 8];
     const int shape = (k - 1) / 8;  // three kinds of car, eight colours each
-    const std::uint32_t glass = 0x3CBCFC, dark = 0x000000;
+    const std::uint32_t glass = 0x4C6C9C, dark = 0x24243C;
     switch (shape) {
         case 0:  // saloon
-            px.fill(1, 2, 10, 3, body);
-            px.fill(3, 0, 5, 2, glass);
-            px.fill(0, 4, 12, 1, dark);
+            px.fill(3, 3, 6, 2, body);
+            px.fill(4, 2, 3, 1, glass);
+            px.fill(3, 5, 6, 1, dark);
             break;
         case 1:  // van
-            px.fill(1, 0, 9, 5, body);
-            px.fill(7, 1, 3, 2, glass);
-            px.fill(0, 5, 11, 1, dark);
+            px.fill(3, 2, 5, 3, body);
+            px.fill(6, 3, 2, 1, glass);
+            px.fill(3, 5, 5, 1, dark);
             break;
         default:  // sky racer
-            px.fill(2, 2, 9, 2, body);
-            px.fill(5, 1, 4, 1, glass);
-            px.fill(1, 4, 7, 1, dark);
-            px.put(11, 3, body);
+            px.fill(3, 3, 6, 1, body);
+            px.fill(5, 2, 2, 1, glass);
+            px.fill(4, 4, 4, 1, dark);
             break;
     }
-    px.put(11, 2, 0xF8D800);  // headlight at the front (right)
-    px.put(0, 3, 0xFC7400);   // thruster at the back
+    px.put(9, 3, 0xB0A060);  // headlight at the front (right)
+    px.put(2, 4, 0x8C5C3C);  // thruster at the back
 }
 
 // --- sheets -------------------------------------------------------------------------------

@@ -41,9 +41,14 @@ Style styleFor(Theme theme, bool menu) {
         case Theme::Cartoon:
             return {0xFFFFFF, 0x4A2A12, menu ? 3.0 : 2.0, menu ? 3.0 : 2.0, 0.45, false, false};
         case Theme::Futuristic:
-            return {0xF0FFFF, 0x00E5FF, menu ? 4.0 : 2.5, 0, 0, true, false};
+            // The menu's titles glow; the HUD sits over the bright grid, where a glow of the
+            // grid's own cyan would melt into it: a hard dark outline there.
+            if (!menu) return {0xF0FFFF, 0x05081A, 2.0, 0, 0, false, false};
+            return {0xF0FFFF, 0x00E5FF, 4.0, 0, 0, true, false};
         case Theme::Doodle:
-            return {0x2E2E2E, 0xFFFDF5, menu ? 2.0 : 1.0, 0, 0, false, false};
+            // Graphite on a paper-white outline wide enough to cut the text out of the
+            // hatching and the flowers behind it.
+            return {0x1A1A1A, 0xFFFDF5, menu ? 3.0 : 2.0, 0, 0, false, false};
         case Theme::Retro:
             return {0xFCFCFC, 0x000000, 1, 1, 1.0, false, true};
     }
@@ -56,7 +61,7 @@ Style styleFor(Theme theme, bool menu) {
 int pixelSize(Theme theme, bool menu) {
     if (theme == Theme::Retro) return menu ? 32 : 16;
     if (theme == Theme::Futuristic) return menu ? 36 : 12;
-    if (theme == Theme::Doodle) return menu ? 36 : 16;
+    if (theme == Theme::Doodle) return menu ? 36 : 15;
     return menu ? 36 : 13;
 }
 

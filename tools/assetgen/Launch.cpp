@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Fonts.h"
+#include "Foreground.h"
 #include "Painter.h"
 #include "Theme.h"
 
@@ -117,25 +118,30 @@ Rgba renderSplash(int scale) {
 }
 
 Rgba renderAdvert(int scale) {
-    // The game's own advert, the size of the narrow window; the wide one shows black beside it.
-    const double w = 480, h = 320;
-    return render(w, h, scale, [&](cairo_t* cr) {
+    // The game's own advert, as wide as the wide layout (568 points), so that a 16:9 window
+    // shows it without bars; everything that matters stays in the middle 480 points, which is
+    // what the narrow layout shows of it.
+    const double full = 568, w = 480, h = 320, margin = (full - w) / 2;
+    return render(full, h, scale, [&](cairo_t* cr) {
+        cairo_translate(cr, margin, 0);
         cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
         cairo_pattern_add_color_stop_rgb(sky, 0, 0.36, 0.72, 0.98);
         cairo_pattern_add_color_stop_rgb(sky, 1, 0.80, 0.93, 1.00);
-        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_rectangle(cr, -margin, 0, full, h);
         cairo_set_source(cr, sky);
         cairo_fill(cr);
         cairo_pattern_destroy(sky);
         // Rolling hills and a track of blocks with stars above it.
-        cairo_move_to(cr, 0, 250);
+        cairo_move_to(cr, -margin - 4, 262);
+        cairo_curve_to(cr, -20, 255, -10, 252, 0, 250);
         cairo_curve_to(cr, 120, 200, 220, 270, 330, 225);
         cairo_curve_to(cr, 400, 200, 450, 215, w, 230);
-        cairo_line_to(cr, w, h);
-        cairo_line_to(cr, 0, h);
+        cairo_curve_to(cr, w + 20, 234, w + 30, 236, w + margin + 4, 240);
+        cairo_line_to(cr, w + margin + 4, h + 4);
+        cairo_line_to(cr, -margin - 4, h + 4);
         cairo_close_path(cr);
         inked(cr, hex(0x5cc24a), 3);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = -1; i < 9; ++i) {
             cairo_rectangle(cr, 20 + i * 58, 262, 50, 26);
             inked(cr, hex(0xc98a4b), 2.5);
         }
@@ -149,7 +155,12 @@ Rgba renderAdvert(int scale) {
             cairo_close_path(cr);
             inked(cr, hex(0xffd23d), 2);
         }
-        ball(cr, 150, 238, 24, hex(0xff5a3c));
+        // The game's own ball, at one and a half times its size in play.
+        cairo_save(cr);
+        cairo_translate(cr, 150 - 24, 238 - 24);
+        cairo_scale(cr, 1.5, 1.5);
+        drawBallPicture(cr, Theme::Cartoon, 1, 24);
+        cairo_restore(cr);
         centredText(cr, "Rollvex 3", w / 2, 86, 78, 420);
         inked(cr, hex(0xffffff), 4);
         centredText(cr, "One tap. Four worlds. 188 levels.", w / 2, 150, 24, 400);

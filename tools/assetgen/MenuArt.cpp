@@ -253,16 +253,64 @@ void displayText(Painter& p, const char* text, Ink ink, double x, double y, doub
     p.body([=](cairo_t* cr) { fittedText(cr, t, text, x, y, w, h); }, ink);
 }
 
+// The menu puts the title's frame with its bottom edge a quarter of the emblem's frame
+// (34 points) above the window's centre, the emblem's centre on it (Doodle raises the emblem
+// and lowers the title by 20, Retro lowers both, the Futuristic badge pulses to 1.1 times);
+// when the menu comes in both are halved about the centre and raised by 100 points. So the
+// letters take the top of the frame, and the room left below them clears the badge (or
+// Cartoon's flame ring) by a margin, while the whole frame, halved and raised, still ends
+// four points below the top of the 320-point window.
+struct LogoRoom {
+    double letters, below;  // points
+};
+
+LogoRoom logoRoom(Theme t) {
+    switch (t) {
+        case Theme::Cartoon:
+            return {66, 10};
+        case Theme::Futuristic:
+            return {60, 17};
+        case Theme::Doodle:
+            return {60, 38};
+        case Theme::Retro:
+            return {72, 4};
+    }
+    return {66, 10};
+}
+
+// The emblem's badge: smaller than its frame, so that the title above it stays clear.
+double badgeRadius(Theme t) {
+    return t == Theme::Futuristic ? 30 : 34;
+}
+
 void drawLogo(Painter& p, const Frame& f) {
     const Theme t = p.theme();
     const Ink ink = t == Theme::Futuristic ? Ink::Pipe : t == Theme::Doodle ? Ink::Turn : Ink::Star;
-    displayText(p, "Rollvex", ink, 6, 4, f.w - 12, f.h - 8);
+    // A soft plate behind the letters: they keep clear space over whatever the backdrop holds
+    // there (a sun, hatching, a skyline).
+    cairo_t* cr = p.cr();
+    const Color plate = hex(pick(t, 0x0D2B4F, 0x05081A, 0xFFFDF5, 0x000000));
+    const double alpha = t == Theme::Doodle ? 0.9 : t == Theme::Cartoon ? 0.35 : 0.6;
+    cairo_save(cr);
+    const double letters = logoRoom(t).letters;
+    cairo_translate(cr, f.w / 2.0, letters / 2);
+    cairo_scale(cr, f.w / 2.0, letters / 2);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0, plate.r, plate.g, plate.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, plate.r, plate.g, plate.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, plate.r, plate.g, plate.b, 0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+    displayText(p, "Rollvex", ink, 6, 4, f.w - 12, letters - 8);
 }
 
 void drawEmblem(Painter& p, const Frame& f) {
     const Theme t = p.theme();
     // A round badge with a big "3" on it.
-    const double cx = f.w / 2.0, cy = f.h / 2.0, r = f.w / 2.0 - 4;
+    const double cx = f.w / 2.0, cy = f.h / 2.0, r = badgeRadius(t);
     p.setCustom(hex(pick(t, 0xE53935, 0x7C4DFF, 0xFFF59D, 0xD82800)));
     p.body([=](cairo_t* cr) { circle(cr, cx, cy, r); }, Ink::Custom);
     p.line([=](cairo_t* cr) { circle(cr, cx, cy, r - 6); },
@@ -272,7 +320,7 @@ void drawEmblem(Painter& p, const Frame& f) {
 }
 
 void drawFlameRing(Painter& p, const Frame& f) {
-    const double cx = f.w / 2.0, cy = f.h / 2.0, R = f.w / 2.0 - 3;
+    const double cx = f.w / 2.0, cy = f.h / 2.0, R = badgeRadius(Theme::Cartoon) + 11;
     const int tongues = 12;
     auto ring = [=](double outer, double inner, double twist) {
         return [=](cairo_t* cr) {
@@ -452,10 +500,10 @@ bool drawnAtFullScale(const Frame& f) {
 
 }  // namespace
 
-std::vector<Frame> menuFrames() {
+std::vector<Frame> menuFrames(Theme theme) {
     std::vector<Frame> f;
     for (const ButtonSpec& b : kButtons) f.push_back({b.name, b.w, b.h});
-    f.push_back({"RollvexLogo.png", 280, 72});
+    f.push_back({"RollvexLogo.png", 280, int(logoRoom(theme).letters + logoRoom(theme).below)});
     // Room above and below the badge: the title sits a quarter of this height higher.
     f.push_back({"3Logo.png", 96, 136});
     f.push_back({"3Flame.png", 128, 128});
@@ -468,7 +516,7 @@ std::vector<Frame> menuFrames() {
 }
 
 Rgba renderMenuSheet(Theme theme, int scale, std::vector<Frame>& frames, int& pageW, int& pageH) {
-    frames = menuFrames();
+    frames = menuFrames(theme);
     pageW = 1024;
     pageH = shelfPack(frames, pageW);
     Rgba page(pageW * scale, pageH * scale);

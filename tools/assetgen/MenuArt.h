@@ -18,7 +18,7 @@
 namespace assetgen {
 
 // The frame names and sizes (points), in a fixed order.
-std::vector<Frame> menuFrames();
+std::vector<Frame> menuFrames(Theme theme);
 Rgba renderMenuSheet(Theme theme, int scale, std::vector<Frame>& frames, int& pageW, int& pageH);
 void writeMenuArt(Output& out, Theme theme);
 // The menu page at HD over the theme's backdrop stand-in, every frame outlined and named.

@@ -176,6 +176,117 @@ void drawCollected(Painter& p, bool blue) {
     }
 }
 
+// Every harmful thing wears one finish over its theme's drawing, so that a player tells it
+// from scenery at full speed: a dark edge, and just inside it a hot light rim (the edge reads
+// on light skies and paper, the rim on night skies and dark glass). It is painted with the
+// ATOP operator, which keeps the alpha already drawn: the silhouette, and so the collision
+// mask made from it, stays exactly what the shape gives.
+struct HazardInk {
+    Color edge, rim, tint;       // tint.a 0: the body keeps its paint
+    double edgeWidth, rimWidth;  // points inside the outline
+    bool edgeOutside;  // also darken what the theme drew outside the outline (not the glow)
+};
+
+HazardInk hazardInk(const Painter& p) {
+    switch (p.theme()) {
+        case Theme::Cartoon:
+            return {hex(0x120303), hex(0xFFD6CF), hex(0, 0), 2.0, 2.5, true};
+        case Theme::Futuristic:
+            return {hex(0x120006), hex(0xFFD0DA), hex(0xD0103F, 0.9), 2.0, 2.5, false};
+        case Theme::Doodle:
+            return {p.alt() ? hex(0x141C55) : hex(0x222222),
+                    hex(0xFFDCD4),
+                    hex(0xD32F2F, 0.45),
+                    2.0,
+                    2.0,
+                    true};
+        case Theme::Retro:
+            // Two-point pixels leave little room for a rim inside small shapes: the whole
+            // body is hot and light inside the one-pixel black outline, the details red on it,
+            // and the rim gives the light back where a hub covers it.
+            return {hex(0x000000),
+                    hex(0xFCFCFC),
+                    hex(0xFCD0D8),
+                    Painter::kRetroPixel / 2,
+                    2 * Painter::kRetroPixel,
+                    true};
+    }
+    return {};
+}
+
+// The electric orbs' colour: of the hazards' family, never the stars' yellow or blue.
+Color electricInk(Theme t) {
+    switch (t) {
+        case Theme::Cartoon:
+            return hex(0xF50057);
+        case Theme::Futuristic:
+            return hex(0xFF2E63);
+        case Theme::Doodle:
+            return hex(0xD81B60);
+        case Theme::Retro:
+            return hex(0xF83878);
+    }
+    return hex(0xF50057);
+}
+
+// The body's hot colour, right after the body and before its details.
+void hazardTint(Painter& p, const PathFn& path) {
+    const HazardInk h = hazardInk(p);
+    if (h.tint.a <= 0) return;
+    cairo_t* cr = p.cr();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    cairo_new_path(cr);
+    path(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, h.tint.r, h.tint.g, h.tint.b, h.tint.a);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// Edge and rim, over the details. broad: a shape wide enough everywhere for Retro's edge to
+// take a whole pixel inside its outline (fire, orbs).
+void hazardFinish(Painter& p, const PathFn& path, bool broad = false) {
+    HazardInk h = hazardInk(p);
+    if (broad && p.theme() == Theme::Retro) h.edgeWidth = Painter::kRetroPixel;
+    cairo_t* cr = p.cr();
+    auto source = [cr](const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); };
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    path(cr);
+    cairo_clip(cr);
+    // Where the shape is cut by its cell (a saw half sunk in a wall) it meets the wall with
+    // the same edge and rim as anywhere else.
+    auto outlineAndCell = [&] {
+        cairo_new_path(cr);
+        path(cr);
+        rect(cr, 0, 0, kTileSize, kTileSize);
+    };
+    if (h.rimWidth > 0) {
+        outlineAndCell();
+        cairo_set_line_width(cr, 2 * (h.edgeWidth + h.rimWidth));
+        source(h.rim);
+        cairo_stroke(cr);
+    }
+    if (h.edgeWidth > 0) {
+        outlineAndCell();
+        cairo_set_line_width(cr, 2 * h.edgeWidth);
+        source(h.edge);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    if (h.edgeOutside && h.edgeWidth > 0) {
+        cairo_new_path(cr);
+        path(cr);
+        cairo_set_line_width(cr, 2 * h.edgeWidth);
+        source(h.edge);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 // Obstacles: the alpha of these shapes is their collision shape.
 void obstaclePath(cairo_t* cr, int k) {
     switch (k) {
@@ -228,6 +339,10 @@ void drawObstacle(Painter& p, int k, int frame) {
     p.glow = frame * 0.5;
     p.bevel = false;
     p.body([k](cairo_t* cr) { obstaclePath(cr, k); }, Ink::Danger);
+    hazardTint(p, [k](cairo_t* cr) { obstaclePath(cr, k); });
+    // Saws get theirs over the hub, which sits on the cut edge of the half saws.
+    const bool saw = k >= 10 && k <= 12;
+    if (k != 14 && !saw) hazardFinish(p, [k](cairo_t* cr) { obstaclePath(cr, k); });
     const Color hub = p.base(Ink::Dark);
     const Color shine = p.base(Ink::White).withAlpha(0.8);
     auto hubAt = [&](double cx, double cy) {
@@ -273,11 +388,15 @@ void drawObstacle(Painter& p, int k, int frame) {
             break;
         case 14:
             p.body([](cairo_t* cr) { circle(cr, 16, 16, 8); }, Ink::Steel);
-            p.flat([](cairo_t* cr) { circle(cr, 13.5, 13.5, 2.2); }, shine);
+            // The rim runs round the spikes and over the ball's edge; the ball shows inside.
+            hazardFinish(p, [k](cairo_t* cr) { obstaclePath(cr, k); });
+            p.body([](cairo_t* cr) { circle(cr, 16, 16, 4.4); }, Ink::Steel);
+            p.flat([](cairo_t* cr) { circle(cr, 14.8, 14.8, 1.3); }, shine);
             break;
         default:
             break;
     }
+    if (saw) hazardFinish(p, [k](cairo_t* cr) { obstaclePath(cr, k); });
 }
 
 void drawPad(Painter& p, int frame) {
@@ -334,7 +453,9 @@ void drawBlock(Painter& p, int k) {
 }
 
 // Flame silhouette with three tongues whose heights move with the frame.
-void flamePath(cairo_t* cr, int frame, double scale, double base) {
+// join: continue the current path with a line instead of starting a new one, and leave it
+// open (the fire's outline with its grate).
+void flamePath(cairo_t* cr, int frame, double scale, double base, bool join = false) {
     const double t = frame * kPi2 / 10;
     const double h[3] = {15 + 4 * std::sin(t), 21 + 4 * std::sin(t + 2.1),
                          16 + 4 * std::sin(t + 4.2)};
@@ -342,7 +463,10 @@ void flamePath(cairo_t* cr, int frame, double scale, double base) {
     const double sway = 1.6 * std::sin(t * 2);
     auto tipY = [&](int i) { return base - h[i] * scale; };
     const double left = 16 - 14.5 * scale, right = 16 + 14.5 * scale;
-    cairo_move_to(cr, left, base);
+    if (join)
+        cairo_line_to(cr, left, base);
+    else
+        cairo_move_to(cr, left, base);
     cairo_curve_to(cr, left - 1, base - 6 * scale, xs[0] - 4 * scale, tipY(0) + 6 * scale,
                    xs[0] + sway, tipY(0));
     cairo_curve_to(cr, xs[0] + 2 * scale, tipY(0) + 7 * scale, 11 + sway * 0.5, base - 9 * scale,
@@ -355,28 +479,43 @@ void flamePath(cairo_t* cr, int frame, double scale, double base) {
                    tipY(2));
     cairo_curve_to(cr, xs[2] + 4 * scale, tipY(2) + 7 * scale, right + 1, base - 6 * scale, right,
                    base);
-    cairo_close_path(cr);
+    if (!join) cairo_close_path(cr);
 }
 
 void drawFire(Painter& p, int frame) {
     p.body([=](cairo_t* cr) { flamePath(cr, frame, 1.0, 28); }, Ink::Fire);
+    hazardTint(p, [=](cairo_t* cr) { flamePath(cr, frame, 1.0, 28); });
     p.body([=](cairo_t* cr) { flamePath(cr, (frame + 3) % 10, 0.55, 28); }, Ink::Electric);
-    // The grate the fire burns on.
+    // The grate the fire burns on: edge and rim make its bars.
     p.body([](cairo_t* cr) { rect(cr, 0.5, 26, 31, 5.5); }, Ink::Dark);
-    const Color bar = p.base(Ink::Fire);
-    p.flat(
-        [](cairo_t* cr) {
-            for (int i = 0; i < 4; ++i) rect(cr, 3 + i * 7.5, 28, 4, 2);
+    // The outline of flame and grate together, without the grate's top edge inside the
+    // flame.
+    hazardFinish(
+        p,
+        [=](cairo_t* cr) {
+            cairo_move_to(cr, 0.5, 31.5);
+            cairo_line_to(cr, 0.5, 26);
+            cairo_line_to(cr, 16 - 14.5, 26);
+            flamePath(cr, frame, 1.0, 28, true);
+            cairo_line_to(cr, 16 + 14.5, 26);
+            cairo_line_to(cr, 31.5, 26);
+            cairo_line_to(cr, 31.5, 31.5);
+            cairo_close_path(cr);
         },
-        bar);
+        true);
 }
 
 void drawElectric(Painter& p, int frame) {
     Rng r(1000 + frame);
-    const Color arc = p.base(Ink::Electric);
+    p.setCustom(electricInk(p.theme()));
+    const Color arc = p.base(Ink::Custom);
     // Sparks reach out to the cell's edge in new places every frame.
-    p.body([](cairo_t* cr) { circle(cr, 16, 16, 12.5); }, Ink::Electric);
+    p.body([](cairo_t* cr) { circle(cr, 16, 16, 12.5); }, Ink::Custom);
+    hazardTint(p, [](cairo_t* cr) { circle(cr, 16, 16, 12.5); });
     p.body([](cairo_t* cr) { circle(cr, 16, 16, 7); }, Ink::Dark);
+    // The sparks are white-hot, in the rim's colour, so that they read on any ground.
+    p.setCustom(hazardInk(p).rim.a > 0 && hazardInk(p).rimWidth > 0 ? hazardInk(p).rim
+                                                                    : hex(0xFCFCFC));
     const int arcs = p.theme() == Theme::Retro ? 2 : 4;
     for (int i = 0; i < arcs; ++i) {
         const double a0 = r.range(0, kPi2);
@@ -394,7 +533,7 @@ void drawElectric(Painter& p, int frame) {
                 for (std::size_t j = 1; j < pts.size(); ++j)
                     cairo_line_to(cr, pts[j].first, pts[j].second);
             },
-            Ink::Electric, 1.3);
+            Ink::Custom, 1.3);
     }
     p.flat([](cairo_t* cr) { circle(cr, 16, 16, 3); }, arc.mix(hex(0xFFFFFF), 0.7));
     // Warning bolt on the core.
@@ -403,21 +542,28 @@ void drawElectric(Painter& p, int frame) {
             poly(cr, {{17, 10.5}, {12.5, 17}, {15.5, 17}, {14.5, 21.5}, {19.5, 15}, {16.5, 15}});
         },
         arc);
+    // Over the sparks as well: they leave the orb through its edge and rim.
+    hazardFinish(
+        p, [](cairo_t* cr) { circle(cr, 16, 16, 12.5); }, true);
 }
 
 void drawMace(Painter& p, int frame) {
     const double rot = frame * (kPi2 / 8) * 0.3;  // three spikes' worth per cycle
     p.body([=](cairo_t* cr) { star(cr, 16, 16, 15.5, 9, 8, rot); }, Ink::Mace);
+    hazardTint(p, [=](cairo_t* cr) { star(cr, 16, 16, 15.5, 9, 8, rot); });
     p.body([](cairo_t* cr) { circle(cr, 16, 16, 8.5); }, Ink::Dark);
+    // The rim runs over the hub's edge, which leaves it its width between the spikes.
+    hazardFinish(p, [=](cairo_t* cr) { star(cr, 16, 16, 15.5, 9, 8, rot); });
+    p.flat([](cairo_t* cr) { circle(cr, 16, 16, 4.8); }, p.base(Ink::Dark));
     p.flat(
         [=](cairo_t* cr) {
             for (int i = 0; i < 8; ++i) {
                 const double a = rot + i * kPi2 / 8 - kPi / 2;
-                circle(cr, 16 + 5.2 * std::cos(a), 16 + 5.2 * std::sin(a), 1.3);
+                circle(cr, 16 + 3.3 * std::cos(a), 16 + 3.3 * std::sin(a), 0.8);
             }
         },
         p.base(Ink::Mace));
-    p.flat([](cairo_t* cr) { circle(cr, 16, 16, 2); }, p.base(Ink::Mace));
+    p.flat([](cairo_t* cr) { circle(cr, 16, 16, 1.6); }, p.base(Ink::Mace));
 }
 
 void drawTrigger(Painter& p, int k) {
@@ -777,7 +923,8 @@ void drawTerrain(Painter& p, int edges, int variant) {
         case Theme::Doodle: {
             cairo_new_path(cr);
             terrainShape(cr, edges, 5);
-            setRgba(cr, hex(0xFFFDF5));
+            // Card, not paper: the ground stands out from the page it is drawn on.
+            setRgba(cr, hex(0xD8C49A));
             cairo_fill(cr);
             // Even graphite hatching on a 4-point pitch, so neighbouring cells join up.
             Rng r(77 + variant);
@@ -789,7 +936,7 @@ void drawTerrain(Painter& p, int edges, int variant) {
             for (int k = -32; k <= 64; k += 4) {
                 cairo_move_to(cr, k + r.range(-0.3, 0.3), 32);
                 cairo_line_to(cr, k + 32 + r.range(-0.3, 0.3), 0);
-                setRgba(cr, hex(0x444444, (variant == 2 ? 0.55 : 0.32) + r.range(-0.06, 0.06)));
+                setRgba(cr, hex(0x444444, (variant == 2 ? 0.6 : 0.42) + r.range(-0.06, 0.06)));
                 cairo_stroke(cr);
             }
             cairo_restore(cr);
