@@ -24,9 +24,8 @@ using namespace eng;
 namespace {
 
 constexpr float kSlide = 0.25f;
-// The record line under the level-selection panel.
-constexpr float kRecordScale = 0.45f;
-constexpr float kRecordGap = 4.f;
+// The record's two lines in the level-selection panel, between "Level :" and the number.
+constexpr float kRecordScale = 0.36f;
 
 void slide(Node* node, float delay, float dx, bool easeOut) {
     progress::slideHolder(node, delay, dx, 0.f, kSlide, easeOut);
@@ -193,13 +192,13 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     levelLabel_->setPosition(panel.width / 2, titleH);
     panel_->addChild(titleLabel_.get());
     panel_->addChild(levelLabel_.get());
-    // Under the panel, above the Start and Back buttons: small, in the same font.
+    // On the panel's own plain ground, which every theme's font reads on (a backdrop need
+    // not), in the room between the title and the number; small, in the same font.
     recordLabel_ = RefPtr<Label>(Label::createWithBMFont(font, ""));
     if (!recordLabel_) return;
     recordLabel_->setScale(kRecordScale);
     recordLabel_->setAlignment(TextHAlignment::CENTER);
-    recordLabel_->setPosition(panel.width / 2, -kRecordGap);
-    recordLabel_->setAnchorPoint(Vec2(0.5f, 1.f));
+    recordLabel_->setPosition(panel.width / 2, panel.height / 2);
     panel_->addChild(recordLabel_.get());
 }
 
