@@ -11,6 +11,7 @@
 #include "engine/sdl/ContentFolder.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
+#include "engine/sdl/WindowMemory.h"
 #include "game/LevelRun.h"
 #include "host/DesktopSaves.h"
 
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The game's window opens as the player left it, unless the command line says otherwise.
+    if (!level.active && !backdrop.requested && !cl.options.headless && !cl.options.windowGiven &&
+        !cl.options.fullscreen)
+        cl.options.windowFile = eng::windowPlacementFile();
     eng::SdlHost host(cl.options);
     if (!host.open()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), host.getError().c_str());

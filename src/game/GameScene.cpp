@@ -22,6 +22,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "game/BallSprite.h"
+#include "game/ProgressBar.h"
 #include "game/SceneStates.h"
 #include "game/ScoreText.h"
 #include "game/TapHint.h"
@@ -29,6 +30,7 @@
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "progress/LevelRecord.h"
 #include "progress/ProgressTables.h"
 
 using eng::Vec2;
@@ -225,6 +227,18 @@ void GameScene::buildFurniture() {
     pauseArea_ = eng::Rect(pauseIcon_->getPositionX() - 30.f, H - 30.f, 60.f, 30.f);
     hint_ = TapHint::create(font, pauseArea_.getMaxX());
     addChild(hint_, 10);
+    // Above the HUD, under the fade layer: the bar and the crash's notice go dark with
+    // the level.
+    progressBar_ = ProgressBar::create(themeName_);
+    addChild(progressBar_, 11);
+    crashPercentLabel_ = eng::Label::createWithBMFont(font, "");
+    crashPercentLabel_->setAnchorPoint(Vec2(0.f, 0.5f));
+    crashPercentLabel_->setVisible(false);
+    addChild(crashPercentLabel_, 12);
+    newBestLabel_ = eng::Label::createWithBMFont(font, "New best!");
+    newBestLabel_->setAnchorPoint(Vec2(0.f, 0.5f));
+    newBestLabel_->setVisible(false);
+    addChild(newBestLabel_, 12);
 
     fadeLayer_ = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), W, H);
     addChild(fadeLayer_, 99);
@@ -469,6 +483,7 @@ void GameScene::PrepareAndStartLevel(bool newLevel) {
     play_.starBase = gs.GetStarCountTillCurrentLevel();
     gs.levelStarCount = 0;
     starLabel_->setString(std::string(" ") + std::to_string(play_.starBase));
+    measurePath();
 
     addChild(map, 1);
     MoveGetReadyIn();
@@ -511,7 +526,11 @@ void GameScene::playStep(float dt) {
 
     LayerGrid grid(*layer_, changed_);
     cues_.clear();
+    const float fromX = p.ballPosition.x;
     rules::step(p, field_, grid, dt, cues_);
+    // Counted before the cues: a crash in this step reports the share it reached.
+    path_.advance(fromX, p.ballPosition.x);
+    progressBar_->setFraction(path_.fraction());
     for (const PlayCue& cue : cues_) applyCue(cue);
 
     // The map moves under the ball; the backdrop follows.
@@ -584,9 +603,11 @@ void GameScene::applyCue(const PlayCue& cue) {
                 if (ball->flipsWithGravity) ball->setFlippedY(!ball->isFlippedY());
             break;
         case PlayCue::Kind::Crash:
+            noteCrashProgress();
             RunCollideAnimation();
             break;
         case PlayCue::Kind::Complete:
+            noteCompletionProgress();
             LevelCompleted();
             break;
     }
@@ -744,6 +765,7 @@ void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
                 readyLogo_->runAction(eng::Sequence::create(
                     eng::FadeOut::create(0.25f),
                     eng::CallFuncN::create(this, &GameScene::GetReadyMoveOutFinished)));
+                noteAttemptStarted();
                 report(PlayEvent::Kind::FirstTap);
             }
             break;
@@ -894,6 +916,7 @@ void GameScene::refreshLabels() {
 GameScene::Snapshot GameScene::captureSnapshot() const {
     Snapshot s;
     s.play = play_;
+    s.pathCovered = path_.covered();
     const GameState& gs = GameState::getInstance();
     s.play.levelScore = gs.levelScore;
     s.play.levelStarCount = gs.levelStarCount;
@@ -933,6 +956,8 @@ void GameScene::restoreSnapshot(const Snapshot& snapshot) {
     changed_ = snapshot.cells;
 
     play_ = snapshot.play;
+    path_.setCovered(snapshot.pathCovered);
+    progressBar_->setFraction(path_.fraction());
     GameState& gs = GameState::getInstance();
     gs.levelScore = play_.levelScore;
     gs.levelStarCount = play_.levelStarCount;
@@ -975,4 +1000,81 @@ void GameScene::restoreSnapshot(const Snapshot& snapshot) {
         completionPending_ = completionFirst_ = completionEarnsToken_ = false;
     }
     refreshLabels();
+}
+
+// --- the level's record ----------------------------------------------------------------------
+
+namespace {
+
+const progress::Pack& recordPack() {
+    const GameState& gs = GameState::getInstance();
+    return progress::playedPack(gs.gameType, gs.levelPack);
+}
+
+}  // namespace
+
+void GameScene::measurePath() {
+    std::vector<std::uint8_t> left(static_cast<std::size_t>(std::max(mapW_, 0)), 0);
+    std::vector<std::uint8_t> right(left.size(), 0);
+    for (int column = 0; column < mapW_; ++column) {
+        for (int row = 0; row < mapH_; ++row) {
+            const int kind = tiles::kindForGid(
+                theme_,
+                layer_->GetTileAt(Vec2(static_cast<float>(column), static_cast<float>(row))));
+            if (tiles::isTurnLeft(kind)) left[static_cast<std::size_t>(column)] = 1;
+            if (tiles::isTurnRight(kind)) right[static_cast<std::size_t>(column)] = 1;
+        }
+    }
+    path_.reset(mapW_, static_cast<float>(tw_), play_.ballPosition.x, play_.direction, left, right);
+    progressBar_->setFraction(0.f);
+    progressBar_->setBest(progress::loadLevelRecord(recordPack(), levelNumber_).bestPercent);
+    for (eng::Label* label : {crashPercentLabel_, newBestLabel_}) {
+        label->stopAllActions();
+        label->setVisible(false);
+    }
+}
+
+void GameScene::noteAttemptStarted() {
+    progress::noteAttempt(recordPack(), levelNumber_);
+}
+
+void GameScene::noteCrashProgress() {
+    const int percent = path_.percent();
+    const bool best = progress::noteProgress(recordPack(), levelNumber_, percent);
+    progressBar_->setBest(progress::loadLevelRecord(recordPack(), levelNumber_).bestPercent);
+    // Beside the ball, clear of the picture's edge; it fades before the retry.
+    const float tw = static_cast<float>(tw_);
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    Vec2 at =
+        balls_.empty() ? Vec2(win.width * 0.5f, win.height * 0.5f) : balls_.back()->getPosition();
+    at.x = std::clamp(at.x + tw, 5.f, win.width - 80.f);
+    at.y = std::clamp(at.y + tw, 40.f, win.height - 40.f);
+    crashPercentLabel_->setString(std::to_string(percent) + " %");
+    crashPercentLabel_->setPosition(at);
+    newBestLabel_->setPosition(at.x, at.y - crashPercentLabel_->getContentSize().height);
+    for (eng::Label* label : {crashPercentLabel_, newBestLabel_}) {
+        label->stopAllActions();
+        label->setOpacity(255);
+        label->setVisible(label == crashPercentLabel_ || best);
+        label->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.6f), eng::FadeOut::create(0.3f)));
+    }
+}
+
+void GameScene::noteCompletionProgress() {
+    progress::noteProgress(recordPack(), levelNumber_, 100);
+    progressBar_->setFraction(1.f);
+    progressBar_->setBest(100);
+}
+
+progress::LevelRecord GameScene::levelRecord() const {
+    return progress::loadLevelRecord(recordPack(), levelNumber_);
+}
+
+std::string GameScene::attemptText() const {
+    const progress::LevelRecord r = levelRecord();
+    const bool before = play_.state == kGetReady || play_.state == kWaiting;
+    const long long attempt = static_cast<long long>(r.attempts) + (before ? 1 : 0);
+    return "Attempt " + std::to_string(attempt) + " \u00b7 Best " + std::to_string(r.bestPercent) +
+           " %";
 }

@@ -23,8 +23,10 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 #include "game/CollisionMask.h"
+#include "game/PathProgress.h"
 #include "game/PlayRules.h"
 #include "game/TileKinds.h"
+#include "progress/LevelRecord.h"
 
 namespace eng {
 class Action;
@@ -37,6 +39,7 @@ class Sprite;
 class SpriteBatchNode;
 }  // namespace eng
 class BallSprite;
+class ProgressBar;
 class TapHint;
 class QTMXLayer;
 class QTMXMap;
@@ -57,6 +60,7 @@ class GameScene : public eng::Layer, public PlayPhases {
     struct Snapshot {
         PlayState play;
         std::vector<ChangedCell> cells;
+        float pathCovered = 0.f;  // the distance the progress bar has counted
     };
 
     // --- creation ---------------------------------------------------------------------
@@ -171,6 +175,15 @@ class GameScene : public eng::Layer, public PlayPhases {
     eng::Sprite* getCompletedLogo() const { return completedLogo_; }
     eng::Sprite* getPauseIcon() const { return pauseIcon_; }
     TapHint* getTapHint() const { return hint_; }
+    ProgressBar* getProgressBar() const { return progressBar_; }
+    eng::Label* getCrashPercentLabel() const { return crashPercentLabel_; }
+    eng::Label* getNewBestLabel() const { return newBestLabel_; }
+    const PathProgress& getPathProgress() const { return path_; }
+    // The level's record: "Attempt 12 · Best 64 %" (the attempt about to start while
+    // "Get Ready!" waits for its tap).
+    std::string attemptText() const;
+    // The stored record of the level being played (the one shown, until the next starts).
+    progress::LevelRecord levelRecord() const;
     eng::Sprite* getStarIcon() const { return starIcon_; }
     eng::Sprite* getTokenIcon() const { return tokenIcon_; }
     eng::Label* getScoreLabel() const { return scoreLabel_; }
@@ -214,6 +227,12 @@ class GameScene : public eng::Layer, public PlayPhases {
     // The menu scene replaces this one (or the director ends without a menu).
     void returnToMenu();
     void refreshLabels();
+    // The level's record (progress/LevelRecord.h): an attempt starts, the ball crashed or
+    // completed the level. A token's skip notes nothing.
+    void noteAttemptStarted();
+    void noteCrashProgress();
+    void noteCompletionProgress();
+    void measurePath();
     bool inPauseArea(const eng::Vec2& point) const;
     // The backdrop (GameSceneBackdrop.cpp).
     void createBackground();
@@ -254,6 +273,10 @@ class GameScene : public eng::Layer, public PlayPhases {
     eng::Label* scoreLabel_ = nullptr;
     eng::Label* levelLabel_ = nullptr;
     TapHint* hint_ = nullptr;  // how to jump, from "Get Ready!" to the first move
+    ProgressBar* progressBar_ = nullptr;
+    eng::Label* crashPercentLabel_ = nullptr;  // "58 %" beside the crashed ball
+    eng::Label* newBestLabel_ = nullptr;       // "New best!" under it
+    PathProgress path_;
     eng::Label* tokenLabel_ = nullptr;
     eng::Label* starLabel_ = nullptr;
     eng::Sprite* tokenIcon_ = nullptr;

@@ -52,8 +52,8 @@ bool canSpendToken(std::int32_t state) {
 
 void GameScene::ShowPauseMenu() {
     play_.dialogKind = kPauseDialog;
-    showAlert("Paused!", "", "Resume Game", canSpendToken(play_.state) ? "Use Token" : "",
-              "Exit Game", Keys::Pause);
+    showAlert("Paused!", attemptText(), "Resume Game",
+              canSpendToken(play_.state) ? "Use Token" : "", "Exit Game", Keys::Pause);
 }
 
 void GameScene::AlertViewCallback(eng::EventCustom* event) {

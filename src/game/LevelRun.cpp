@@ -21,6 +21,7 @@
 #include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "progress/LevelRecord.h"
 
 namespace fs = std::filesystem;
 
@@ -294,6 +295,10 @@ std::string LevelRunReport::toJson() const {
     out += std::to_string(blueStars);
     out += ", \"ticks\": ";
     out += std::to_string(ticks);
+    out += ", \"attempts\": ";
+    out += std::to_string(attempts);
+    out += ", \"best_progress\": ";
+    out += std::to_string(bestProgress);
     out += "}\n}\n";
     return out;
 }
@@ -402,6 +407,9 @@ void LevelRunApp::finish() {
         report_.finalState = stateName(p.state);
         report_.yellowStars = p.yellowStars;
         report_.blueStars = p.blueStars;
+        const progress::LevelRecord record = scene_->levelRecord();
+        report_.attempts = record.attempts;
+        report_.bestProgress = record.bestPercent;
     }
     report_.score = gs.levelScore;
     report_.stars = gs.levelStarCount;

@@ -49,6 +49,10 @@ struct LevelRunReport {
     int yellowStars = 0;
     int blueStars = 0;
     unsigned long long ticks = 0;
+    // The level's record at the end: attempts started and the best share of its path
+    // reached (0-100).
+    int attempts = 0;
+    int bestProgress = 0;
     // The completed level's bookkeeping (stored result, token, what the game service was
     // sent), when the run got that far.
     bool bookkept = false;

@@ -1,5 +1,8 @@
 #include "progress/LevelScreens.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/ActionEase.h"
@@ -8,7 +11,10 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
+#include "map/LevelStars.h"
 #include "progress/GameState.h"
+#include "progress/LevelRecord.h"
 #include "progress/MenuCodes.h"
 #include "progress/ProgressTables.h"
 #include "progress/ScreenMotion.h"
@@ -18,6 +24,8 @@ using namespace eng;
 namespace {
 
 constexpr float kSlide = 0.25f;
+// The record's two lines in the level-selection panel, between "Level :" and the number.
+constexpr float kRecordScale = 0.36f;
 
 void slide(Node* node, float delay, float dx, bool easeOut) {
     progress::slideHolder(node, delay, dx, 0.f, kSlide, easeOut);
@@ -184,6 +192,29 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     levelLabel_->setPosition(panel.width / 2, titleH);
     panel_->addChild(titleLabel_.get());
     panel_->addChild(levelLabel_.get());
+    // On the panel's own plain ground, which every theme's font reads on (a backdrop need
+    // not), in the room between the title and the number; small, in the same font.
+    recordLabel_ = RefPtr<Label>(Label::createWithBMFont(font, ""));
+    if (!recordLabel_) return;
+    recordLabel_->setScale(kRecordScale);
+    recordLabel_->setAlignment(TextHAlignment::CENTER);
+    recordLabel_->setPosition(panel.width / 2, panel.height / 2);
+    panel_->addChild(recordLabel_.get());
+}
+
+std::string LevelScreens::recordText(const progress::Pack& pack, int level, int starTotal) {
+    eng::UserDefault& store = eng::UserDefault::getInstance();
+    const std::string key = pack.prefix + std::to_string(level);
+    const int stars = std::max(0, store.getIntegerForKey(key + pack.starSuffix));
+    // A hand-edited score may be anything: shown whole and within int, NaN as 0.
+    const float score = store.getFloatForKey(key + pack.scoreSuffix);
+    const double whole = std::isnan(score) ? 0.0 : std::round(static_cast<double>(score));
+    const long long shown = static_cast<long long>(
+        std::clamp(whole, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    const progress::LevelRecord r = progress::loadLevelRecord(pack, level);
+    return "Stars " + std::to_string(stars) + " / " + std::to_string(starTotal) + " \u00b7 Score " +
+           std::to_string(shown) + "\nBest " + std::to_string(r.bestPercent) +
+           " % \u00b7 Attempts " + std::to_string(r.attempts);
 }
 
 void LevelScreens::MoveLevelSelectionMenuOut() {
@@ -204,6 +235,10 @@ void LevelScreens::UpdateLevelSelection() {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", current);
     if (levelLabel_) levelLabel_->setString(text);
+    if (recordLabel_)
+        recordLabel_->setString(recordText(
+            *p, current,
+            levelStarTotal(std::string(p->play.levelFile) + std::to_string(current) + ".tmx")));
     const bool atEnd = current >= g.*p->highest || current >= p->lastLevel;
     if (nextMenu_) nextMenu_->setVisible(!atEnd);
     if (previousMenu_) previousMenu_->setVisible(current > 1);

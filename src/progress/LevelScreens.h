@@ -5,8 +5,14 @@
 // through the menu scene, which builds the game scene for them. The menu scene's
 // operations of the same names call these.
 
+#include <string>
+
 #include "engine/Ref.h"
 #include "progress/MenuScreenHost.h"
+
+namespace progress {
+struct Pack;
+}
 
 namespace eng {
 class Label;
@@ -39,6 +45,11 @@ class LevelScreens {
     eng::Menu* getNextMenu() const { return nextMenu_.get(); }
     eng::Menu* getPreviousMenu() const { return previousMenu_.get(); }
     eng::Label* getLevelLabel() const { return levelLabel_.get(); }
+    // The chosen level's record: its stars out of the level's, its stored score, best
+    // progress and attempts.
+    eng::Label* getRecordLabel() const { return recordLabel_.get(); }
+    // That record's text for level `level` of `pack` offering `starTotal` stars.
+    static std::string recordText(const progress::Pack& pack, int level, int starTotal);
 
   private:
     void MovePackMenuIn(bool originals);
@@ -53,5 +64,5 @@ class LevelScreens {
     eng::RefPtr<eng::Menu> secondPackMenu_, firstPackMenu_, packBackMenu_;
     eng::RefPtr<eng::Menu> nextMenu_, previousMenu_, backMenu_, startMenu_;
     eng::RefPtr<eng::Sprite> panel_;
-    eng::RefPtr<eng::Label> titleLabel_, levelLabel_;
+    eng::RefPtr<eng::Label> titleLabel_, levelLabel_, recordLabel_;
 };

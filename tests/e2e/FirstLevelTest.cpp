@@ -99,6 +99,11 @@ TEST_P(FirstSession, FromLaunchThroughLevelOneBackToTheMenuKeepsTheLevelsResult)
     EXPECT_EQ(settings["CurrentLevel"], "2");
     EXPECT_EQ(settings["HighestLevel"], "2");
     EXPECT_EQ(settings.count("ProgressiveLevel2Score"), 0u);
+    // Level 1 took one attempt and was completed; level 2 waited at "Get Ready!" and
+    // never started.
+    EXPECT_EQ(settings["RecordProgressiveLevel1Attempts"], "1");
+    EXPECT_EQ(settings["RecordProgressiveLevel1Best"], "100");
+    EXPECT_EQ(settings.count("RecordProgressiveLevel2Attempts"), 0u);
     // Only the menu's settings screen turns the music off: the run ended on the menu, and
     // the menu answered.
     EXPECT_EQ(settings["PlayMusic"], "false");

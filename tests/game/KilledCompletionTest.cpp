@@ -1,7 +1,8 @@
 // SIGKILLs while a process completes level after level through the real game scene: after
 // each, the record on disk holds whole completions only. A level has its score and its
 // stars or neither, every level with a result lies below the current level, the highest
-// level moved on with it, and the tokens are those the completed levels earned.
+// level moved on with it, and the tokens are those the completed levels earned; each
+// completed level's attempt is stored with it, and the one under way costs no save.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -184,6 +185,12 @@ TEST_F(KilledCompletion, TheRecordHoldsWholeCompletionsOnly) {
                 EXPECT_FLOAT_EQ(store.getFloatForKey(score), scoreOf(n)) << n;
                 EXPECT_EQ(store.getIntegerForKey(stars), starsOf(n)) << n;
             }
+            // The attempt goes to the disk with the completion's save and never by itself:
+            // the level under way has none stored. These completions are skips, which
+            // record no progress.
+            const std::string attempts = "RecordProgressiveLevel" + std::to_string(n) + "Attempts";
+            EXPECT_EQ(store.getIntegerForKey(attempts), completed ? 1 : 0) << "level " << n;
+            EXPECT_FALSE(store.hasKey("RecordProgressiveLevel" + std::to_string(n) + "Best"));
         }
         if (HasFailure()) break;
         onDisk = current;

@@ -19,8 +19,11 @@ namespace {
 
 using Call = host::RecordingHost::Call;
 
-const Call kPauseWithToken{"show", {"Paused!", "", "Exit Game", "Resume Game", "Use Token"}};
-const Call kPauseWithoutToken{"show", {"Paused!", "", "Exit Game", "Resume Game", ""}};
+// The pause menu's message is the level's record; these levels are on their first attempt.
+const Call kPauseWithToken{
+    "show", {"Paused!", "Attempt 1 \u00b7 Best 0 %", "Exit Game", "Resume Game", "Use Token"}};
+const Call kPauseWithoutToken{
+    "show", {"Paused!", "Attempt 1 \u00b7 Best 0 %", "Exit Game", "Resume Game", ""}};
 const Call kTokenConfirmation{
     "show",
     {"Use Token Confirmation!",

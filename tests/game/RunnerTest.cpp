@@ -131,6 +131,7 @@ TEST_F(Runner, CompletingTheLevelEndsTheRunAndReportsIt) {
     EXPECT_NE(json.find("\"event\": \"completed\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"completed\": true"), std::string::npos) << json;
     EXPECT_NE(json.find("\"stars\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"attempts\": 1, \"best_progress\": 100}"), std::string::npos) << json;
     // It ended with the level, long before the 2000 ticks.
     const auto at = json.find("\"ticks\": ");
     ASSERT_NE(at, std::string::npos);
@@ -212,8 +213,11 @@ TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
     struct Case {
         const char* script;
         bool completed;
+        const char* record;
     };
-    for (const Case c : {Case{"1.0 down 100 100\n1.05 up 100 100\n", true}, Case{"", false}}) {
+    for (const Case c : {Case{"1.0 down 100 100\n1.05 up 100 100\n", true,
+                              "\"attempts\": 1, \"best_progress\": 100}"},
+                         Case{"", false, "\"attempts\": 0, \"best_progress\": 0}"}}) {
         SCOPED_TRACE(c.script);
         const std::string script = writeFile("in.txt", c.script);
         const RunResult r = run({"--level", level, "--headless", "--input", script, "--report",
@@ -223,6 +227,7 @@ TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
         EXPECT_NE(json.find(c.completed ? "\"completed\": true" : "\"completed\": false"),
                   std::string::npos)
             << json;
+        EXPECT_NE(json.find(c.record), std::string::npos) << json;
     }
 }
 

@@ -312,8 +312,10 @@ TEST_F(Scene, TapsInThePauseAreaAndDuringGetReady) {
     press(142.f, 10.f);
     EXPECT_TRUE(eng::Director::getInstance()->isPaused());
     ASSERT_EQ(host_.openAlerts(), 1u);
-    EXPECT_EQ(host_.calls().back(),
-              (Call{"show", {"Paused!", "", "Exit Game", "Resume Game", "Use Token"}}));
+    EXPECT_EQ(
+        host_.calls().back(),
+        (Call{"show",
+              {"Paused!", "Attempt 1 \u00b7 Best 0 %", "Exit Game", "Resume Game", "Use Token"}}));
     EXPECT_EQ(play().dialogKind, 1);
     release(142.f, 10.f);
     // The back key while paused does nothing more.

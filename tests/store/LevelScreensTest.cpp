@@ -2,6 +2,11 @@
 // the progress record, the bounds of the level chosen, and the way back.
 
 #include "StoreTestSupport.h"
+#include "engine/UserDefault.h"
+#include "map/LevelStars.h"
+#include "map/QTMXLayer.h"
+#include "map/QTMXMap.h"
+#include "progress/LevelRecord.h"
 
 namespace store_test {
 namespace {
@@ -166,6 +171,43 @@ TEST_F(LevelsTest, NextAndPreviousMoveTheCurrentLevelAtOnce) {
     run(0.65f + 0.3f);
     EXPECT_TRUE(showing("Novice"));
     EXPECT_EQ(state().currentLevel, 2);
+}
+
+// The chosen level's record: stored stars out of what the level file offers (counted here
+// through the game's own map reader), the stored score, best progress and attempts; another
+// pack's record of the same level number is not it.
+TEST_F(LevelsTest, TheChosenLevelShowsItsRecord) {
+    const eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile("Level3.tmx", ""));
+    ASSERT_NE(map, nullptr);
+    int offered = 0;
+    if (const QTMXLayer* layer = map->getLayer("Level"))
+        for (int r = 0; r < layer->getHeight(); ++r)
+            for (int c = 0; c < layer->getWidth(); ++c) {
+                const std::uint32_t gid =
+                    layer->GetTileAt(Vec2(static_cast<float>(c), static_cast<float>(r))) &
+                    ~QTMXLayer::kFlipMask;
+                offered += gid == 2 ? 1 : gid == 3 ? 5 : 0;
+            }
+    ASSERT_GT(offered, 0) << "the shipped level 3 has stars";
+    eng::UserDefault& store = eng::UserDefault::getInstance();
+    store.setIntegerForKey("ProgressiveLevel3Stars", 12);
+    store.setFloatForKey("ProgressiveLevel3Score", 1234.6f);
+    store.setIntegerForKey(progress::attemptsKey(progress::kPacks[0], 3), 12);
+    store.setIntegerForKey(progress::bestKey(progress::kPacks[0], 3), 64);
+    store.setIntegerForKey(progress::attemptsKey(progress::kPacks[1], 3), 99);
+    state().highestLevel = 4;
+    state().currentLevel = 3;
+    toGameType("Levels");
+    ASSERT_TRUE(tap("Novice"));
+    run(0.45f + 0.3f);
+    ASSERT_NE(levels().getRecordLabel(), nullptr);
+    EXPECT_EQ(levels().getRecordLabel()->getString(),
+              "Stars 12 / " + std::to_string(offered) +
+                  " \u00b7 Score 1235\nBest 64 % \u00b7 Attempts 12");
+    touch(levels().getNextMenu()->getPosition());
+    EXPECT_EQ(levels().getRecordLabel()->getString(),
+              "Stars 0 / " + std::to_string(levelStarTotal("Level4.tmx")) +
+                  " \u00b7 Score 0\nBest 0 % \u00b7 Attempts 0");
 }
 
 TEST_F(LevelsTest, BackFromTheLevelSelectionGoesWhereItsGameTypeCameFrom) {

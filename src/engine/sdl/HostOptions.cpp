@@ -109,6 +109,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* e
             if (!parseWindow(v, o.width, o.height))
                 return fail("option --window: '" + v +
                             "' is not a size WxH with both sides from 1 to 16384");
+            o.windowGiven = true;
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v)) return fail("option --seed needs a number");

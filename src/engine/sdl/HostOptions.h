@@ -21,6 +21,11 @@ struct HostOptions {
     int height = kDefaultHeight;
     std::optional<std::uint64_t> seed;
     bool fullscreen = false;
+    // --window was given (it, like --fullscreen, wins over the remembered window).
+    bool windowGiven = false;
+    // Where the window is remembered between launches (WindowMemory.h): read when the
+    // window opens, written when the run ends. Empty: neither (headless, tools, tests).
+    std::string windowFile;
     // Print what frames cost (FrameStats) when the run ends.
     bool stats = false;
     // Headless: draw and present every frame, not only the last one (as --stats does too,

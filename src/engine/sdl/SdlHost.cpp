@@ -222,10 +222,21 @@ bool SdlHost::createWindowAndRenderer() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdl_->window.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
-                                        flags));
+    bool fullscreen = options_.fullscreen;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    windowed_ = WindowPlacement{false, options_.width, options_.height, false, 0, 0};
+    if (const auto remembered = loadWindowPlacement(options_.windowFile)) {
+        windowed_ = *remembered;
+        fullscreen = remembered->fullscreen;
+        // Only where a display still is: a monitor unplugged since must not hide the window.
+        if (remembered->hasPosition && onSomeDisplay(*remembered)) {
+            x = remembered->x;
+            y = remembered->y;
+        }
+    }
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl_->window.reset(
+        SDL_CreateWindow(kWindowTitle, x, y, windowed_.width, windowed_.height, flags));
     SDL_Window* window = sdl_->window.get();
     if (!window) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
@@ -321,6 +332,7 @@ int SdlHost::run(Application& app) {
     int status = 0;
     if (!options_.screenshotFile.empty() && !writeScreenshot()) status = 1;
     app.applicationWillTerminate();
+    rememberWindow();
     // Whatever the game set and did not flush yet still reaches the disk.
     if (UserDefault::getInstance().hasUnsavedChanges()) UserDefault::getInstance().flush();
     app_ = nullptr;
@@ -500,7 +512,11 @@ void SdlHost::handleEvent(const SDL_Event& e, double t) {
 
 void SdlHost::handleWindowEvent(std::uint8_t event, double t) {
     switch (event) {
+        case SDL_WINDOWEVENT_MOVED:
+            noteWindowed();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            noteWindowed();
             updateFrameSize();
             // The design resolution stays; only the scale and the borders follow.
             Director::getInstance()->setFrameSize(static_cast<float>(frameWidth_),
@@ -587,6 +603,44 @@ void SdlHost::setBackground(bool background, double t) {
         Audio::get().resumeAll();
         if (app_) app_->applicationWillEnterForeground();
     }
+}
+
+bool SdlHost::onSomeDisplay(const WindowPlacement& p) {
+    const SDL_Rect window{p.x, p.y, p.width, p.height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        SDL_Rect common;
+        // A grip's worth of the window on the display is enough to drag it back.
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &common) &&
+            common.w >= 64 && common.h >= 32)
+            return true;
+    }
+    return false;
+}
+
+void SdlHost::noteWindowed() {
+    SDL_Window* window = getWindow();
+    if (!window) return;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    // A fullscreen, maximised or minimised window's size is not the one to come back to.
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                 SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowSize(window, &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    windowed_.hasPosition = true;
+}
+
+void SdlHost::rememberWindow() {
+    SDL_Window* window = getWindow();
+    if (options_.windowFile.empty() || !window) return;
+    noteWindowed();
+    WindowPlacement p = windowed_;
+    p.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // Nothing to write when nothing changed, and a bad size is never written.
+    if (loadWindowPlacement(options_.windowFile) == p) return;
+    if (parseWindowPlacement(formatWindowPlacement(p)) != p) return;
+    saveWindowPlacement(options_.windowFile, p);
 }
 
 void SdlHost::toggleFullscreen() {

@@ -39,6 +39,7 @@
 #include "engine/sdl/InputMapper.h"
 #include "engine/sdl/InputScript.h"
 #include "engine/sdl/InputTimeline.h"
+#include "engine/sdl/WindowMemory.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -110,6 +111,11 @@ class SdlHost {
     // A focus-lost event of the window waits in SDL's queue.
     bool focusLossPending() const;
     void toggleFullscreen();
+    // The remembered window (WindowMemory.h): the windowed size and place as they change,
+    // and the file written when the run ends.
+    static bool onSomeDisplay(const WindowPlacement& placement);
+    void noteWindowed();
+    void rememberWindow();
     void drawFrame();
     // Presents the drawn frame; with --stats, records the present's time and the frame's
     // draw calls.
@@ -136,6 +142,7 @@ class SdlHost {
     bool minimized_ = false;
     bool quit_ = false;
     int frameWidth_ = 0;
+    WindowPlacement windowed_;
     int frameHeight_ = 0;
 
     Renderer commands_;
