@@ -98,18 +98,23 @@ void BM_LevelFrame(benchmark::State& state) {
         gs.playMusic = false;
         gs.themeName = kThemes[state.range(0)];
         eng::Scene* scene = eng::Scene::create();
-        scene->addChild(
-            GameScene::createForLevel(std::string(ROLLVEX_ASSETS_DIR) + "/Levels/Level20.tmx"));
+        GameScene* game =
+            GameScene::createForLevel(std::string(ROLLVEX_ASSETS_DIR) + "/Levels/Level20.tmx");
+        scene->addChild(game);
         d->runWithScene(scene);
         d->tick(31);
-        // Under way: the ball running, the camera and backdrop moving.
+        // Under way: the ball running, the camera and backdrop moving; put back at that
+        // point every second, before it can crash.
         d->handleTouches(eng::TouchPhase::Began, {{1, eng::Vec2(400, 250)}});
         d->handleTouches(eng::TouchPhase::Ended, {{1, eng::Vec2(400, 250)}});
-        d->tick(60);
+        d->tick(20);
+        const GameScene::Snapshot start = game->captureSnapshot();
+        int frame = 0;
         eng::SdlRenderBackend backend(target.renderer);
         eng::Renderer commands;
         for (auto _ : state) {
             state.PauseTiming();
+            if (++frame % 60 == 0) game->restoreSnapshot(start);
             d->tick();
             state.ResumeTiming();
             commands.clear();
@@ -119,6 +124,7 @@ void BM_LevelFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(target.surface->pixels);
         }
         state.counters["draw_calls"] = backend.getGeometryCalls();
+        state.counters["playing"] = game->getPlayState().state == GameScene::kPlaying ? 1 : 0;
         commands.clear();
         d->reset();
     }

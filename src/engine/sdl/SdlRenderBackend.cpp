@@ -235,6 +235,42 @@ std::size_t SdlRenderBackend::PartHash::operator()(const PartKey& k) const {
     return h;
 }
 
+void SdlRenderBackend::findBands(SDL_Surface* picture, std::vector<Band>& bands) {
+    // ARGB8888: alpha is the top byte of each pixel.
+    bands.clear();
+    for (int row = 0; row < picture->h; ++row) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(picture->pixels) + row * picture->pitch);
+        bool all = true, none = true;
+        for (int col = 0; col < picture->w && (all || none); ++col) {
+            const std::uint32_t a = p[col] >> 24;
+            all = all && a == 255;
+            none = none && a == 0;
+        }
+        const Band::Kind kind = all ? Band::Opaque : none ? Band::Clear : Band::Mixed;
+        if (bands.empty() || bands.back().kind != kind)
+            bands.push_back({row, 1, kind});
+        else
+            ++bands.back().h;
+    }
+}
+
+void SdlRenderBackend::drawPart(const Part& part, const SDL_Rect& target, std::uint8_t alpha) {
+    // Blending leaves a pixel under a clear texel as it was and puts an opaque texel at full
+    // opacity in its place, so those bands are left out and copied; only the rest blends.
+    SDL_Texture* t = part.texture.get();
+    SDL_SetTextureAlphaMod(t, alpha);
+    for (const Band& band : part.bands) {
+        if (band.kind == Band::Clear) continue;
+        const bool blend = band.kind == Band::Mixed || alpha != 255;
+        SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        const SDL_Rect from{0, band.y, target.w, band.h};
+        const SDL_Rect to{target.x, target.y + band.y, target.w, band.h};
+        SDL_RenderCopy(renderer_, t, &from, &to);
+        ++geometryCalls_;
+    }
+}
+
 void SdlRenderBackend::dropStaleParts() {
     std::erase_if(
         parts_, [this](const auto& part) { return frame_ - part.second.lastFrame > kPartFrames; });
@@ -298,18 +334,15 @@ bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
                 image.rgba.data() + (static_cast<std::size_t>(sy) * image.width + sx) * 4;
             SDL_ConvertPixels(sw, sh, SDL_PIXELFORMAT_RGBA32, first, image.width * 4,
                               SDL_PIXELFORMAT_ARGB8888, from->pixels, from->pitch);
-            part.opaque = true;
-            for (int row = 0; row < sh && part.opaque; ++row) {
-                const std::uint8_t* p = first + static_cast<std::size_t>(row) * image.width * 4;
-                for (int col = 0; col < sw && part.opaque; ++col)
-                    part.opaque = p[col * 4 + 3] == 255;
-            }
             const bool scaled = sw != dw || sh != dh;
             const int stretched = !scaled ? SDL_BlitSurface(from, nullptr, to, nullptr)
                                   : entry.nearest
                                       ? SDL_SoftStretch(from, nullptr, to, nullptr)
                                       : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
-            if (stretched == 0) part.texture.reset(SDL_CreateTextureFromSurface(renderer_, to));
+            if (stretched == 0) {
+                part.texture.reset(SDL_CreateTextureFromSurface(renderer_, to));
+                findBands(to, part.bands);
+            }
         }
         if (to) SDL_FreeSurface(to);
         if (from) SDL_FreeSurface(from);
@@ -610,15 +643,7 @@ void SdlRenderBackend::drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices
             if (entry && !transposed && scaledPartOf(cmd, *entry, vertices, q, copy)) {
                 // The run before it first, to keep the drawing order.
                 drawGeometry(cmd, entry, vertices, index, runStart, i, runTransposed);
-                if (copy.part) {
-                    SDL_Texture* t = copy.part->texture.get();
-                    SDL_SetTextureBlendMode(t, copy.part->opaque && copy.alpha == 255
-                                                   ? SDL_BLENDMODE_NONE
-                                                   : SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureAlphaMod(t, copy.alpha);
-                    SDL_RenderCopy(renderer_, t, nullptr, &copy.target);
-                    ++geometryCalls_;
-                }
+                if (copy.part) drawPart(*copy.part, copy.target, copy.alpha);
                 i += step;
                 runStart = i;
                 runTransposed = false;

@@ -22,8 +22,9 @@
 // size on the target, made with SDL's own scaler the first time that part is drawn at that
 // size and kept while it is drawn: SDL's scaling blit with blending, and the temporary
 // surface it makes for every picture that reaches past the target's edge, cost several
-// times a plain copy. A part whose every texel is opaque is copied without blending. Such a
-// picture goes once it has not been drawn for a while, or with its texture.
+// times a plain copy. Rows of it that are wholly opaque are copied without blending and
+// wholly clear ones are left out (the same pixels as blending them). Such a picture goes
+// once it has not been drawn for a while, or with its texture.
 
 #include <cstddef>
 #include <cstdint>
@@ -140,11 +141,18 @@ class SdlRenderBackend {
     struct PartHash {
         std::size_t operator()(const PartKey& k) const;
     };
+    // Rows of a part picture whose texels are all clear, all opaque, or neither.
+    struct Band {
+        int y = 0, h = 0;
+        enum Kind { Clear, Opaque, Mixed } kind = Mixed;
+    };
     struct Part {
         SdlTexturePtr texture;  // null: could not be made; not retried
-        bool opaque = false;
+        std::vector<Band> bands;
         long long lastFrame = 0;
     };
+    static void findBands(SDL_Surface* picture, std::vector<Band>& bands);
+    void drawPart(const Part& part, const SDL_Rect& target, std::uint8_t alpha);
 
     SDL_Renderer* renderer_;
     std::unordered_map<PartKey, Part, PartHash> parts_;
