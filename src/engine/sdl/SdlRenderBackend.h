@@ -65,7 +65,8 @@ class SdlRenderBackend {
     // readPixels(Alpha::Kept) undoes.
     void setClearColor(Color4B color) { clearColor_ = color; }
 
-    // SDL draw calls (SDL_RenderGeometry and rectangle fills) made by the last render().
+    // SDL draw calls (SDL_RenderGeometry, rectangle fills and copies) made by the last
+    // render().
     int getGeometryCalls() const { return geometryCalls_; }
     std::size_t getCachedTextureCount() const { return textures_.size(); }
     // The target as it is now, at its full output size: opaque RGBA, or with the target's
