@@ -18,6 +18,7 @@
 #include "background/BackgroundNode.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlRenderBackend.h"
@@ -32,6 +33,8 @@
 namespace {
 
 void setUpDirector(int width, int height) {
+    // The same decorations and backdrop choices every run.
+    eng::Random::getInstance().seed(1);
     eng::Director* d = eng::Director::getInstance();
     d->reset();
     d->setFrameSize(static_cast<float>(width), static_cast<float>(height));
