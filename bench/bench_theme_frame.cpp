@@ -2,7 +2,7 @@
 // headless run or a machine without a GPU draws them, at 1280 x 720 and 1920 x 1080 (HD
 // pictures, design 568 x 320): every world's backdrop in both variants, scrolled a little
 // each frame as in play; and a whole level frame (Level20, backdrop, tiles, ball and HUD)
-// in every theme, the ticks between frames left out of the time. The budget is 8 ms at
+// in every theme and the menu, the ticks between frames left out of the time. The budget is 8 ms at
 // 720p and 16 ms at 1080p on two cores.
 
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/sdl/SdlRenderBackend.h"
 #include "game/GameScene.h"
+#include "menu/MenuScene.h"
 #include "progress/GameState.h"
 #include "support/SoftwareTarget.h"
 
@@ -138,6 +139,46 @@ BENCHMARK(BM_LevelFrame)
     ->ArgNames({"theme", "width"})
     ->ArgsProduct({{0, 1, 2, 3}, {1280, 1920}})
     ->Unit(benchmark::kMillisecond);
+
+// The menu's first screen, settled in, with its backdrop and buttons.
+void BM_MenuFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = width * 9 / 16;
+    namespace fs = std::filesystem;
+    const fs::path data =
+        fs::temp_directory_path() / ("rv_bench_frame_" + std::to_string(::getpid()));
+    ::setenv("ROLLVEX_DATA_DIR", data.c_str(), 1);
+    support::SoftwareTarget target(width, height);
+    {
+        setUpDirector(width, height);
+        eng::Director* d = eng::Director::getInstance();
+        eng::FileUtils& files = eng::FileUtils::getInstance();
+        files.setResourceRoot(ROLLVEX_ASSETS_DIR);
+        files.setSearchPaths({});
+        for (const char* p : {"Graphics/HD", "Sound", "Music", "Levels"}) files.addSearchPath(p);
+        GameState::getInstance().playMusic = false;
+        d->runWithScene(MenuScene::createScene());
+        d->tick(120);
+        eng::SdlRenderBackend backend(target.renderer);
+        eng::Renderer commands;
+        for (auto _ : state) {
+            state.PauseTiming();
+            d->tick();
+            state.ResumeTiming();
+            commands.clear();
+            d->drawScene(commands);
+            backend.render(commands, eng::SdlRenderBackend::viewOf(*d));
+            SDL_RenderPresent(target.renderer);
+            benchmark::DoNotOptimize(target.surface->pixels);
+        }
+        state.counters["draw_calls"] = backend.getGeometryCalls();
+        commands.clear();
+        d->reset();
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+BENCHMARK(BM_MenuFrame)->ArgNames({"width"})->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
