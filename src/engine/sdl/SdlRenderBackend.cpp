@@ -17,7 +17,7 @@ namespace {
 
 // Quads at least this many target pixels large are copied from a picture of their part at
 // target size; SDL copies smaller ones well enough itself.
-constexpr int kCopiedPartArea = 128 * 128;
+constexpr int kCopiedPartArea = 64 * 64;
 // Frames a part picture is kept after it was last drawn: a backdrop tile that scrolls out of
 // sight and back soon is not scaled again.
 constexpr long long kPartFrames = 120;
