@@ -407,4 +407,101 @@ TEST(HeadlessRender, NeighbouringPicturesMeetWithoutSeamsAtAnyScale) {
     }
 }
 
+// Large upright pictures on the software renderer: each pixel shows a texel of the
+// picture's own part of its sheet, the one nearest the pixel's centre, at any scale, with
+// nothing of the sheet's gutter around it (SDL's own truncation of texture coordinates took
+// a row of it for a part that starts at a texel the float cannot hold exactly); the same
+// pixels when the picture reaches past the target's edge; and blended by its opacity.
+TEST(HeadlessRender, LargeUprightPicturesShowTheirOwnTexelsAtAnyScale) {
+    constexpr int kSheetW = 300, kSheetH = 872, kLeft = 4, kTop = 4, kW = 200, kH = 180;
+    // The picture's texels tell where they are; the gutter is magenta. 4 / 872 is a float
+    // a hair under the picture's top row.
+    auto texelColor = [](int x, int y) {
+        return Color4B(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90, 255);
+    };
+    eng::RefPtr<eng::Texture2D> sheet(
+        eng::Texture2D::createWithImage(solidImage(kSheetW, kSheetH, [&](int x, int y) {
+            const bool inside = x >= kLeft && x < kLeft + kW && y >= kTop && y < kTop + kH;
+            // Some of the sheet is see-through, so the sheet as a whole needs blending.
+            if (x > 250) return Color4B(0, 0, 0, 0);
+            return inside ? texelColor(x - kLeft, y - kTop) : Color4B(255, 0, 255, 255);
+        })));
+    sheet->setAliasTexParameters();
+    struct Case {
+        const char* what;
+        float scale;   // target pixels per design unit
+        float shiftX;  // design units the picture lies left of the target's edge
+        std::uint8_t opacity;
+    };
+    const Case cases[] = {
+        {"1:1", 1.f, 0, 255},
+        {"720p", 1.125f, 0, 255},
+        {"1080p", 1.6875f, 0, 255},
+        {"past the left edge", 1.125f, 40, 255},
+        {"half see-through", 1.125f, 0, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int side = static_cast<int>(std::ceil(kW * 1.6875f)) + 8;
+        support::SoftwareTarget target(side, side);
+        ASSERT_NE(target.renderer, nullptr);
+        eng::SdlRenderBackend backend(target.renderer);
+        backend.setClearColor(Color4B(0, 0, 128, 255));
+        eng::RefPtr<eng::Node> root(eng::Node::create());
+        Sprite* s = Sprite::createWithTexture(sheet.get(), eng::Rect(kLeft, kTop, kW, kH));
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(-c.shiftX, 0);
+        s->setOpacity(c.opacity);
+        root->addChild(s);
+        eng::AutoreleasePool::getInstance().clear();
+        eng::Renderer commands;
+        root->visit(commands, eng::AffineTransform(), 255);
+        const float top = side - kH * c.scale;  // target rows from the top
+        backend.render(
+            commands,
+            {eng::Rect(0, 0, static_cast<float>(side), static_cast<float>(side)), c.scale});
+        const eng::Image shot = backend.readPixels();
+        // A pixel belongs to the picture that holds its centre.
+        auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+        const int x0 = edge(-c.shiftX * c.scale);
+        const int dw = edge((kW - c.shiftX) * c.scale) - x0;
+        const int y0 = edge(top);
+        const int dh = side - y0;
+        int wrong = 0;
+        for (int py = y0; py < side; ++py)
+            for (int px = std::max(0, x0); px < x0 + dw && px < side; ++px) {
+                const Rgb got = pixelAt(shot, px, py);
+                // The texel under the pixel's centre; a neighbour where the centre lies
+                // within a hair of a texel edge.
+                const float u = (px - x0 + 0.5f) * kW / dw, v = (py - y0 + 0.5f) * kH / dh;
+                bool ok = false;
+                for (int du = -1; du <= 1 && !ok; ++du)
+                    for (int dv = -1; dv <= 1 && !ok; ++dv) {
+                        const int tu = static_cast<int>(u + du * 0.02f);
+                        const int tv = static_cast<int>(v + dv * 0.02f);
+                        if (tu < 0 || tv < 0 || tu >= kW || tv >= kH) continue;
+                        const Color4B t = texelColor(tu, tv);
+                        auto mix = [&](int texel, int bg) {
+                            return (texel * c.opacity + bg * (255 - c.opacity)) / 255;
+                        };
+                        ok = std::abs(got.r - mix(t.r, 0)) <= 2 &&
+                             std::abs(got.g - mix(t.g, 0)) <= 2 &&
+                             std::abs(got.b - mix(t.b, 128)) <= 2;
+                    }
+                if (!ok && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << px << "," << py << ": got " << int(got.r) << ","
+                                  << int(got.g) << "," << int(got.b) << " for texel near " << u
+                                  << "," << v;
+            }
+        EXPECT_EQ(wrong, 0);
+        // Nothing beyond the picture: the clear colour to its right and above it.
+        if (x0 + dw < side) {
+            EXPECT_TRUE(near(pixelAt(shot, x0 + dw, side - 1), kBackground, 0));
+        }
+        if (y0 > 0) {
+            EXPECT_TRUE(near(pixelAt(shot, std::max(0, x0) + 1, y0 - 1), kBackground, 0));
+        }
+    }
+}
+
 }  // namespace

@@ -15,6 +15,13 @@ namespace eng {
 
 namespace {
 
+// Quads at least this many target pixels large are copied from a picture of their part at
+// target size; SDL copies smaller ones well enough itself.
+constexpr int kCopiedPartArea = 64 * 64;
+// Frames a part picture is kept after it was last drawn: a backdrop tile that scrolls out of
+// sight and back soon is not scaled again.
+constexpr long long kPartFrames = 120;
+
 // Texture2D has one destroy hook for the process; it goes to the newest backend.
 SdlRenderBackend* hookOwner = nullptr;
 
@@ -218,6 +225,133 @@ SdlRenderBackend::~SdlRenderBackend() {
 
 void SdlRenderBackend::forgetTexture(std::uint64_t uid) {
     textures_.erase(uid);
+    std::erase_if(parts_, [uid](const auto& part) { return part.first.uid == uid; });
+}
+
+std::size_t SdlRenderBackend::PartHash::operator()(const PartKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.uid);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, k.nearest ? 1 : 0})
+        h = h * 1000003u ^ static_cast<std::size_t>(v);
+    return h;
+}
+
+void SdlRenderBackend::findBands(SDL_Surface* picture, std::vector<Band>& bands) {
+    // ARGB8888: alpha is the top byte of each pixel.
+    bands.clear();
+    for (int row = 0; row < picture->h; ++row) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(picture->pixels) + row * picture->pitch);
+        bool all = true, none = true;
+        for (int col = 0; col < picture->w && (all || none); ++col) {
+            const std::uint32_t a = p[col] >> 24;
+            all = all && a == 255;
+            none = none && a == 0;
+        }
+        const Band::Kind kind = all ? Band::Opaque : none ? Band::Clear : Band::Mixed;
+        if (bands.empty() || bands.back().kind != kind)
+            bands.push_back({row, 1, kind});
+        else
+            ++bands.back().h;
+    }
+}
+
+void SdlRenderBackend::drawPart(const Part& part, const SDL_Rect& target, std::uint8_t alpha) {
+    // Blending leaves a pixel under a clear texel as it was and puts an opaque texel at full
+    // opacity in its place, so those bands are left out and copied; only the rest blends.
+    SDL_Texture* t = part.texture.get();
+    SDL_SetTextureAlphaMod(t, alpha);
+    for (const Band& band : part.bands) {
+        if (band.kind == Band::Clear) continue;
+        const bool blend = band.kind == Band::Mixed || alpha != 255;
+        SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        const SDL_Rect from{0, band.y, target.w, band.h};
+        const SDL_Rect to{target.x, target.y + band.y, target.w, band.h};
+        SDL_RenderCopy(renderer_, t, &from, &to);
+        ++geometryCalls_;
+    }
+}
+
+void SdlRenderBackend::dropStaleParts() {
+    std::erase_if(
+        parts_, [this](const auto& part) { return frame_ - part.second.lastFrame > kPartFrames; });
+}
+
+bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
+                                    const SDL_Vertex* vertices, const std::uint32_t* quad,
+                                    PartCopy& copy) {
+    // squareUpQuad's layout: bottom-left, bottom-right, top-left, top-right.
+    const SDL_Vertex& bl = vertices[quad[0]];
+    const SDL_Vertex& br = vertices[quad[1]];
+    const SDL_Vertex& tl = vertices[quad[2]];
+    const SDL_Vertex& tr = vertices[quad[5]];
+    if (bl.position.x != tl.position.x || br.position.x != tr.position.x ||
+        bl.position.y != br.position.y || tl.position.y != tr.position.y)
+        return false;
+    const int x = static_cast<int>(tl.position.x), y = static_cast<int>(tl.position.y);
+    const int dw = static_cast<int>(br.position.x) - x, dh = static_cast<int>(br.position.y) - y;
+    if (dw <= 0 || dh <= 0 || dw * dh < kCopiedPartArea) return false;
+    // Untinted: the colour is the same at every corner (squareUpQuad checked that).
+    const SDL_Color c = tl.color;
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a == 0) return false;
+    if (bl.tex_coord.x != tl.tex_coord.x || br.tex_coord.x != tr.tex_coord.x ||
+        bl.tex_coord.y != br.tex_coord.y || tl.tex_coord.y != tr.tex_coord.y)
+        return false;
+    const Image& image = cmd.texture->getImage();
+    const float texW = static_cast<float>(image.width), texH = static_cast<float>(image.height);
+    const int sx = static_cast<int>(std::lround(tl.tex_coord.x * texW));
+    const int sy = static_cast<int>(std::lround(tl.tex_coord.y * texH));
+    const int sw = static_cast<int>(std::lround(br.tex_coord.x * texW)) - sx;
+    const int sh = static_cast<int>(std::lround(br.tex_coord.y * texH)) - sy;
+    // Mirrored, or not on whole texels: the triangle way, as before.
+    if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > image.width || sy + sh > image.height)
+        return false;
+    auto onTexel = [](float uv, float size, int texel) {
+        return std::fabs(uv * size - static_cast<float>(texel)) <= 1e-2f;
+    };
+    if (!onTexel(tl.tex_coord.x, texW, sx) || !onTexel(tl.tex_coord.y, texH, sy) ||
+        !onTexel(br.tex_coord.x, texW, sx + sw) || !onTexel(br.tex_coord.y, texH, sy + sh))
+        return false;
+
+    const SDL_Rect target{x, y, dw, dh};
+    SDL_Rect seen;
+    // Wholly outside the clip: nothing to draw, and nothing worth scaling.
+    copy.part = nullptr;
+    if (!SDL_IntersectRect(&target, &clipRect_, &seen)) return true;
+
+    const PartKey key{cmd.texture->getUid(), sx, sy, sw, sh, dw, dh, entry.nearest};
+    auto [it, fresh] = parts_.try_emplace(key);
+    Part& part = it->second;
+    part.lastFrame = frame_;
+    if (fresh) {
+        // The part in the texture's own pixel format, then to target size with the scaler
+        // SDL's renderer uses for this scale mode.
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to =
+            from ? SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888)
+                 : nullptr;
+        if (to) {
+            const std::uint8_t* first =
+                image.rgba.data() + (static_cast<std::size_t>(sy) * image.width + sx) * 4;
+            SDL_ConvertPixels(sw, sh, SDL_PIXELFORMAT_RGBA32, first, image.width * 4,
+                              SDL_PIXELFORMAT_ARGB8888, from->pixels, from->pitch);
+            const bool scaled = sw != dw || sh != dh;
+            const int stretched = !scaled ? SDL_BlitSurface(from, nullptr, to, nullptr)
+                                  : entry.nearest
+                                      ? SDL_SoftStretch(from, nullptr, to, nullptr)
+                                      : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
+            if (stretched == 0) {
+                part.texture.reset(SDL_CreateTextureFromSurface(renderer_, to));
+                findBands(to, part.bands);
+            }
+        }
+        if (to) SDL_FreeSurface(to);
+        if (from) SDL_FreeSurface(from);
+    }
+    if (!part.texture) return false;
+    copy.part = &part;
+    copy.target = target;
+    copy.alpha = c.a;
+    return true;
 }
 
 SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bool nearest) {
@@ -345,6 +479,7 @@ void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
     r.h = static_cast<int>(pixelEdge(y1)) - r.y;
     clipEmpty_ = r.w <= 0 || r.h <= 0;
     if (!clipEmpty_) SDL_RenderSetClipRect(renderer_, &r);
+    clipRect_ = r;
 }
 
 void SdlRenderBackend::render(const Renderer& commands, const View& view) {
@@ -364,6 +499,8 @@ void SdlRenderBackend::render(const Renderer& commands, const View& view) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    ++frame_;
+    if (frame_ % kPartFrames == 0) dropStaleParts();
 }
 
 void SdlRenderBackend::clearTarget() {
@@ -491,7 +628,8 @@ bool SdlRenderBackend::fillSolidRects(const DrawCommand& cmd, const SDL_Vertex* 
 
 void SdlRenderBackend::drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices,
                                     const std::uint32_t* index, Entry* entry) {
-    // Runs of quads that sample the same texture go in one call, in drawing order.
+    // Runs of quads that sample the same texture go in one call, in drawing order; a quad
+    // drawn as a copy ends the run before it.
     std::uint32_t runStart = 0;
     bool runTransposed = false;
     for (std::uint32_t i = 0; i + 2 < cmd.indexCount;) {
@@ -501,6 +639,16 @@ void SdlRenderBackend::drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices
         if (i + 5 < cmd.indexCount && isAddQuadShape(q, cmd.vertexCount)) {
             step = 6;
             transposed = squareUpQuad(vertices, q, entry != nullptr);
+            PartCopy copy;
+            if (entry && !transposed && scaledPartOf(cmd, *entry, vertices, q, copy)) {
+                // The run before it first, to keep the drawing order.
+                drawGeometry(cmd, entry, vertices, index, runStart, i, runTransposed);
+                if (copy.part) drawPart(*copy.part, copy.target, copy.alpha);
+                i += step;
+                runStart = i;
+                runTransposed = false;
+                continue;
+            }
         }
         if (transposed != runTransposed) {
             drawGeometry(cmd, entry, vertices, index, runStart, i, runTransposed);

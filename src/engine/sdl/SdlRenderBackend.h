@@ -16,6 +16,15 @@
 // renderer every axis-aligned quad is laid out that way first, its edges on whole pixels
 // (a pixel belongs to the quads that hold its centre), and a quarter-turned one is drawn
 // from a transposed copy of its texture (made the first time it is needed).
+//
+// Also on that renderer, a large upright quad with no tint, mirroring or turn (a backdrop
+// layer, a big picture) is copied 1:1 from a picture of the part it shows already at its
+// size on the target, made with SDL's own scaler the first time that part is drawn at that
+// size and kept while it is drawn: SDL's scaling blit with blending, and the temporary
+// surface it makes for every picture that reaches past the target's edge, cost several
+// times a plain copy. Rows of it that are wholly opaque are copied without blending and
+// wholly clear ones are left out (the same pixels as blending them). Such a picture goes
+// once it has not been drawn for a while, or with its texture.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +65,8 @@ class SdlRenderBackend {
     // readPixels(Alpha::Kept) undoes.
     void setClearColor(Color4B color) { clearColor_ = color; }
 
-    // SDL draw calls (SDL_RenderGeometry and rectangle fills) made by the last render().
+    // SDL draw calls (SDL_RenderGeometry, rectangle fills and copies) made by the last
+    // render().
     int getGeometryCalls() const { return geometryCalls_; }
     std::size_t getCachedTextureCount() const { return textures_.size(); }
     // The target as it is now, at its full output size: opaque RGBA, or with the target's
@@ -82,6 +92,19 @@ class SdlRenderBackend {
     // Lays out the quad whose six indices are `quad` (addQuad's pattern) for the software
     // renderer; true when it now samples the transposed texture.
     bool squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* quad, bool textured);
+    // For a squared-up quad that is large, upright, unmirrored and untinted: its part at
+    // target size (made now if need be) and where it goes, or no part when it lies wholly
+    // outside the clip. False for any other quad.
+    struct Part;
+    struct PartCopy {
+        const Part* part = nullptr;
+        SDL_Rect target{0, 0, 0, 0};
+        std::uint8_t alpha = 255;
+    };
+    bool scaledPartOf(const DrawCommand& cmd, Entry& entry, const SDL_Vertex* vertices,
+                      const std::uint32_t* quad, PartCopy& copy);
+    // Drops the part pictures not drawn for a while.
+    void dropStaleParts();
     void applyClip(const Rect* worldClip, const View& view);
     void setSolidBlending(bool blend);
     // The steps of render().
@@ -109,7 +132,33 @@ class SdlRenderBackend {
                            const std::uint32_t* index, std::uint32_t from, std::uint32_t to,
                            bool transposed);
 
+    // A part of a texture (in texels) at a size on the target (in pixels).
+    struct PartKey {
+        std::uint64_t uid = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+        bool nearest = false;
+        bool operator==(const PartKey&) const = default;
+    };
+    struct PartHash {
+        std::size_t operator()(const PartKey& k) const;
+    };
+    // Rows of a part picture whose texels are all clear, all opaque, or neither.
+    struct Band {
+        int y = 0, h = 0;
+        enum Kind { Clear, Opaque, Mixed } kind = Mixed;
+    };
+    struct Part {
+        SdlTexturePtr texture;  // null: could not be made; not retried
+        std::vector<Band> bands;
+        long long lastFrame = 0;
+    };
+    static void findBands(SDL_Surface* picture, std::vector<Band>& bands);
+    void drawPart(const Part& part, const SDL_Rect& target, std::uint8_t alpha);
+
     SDL_Renderer* renderer_;
+    std::unordered_map<PartKey, Part, PartHash> parts_;
+    long long frame_ = 0;
+    SDL_Rect clipRect_{0, 0, 0, 0};
     std::unordered_map<std::uint64_t, Entry> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<std::uint32_t> pixels_;
