@@ -78,8 +78,10 @@ add_custom_target(screenshots
     COMMAND ${_shoot} --headless --frames 720 --seed 1 --window 1280x720
             --input "${_pkg}/screenshots/menu.input" --assets "${ROLLVEX_ASSETS_DIR}"
             --screenshot "${CMAKE_SOURCE_DIR}/docs/screenshots/menu.png"
-    COMMAND ${_shoot} --headless --frames 150 --seed 1 --window 1280x720
-            --level "${ROLLVEX_ASSETS_DIR}/Levels/Level7.tmx" --input "${_pkg}/screenshots/level.input"
+    # Level 7 played by its proved run, caught mid-jump over a gap with stars ahead.
+    COMMAND ${_shoot} --headless --frames 640 --seed 1 --window 1280x720
+            --level "${ROLLVEX_ASSETS_DIR}/Levels/Level7.tmx"
+            --input "${CMAKE_SOURCE_DIR}/tests/levels/runs/Level7-240.input"
             --assets "${ROLLVEX_ASSETS_DIR}" --screenshot "${CMAKE_SOURCE_DIR}/docs/screenshots/level.png"
     DEPENDS rollvex3
     COMMENT "The metainfo's screenshots, by the game, in docs/screenshots/"
