@@ -81,8 +81,7 @@ class LayerGrid final : public CellGrid {
         return layer_.GetTileAt(cellAt(column, row));
     }
     bool flippedVertically(int column, int row) const override {
-        const QTileSprite* sprite = layer_.GetTileSpriteAt(cellAt(column, row));
-        return sprite != nullptr && sprite->isFlippedY();
+        return layer_.isFlippedVertically(cellAt(column, row));
     }
     void setGid(int column, int row, std::uint32_t gid) override {
         const std::uint32_t before = layer_.GetTileAt(cellAt(column, row));
