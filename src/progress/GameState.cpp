@@ -220,7 +220,7 @@ void GameState::SetCurrentLevelStarCount() {
     store().flush();
 }
 
-void GameState::RecordCurrentLevelResult() {
+void GameState::recordCurrentLevelResult() {
     const progress::Pack* p = selectedPack(*this);
     if (!p || this->*p->current < 1) return;
     store().setFloatForKey(levelKey(p->prefix, this->*p->current, p->scoreSuffix), levelScore);
@@ -228,7 +228,7 @@ void GameState::RecordCurrentLevelResult() {
                              std::max(0, levelStarCount));
 }
 
-void GameState::AddTokens(int count) {
+void GameState::addTokens(int count) {
     tokenCount = std::max(0, saturatingAdd(tokenCount, count));
 }
 

@@ -29,9 +29,9 @@ class GameState {
     // Both setters without their flushes, for a level completion that saves its result
     // together with the progress and token it earned (SaveSettings): a crash leaves the
     // whole completion or none of it.
-    void RecordCurrentLevelResult();
+    void recordCurrentLevelResult();
     // Tokens earned or bought; the count stops at the top of int instead of wrapping.
-    void AddTokens(int count);
+    void addTokens(int count);
 
     // The star ledger: level stars + bought + offer-service stars - spent. Its sums stop at
     // the ends of int rather than wrap round.

@@ -396,7 +396,7 @@ void StoreScreens::Buy(tinyxml2::XMLElement* element) {
     if (item.type == "PurchaseAndSelect" && payment->GetItemPurchased(item.id)) return;
     // Granted and spent in memory, then one flush: a crash leaves both or neither.
     if (item.type == "Purchase")
-        state.AddTokens(item.tokens);
+        state.addTokens(item.tokens);
     else
         payment->MarkItemPurchased(item.id);
     state.RecordSpentStars(item.price);
