@@ -204,8 +204,8 @@ TEST_F(Runner, ALaterRunRemovesTheFoldersOfKilledRuns) {
 }
 
 // Without --frames, a run ends once the script is used up and the attempt it started has
-// ended: a replayed winning tap reaches the completion; a script that never starts the ball
-// ends the run at once.
+// ended: a replayed winning tap reaches the completion and its bookkeeping; a script that
+// never starts the ball ends the run at once.
 TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
     const std::string level = writeLevel(shortLevel());
     const std::string report = (dir_ / "report.json").string();
@@ -222,6 +222,8 @@ TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
         const std::string json = slurp(report);
         EXPECT_NE(json.find(c.completed ? "\"completed\": true" : "\"completed\": false"),
                   std::string::npos)
+            << json;
+        EXPECT_EQ(json.find("\"completion\": {\"level\": 1, ") != std::string::npos, c.completed)
             << json;
     }
 }
