@@ -76,16 +76,16 @@ Size MenuScene::WinSize() const {
 }
 
 bool MenuScene::init() {
-    // 1. The layer, with touches and keys.
+    // The layer, with touches and keys.
     if (!Layer::init()) return false;
     setTouchEnabled(true);
     setKeyboardEnabled(true);
 
-    // 2. The previous scene's sheets and images go.
+    // The previous scene's sheets and images go.
     SpriteFrameCache::getInstance().removeSpriteFrames();
     TextureCache::getInstance().removeAllTextures();
 
-    // 3. Label offsets by theme.
+    // Label offsets by theme.
     GameState& state = GameState::getInstance();
     const std::string& theme = state.themeName;
     if (theme == "Cartoon" || theme == "Retro") {
@@ -99,23 +99,23 @@ bool MenuScene::init() {
         labelInset = 25.f;
     }
 
-    // 4. The store description, parsed once for every visit of the store.
+    // The store description, parsed once for every visit of the store.
     storeDocument = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     const std::string storeText = FileUtils::getInstance().getStringFromFile("Store_Android.xml");
     if (!storeText.empty()) storeDocument->Parse(storeText.data(), storeText.size());
     categoryMenus.clear();
 
-    // 5. The theme's menu sheet; the host's dialogs take the theme's look.
+    // The theme's menu sheet; the host's dialogs take the theme's look.
     SpriteFrameCache::getInstance().addSpriteFramesWithFile(theme + "Menu.plist");
     AlertView::UseTheme(theme);
 
-    // 6.
+    // The intro starts from its beginning.
     introState = 0;
 
     const Size win = WinSize();
     const float W = win.width, H = win.height;
 
-    // 7. The backdrop.
+    // The backdrop.
     Worlds world = Worlds::Cartoon;
     if (theme == "Futuristic")
         world = Worlds::Futuristic;
@@ -129,7 +129,7 @@ bool MenuScene::init() {
         addChild(background);
     }
 
-    // 8. The title logo in a window-sized layer that scales about the window's centre.
+    // The title logo in a window-sized layer that scales about the window's centre.
     logoLayer = Layer::create();
     logoLayer->setAnchorPoint(Vec2(0.5f, 0.5f));
     logoLayer->setPosition(W / 2, H / 2);
@@ -139,17 +139,17 @@ bool MenuScene::init() {
     logo->setPosition(W / 2, H / 2 + logoHeight / 2);
     logoLayer->addChild(logo);
 
-    // 9. "Tap to Start".
+    // "Tap to Start".
     tapLabel = Label::createWithBMFont(MenuFont(), "Tap to Start");
     tapLabel->setScale(0.8f);
     tapLabel->setPosition(W / 2, H * 0.125f);
     addChild(tapLabel);
 
-    // 10. The black cover over everything but the emblem.
+    // The black cover over everything but the emblem.
     introCover = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(introCover);
 
-    // 11. The emblem's layer, and the Cartoon flame behind it.
+    // The emblem's layer, and the Cartoon flame behind it.
     threeLogoLayer = Layer::create();
     threeLogoLayer->setAnchorPoint(Vec2(0.5f, 0.5f));
     threeLogoLayer->setPosition(W / 2, H / 2);
@@ -162,12 +162,12 @@ bool MenuScene::init() {
         flame->runAction(RepeatForever::create(RotateBy::create(30.f, turn)));
     }
 
-    // 12. The emblem.
+    // The emblem.
     threeLogo = Sprite::createWithSpriteFrameName("3Logo.png");
     threeLogo->setPosition(W / 2, H / 2);
     threeLogoLayer->addChild(threeLogo);
 
-    // 13. Theme placement and animation of the logos.
+    // Theme placement and animation of the logos.
     if (theme == "Doodle") {
         logo->setPositionY(logo->getPositionY() - 20.f);
         threeLogo->setPositionY(threeLogo->getPositionY() + 20.f);
@@ -191,7 +191,7 @@ bool MenuScene::init() {
                              EaseSineIn::create(ScaleTo::create(2.f, 1.0f)))));
     }
 
-    // 14. The menu screens' layer, then the curtain on top of everything.
+    // The menu screens' layer, then the curtain on top of everything.
     menuLayer = Layer::create();
     addChild(menuLayer);
     focus =
@@ -200,20 +200,20 @@ bool MenuScene::init() {
     curtain = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(curtain);
 
-    // 15. The logo clears the emblem's top quarter.
+    // The logo clears the emblem's top quarter.
     logo->setPositionY(logo->getPositionY() + threeLogo->getContentSize().height * 0.25f);
 
-    // 16. - 18. Blinking prompt, the curtain lifts, the cover lifts at 9 s.
+    // The prompt blinks, the curtain lifts, and the cover lifts at 9 s.
     tapLabel->runAction(RepeatForever::create(Blink::create(1.78f, 2)));
     curtain->runAction(Sequence::create(FadeOut::create(4.f), Hide::create()));
     introCover->runAction(
         Sequence::create(DelayTime::create(9.f), FadeOut::create(0.5f), Hide::create(),
                          CallFuncN::create(this, &MenuScene::EntryAnimationCompleted)));
 
-    // 19. The backdrop scrolls every frame.
+    // The backdrop scrolls every frame.
     scheduleUpdate();
 
-    // 20. Sounds and music.
+    // Sounds and music.
     AudioEngine& audio = Audio::get();
     audio.preloadEffect("MenuClick.wav");
     audio.preloadEffect("BlueStarCollect.wav");
@@ -224,7 +224,7 @@ bool MenuScene::init() {
     // Leaving the game comes back to a new menu scene.
     GameScene::setMenuSceneMaker(&MenuScene::createScene);
 
-    // 21. Dialog answers and rewards. These listeners outlive nodes, so the scene keeps
+    // Dialog answers and rewards. These listeners outlive nodes, so the scene keeps
     // their ids and removes exactly these when it goes.
     EventDispatcher& events = EventDispatcher::getInstance();
     alertListener = events.addCustomEventListener(

@@ -265,7 +265,7 @@ void StoreScreens::SetStoreItem() {
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
 
-    // 1. The picture; a frame the sheets do not hold leaves it out.
+    // The picture; a frame the sheets do not hold leaves it out.
     if (picture_) {
         picture_->stopAllActions();
         if (!item.image.empty() &&
@@ -280,17 +280,17 @@ void StoreScreens::SetStoreItem() {
             picture_->setVisible(false);
         }
     }
-    // 2, 3. Texts and balances.
+    // The texts and the balances.
     if (firstText_) firstText_->setString(item.text1);
     if (secondText_) secondText_->setString(item.text2);
     if (starBalance_)
         starBalance_->setString("Stars : " + std::to_string(state.GetAvailableStarCount()));
     if (tokenBalance_) tokenBalance_->setString("Tokens : " + std::to_string(state.tokenCount));
-    // 4. Paging arrows, and the select/buy button.
+    // Paging arrows, and the select/buy button.
     if (nextMenu_) nextMenu_->setVisible(element->NextSiblingElement() != nullptr);
     if (previousMenu_) previousMenu_->setVisible(element->PreviousSiblingElement() != nullptr);
     if (!selectBuyMenu_ || !selectBuyLabel_) return;
-    // 5. What the button offers, by the item's type.
+    // What the button offers, by the item's type.
     const bool selected = CheckItemSelected(item.id);
     std::string label = selectBuyLabel_->getString();
     bool shown = true;
