@@ -1,7 +1,5 @@
 #include "menu/MenuScene.h"
 
-#include <tinyxml2.h>
-
 #include <cstdint>
 #include <utility>
 
@@ -99,11 +97,8 @@ bool MenuScene::init() {
         labelInset = 25.f;
     }
 
-    // The store description, parsed once for every visit of the store.
-    storeDocument = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-    const std::string storeText = FileUtils::getInstance().getStringFromFile("Store_Android.xml");
-    if (!storeText.empty()) storeDocument->Parse(storeText.data(), storeText.size());
-    categoryMenus.clear();
+    // The store screens, with the store description they read once for every visit.
+    storeScreens = std::make_unique<StoreScreens>(static_cast<MenuScreenHost&>(*this));
 
     // The theme's menu sheet; the host's dialogs take the theme's look.
     SpriteFrameCache::getInstance().addSpriteFramesWithFile(theme + "Menu.plist");
@@ -235,9 +230,7 @@ bool MenuScene::init() {
 }
 
 void MenuScene::cleanup() {
-    storeDocument.reset();
-    storeItem = nullptr;
-    categoryMenus.clear();
+    if (storeScreens) storeScreens->forgetStore();
     RemoveListeners();
     Layer::cleanup();
 }
@@ -521,7 +514,7 @@ void MenuScene::ForgetScreens() {
     placeholderBack = placeholderStart = nullptr;
     newsBackMenu = newsPreviousMenu = newsNextMenu = newsDownloadMenu = nullptr;
     newsPicture = nullptr;
-    categoryMenus.clear();
+    if (storeScreens) storeScreens->forgetCategoryMenus();
 }
 
 void MenuScene::MenuTapped(Node*) {

@@ -39,10 +39,6 @@ class MenuItemToggle;
 class Scene;
 class Sprite;
 }  // namespace eng
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
 class BackgroundNode;
 class MenuFocus;
 class QMenuItemSprite;
@@ -166,7 +162,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     // What MenuTapped acts on next (as a screen-changing button would set it).
     void setPendingTransition(int code) { pendingTransition = code; }
     // As the store's theme selection sets it.
-    void setThemeChanged(bool changed) { themeChanged = changed; }
+    void setThemeChanged(bool changed) { getStoreScreens().setThemeChanged(changed); }
     int getPendingAlert() const { return pendingAlert; }
     int getTargetScene() const { return targetScene; }
     float getLabelLift() const { return labelLift; }
@@ -180,7 +176,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Layer* getThreeLogoLayer() const { return threeLogoLayer; }
     eng::Label* getTapLabel() const { return tapLabel; }
     BackgroundNode* getBackground() const { return background; }
-    tinyxml2::XMLDocument* getStoreDocument() const { return storeDocument.get(); }
     // The menu holding the button whose label reads `text` on the screen on show (the
     // shown choice, for toggles), or null.
     eng::Menu* findButton(const std::string& text) const;
@@ -261,7 +256,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     float labelLift = -3.f;
     float labelInset = 25.f;
     int targetScene = -1;
-    bool themeChanged = false;
     int newsIndex = 0;
     BackgroundNode* background = nullptr;
     eng::LayerColor* introCover = nullptr;
@@ -292,9 +286,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Menu* musicMenu = nullptr;
     eng::Menu* settingsBackMenu = nullptr;
     eng::ClippingRectangleNode* creditsClipper = nullptr;
-    std::unique_ptr<tinyxml2::XMLDocument> storeDocument;
-    tinyxml2::XMLElement* storeItem = nullptr;
-    std::vector<eng::RefPtr<eng::Menu>> categoryMenus;
     // News.
     eng::Menu* newsBackMenu = nullptr;
     eng::Menu* newsPreviousMenu = nullptr;
@@ -330,10 +321,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     void StartGame() override;
     bool RewardedVideoAvailable() const override;
     bool OfferWallAvailable() const override;
-    tinyxml2::XMLDocument* StoreDocument() const override;
-    tinyxml2::XMLElement*& StoreItemElement() override;
-    std::vector<eng::RefPtr<eng::Menu>>& CategoryMenus() override;
-    bool& ThemeChanged() override;
     std::unique_ptr<StoreScreens> storeScreens;
     std::unique_ptr<LevelScreens> levelScreens;
 

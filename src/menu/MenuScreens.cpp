@@ -102,19 +102,3 @@ bool MenuScene::RewardedVideoAvailable() const {
 bool MenuScene::OfferWallAvailable() const {
     return QAdManager::getInstance()->isOfferWallAvailable();
 }
-
-tinyxml2::XMLDocument* MenuScene::StoreDocument() const {
-    return storeDocument.get();
-}
-
-tinyxml2::XMLElement*& MenuScene::StoreItemElement() {
-    return storeItem;
-}
-
-std::vector<RefPtr<Menu>>& MenuScene::CategoryMenus() {
-    return categoryMenus;
-}
-
-bool& MenuScene::ThemeChanged() {
-    return themeChanged;
-}

@@ -1,12 +1,11 @@
 #pragma once
 // What the store and level screens need of the menu scene they are shown in: its layer of
-// screen widgets, its buttons, its screen changes, dialogs and curtain, and the store state
-// it owns. The menu scene implements it; the screens never reach past it (not into the
+// screen widgets, its buttons, its screen changes, dialogs and curtain. The menu scene
+// implements it; the screens keep their own state and never reach past it (not into the
 // game, which the menu scene starts).
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -18,10 +17,6 @@ class Layer;
 class Menu;
 class MenuItem;
 }  // namespace eng
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
 
 // A menu button: a picture of the theme's menu sheet with a label on it, in a one-item menu
 // that has been added to the screen layer.
@@ -65,12 +60,6 @@ class MenuScreenHost {
     virtual void StartGame() = 0;
     virtual bool RewardedVideoAvailable() const = 0;
     virtual bool OfferWallAvailable() const = 0;
-
-    // The store state the scene owns.
-    virtual tinyxml2::XMLDocument* StoreDocument() const = 0;
-    virtual tinyxml2::XMLElement*& StoreItemElement() = 0;
-    virtual std::vector<eng::RefPtr<eng::Menu>>& CategoryMenus() = 0;
-    virtual bool& ThemeChanged() = 0;
 
   protected:
     ~MenuScreenHost() = default;

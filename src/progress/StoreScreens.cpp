@@ -8,6 +8,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -44,15 +45,32 @@ bool isListed(const tinyxml2::XMLElement* category) {
 
 }  // namespace
 
-StoreScreens::StoreScreens(MenuScreenHost& host) : host_(host) {}
+StoreScreens::StoreScreens(MenuScreenHost& host)
+    : host_(host),
+      document_(std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE)) {
+    const std::string text = FileUtils::getInstance().getStringFromFile("Store_Android.xml");
+    if (!text.empty()) document_->Parse(text.data(), text.size());
+}
+
+StoreScreens::~StoreScreens() = default;
+
+void StoreScreens::forgetCategoryMenus() {
+    categoryMenus_.clear();
+}
+
+void StoreScreens::forgetStore() {
+    document_.reset();
+    item_ = nullptr;
+    categoryMenus_.clear();
+}
 
 // --- categories ------------------------------------------------------------------------------
 
 void StoreScreens::MoveStoreCategoriesMenuIn() {
     const Size win = host_.ScreenSize();
-    std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
+    std::vector<RefPtr<Menu>>& categoryMenus = categoryMenus_;
     categoryMenus.clear();
-    const tinyxml2::XMLDocument* doc = host_.StoreDocument();
+    const tinyxml2::XMLDocument* doc = document_.get();
     const tinyxml2::XMLElement* store = doc ? doc->FirstChildElement() : nullptr;
 
     int n = 0;
@@ -109,7 +127,7 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
 void StoreScreens::MoveStoreCategoriesMenuOut() {
     slide(freeStarsMenu_.get(), 0.f, -progress::holderWidth(freeStarsMenu_.get()), 0.f, false);
     slide(storeBackMenu_.get(), 0.f, progress::holderWidth(storeBackMenu_.get()), 0.f, false);
-    std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
+    std::vector<RefPtr<Menu>>& categoryMenus = categoryMenus_;
     float delay = static_cast<float>(categoryMenus.size()) * 0.1f;
     for (const RefPtr<Menu>& m : categoryMenus) {
         slide(m.get(), delay, progress::holderWidth(m.get()), 0.f, false);
@@ -125,8 +143,8 @@ void StoreScreens::CategoryTapped(Ref* sender) {
     tinyxml2::XMLElement* first = category ? category->FirstChildElement() : nullptr;
     if (!first) return;
     host_.ScreenClick();
-    host_.ThemeChanged() = false;
-    host_.StoreItemElement() = first;
+    themeChanged_ = false;
+    item_ = first;
     MoveStoreCategoriesMenuOut();
     host_.ScreenChange(MenuCodes::kToCategory, 0.65f);
 }
@@ -260,7 +278,7 @@ bool StoreScreens::IsItemScreenLive() const {
 }
 
 void StoreScreens::SetStoreItem() {
-    tinyxml2::XMLElement* element = host_.StoreItemElement();
+    tinyxml2::XMLElement* element = item_;
     if (!element || !IsItemScreenLive()) return;
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
@@ -317,7 +335,7 @@ void StoreScreens::SetStoreItem() {
 }
 
 void StoreScreens::NextTapped(Ref*) {
-    tinyxml2::XMLElement*& element = host_.StoreItemElement();
+    tinyxml2::XMLElement*& element = item_;
     if (host_.SceneLeaving() || !element || !element->NextSiblingElement()) return;
     host_.ScreenClick();
     element = element->NextSiblingElement();
@@ -325,7 +343,7 @@ void StoreScreens::NextTapped(Ref*) {
 }
 
 void StoreScreens::PreviousTapped(Ref*) {
-    tinyxml2::XMLElement*& element = host_.StoreItemElement();
+    tinyxml2::XMLElement*& element = item_;
     if (host_.SceneLeaving() || !element || !element->PreviousSiblingElement()) return;
     host_.ScreenClick();
     element = element->PreviousSiblingElement();
@@ -344,7 +362,7 @@ bool StoreScreens::CheckItemSelected(const std::string& id) const {
 }
 
 void StoreScreens::SelectBuyTapped(Ref*) {
-    tinyxml2::XMLElement* element = host_.StoreItemElement();
+    tinyxml2::XMLElement* element = item_;
     if (host_.SceneLeaving() || !element || !selectBuyLabel_ || !IsItemScreenLive()) return;
     // One confirmation at a time: a second "Buy" while it is open is refused.
     if (pendingPurchase_ && host_.PendingDialog() == MenuCodes::kAlertBuy) return;
@@ -356,7 +374,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
         host_.ScreenClick();
         if (item.kind == StoreItem::Kind::Theme && item.theme != state.themeName) {
             state.themeName = item.theme;
-            host_.ThemeChanged() = true;
+            themeChanged_ = true;
         } else if (item.kind == StoreItem::Kind::Ball) {
             state.ballNo = item.ball;
         }
@@ -408,7 +426,7 @@ void StoreScreens::Buy(tinyxml2::XMLElement* element) {
 void StoreScreens::CategoryBackTapped(Ref*) {
     if (host_.ScreenLocked()) return;
     host_.ScreenClick();
-    if (host_.ThemeChanged()) {
+    if (themeChanged_) {
         host_.RebuildMenuScene();
         return;
     }
