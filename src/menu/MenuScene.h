@@ -312,8 +312,8 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     bool ScreenLocked() const override;
     bool SceneLeaving() const override;
     void ScreenClick() const override;
-    void ScreenChange(int code, float delay) override;
-    void ScreenDialog(int kind, const std::string& title, const std::string& message,
+    void ScreenChange(Transition code, float delay) override;
+    void ScreenDialog(AlertKind kind, const std::string& title, const std::string& message,
                       const std::string& positive, const std::string& negative,
                       const std::string& neutral) override;
     int PendingDialog() const override;

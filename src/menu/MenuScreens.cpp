@@ -73,11 +73,11 @@ void MenuScene::ScreenClick() const {
     PlayClick();
 }
 
-void MenuScene::ScreenChange(int code, float delay) {
+void MenuScene::ScreenChange(Transition code, float delay) {
     ChangeScreen(code, delay);
 }
 
-void MenuScene::ScreenDialog(int kind, const std::string& title, const std::string& message,
+void MenuScene::ScreenDialog(AlertKind kind, const std::string& title, const std::string& message,
                              const std::string& positive, const std::string& negative,
                              const std::string& neutral) {
     OpenDialog(kind, title, message, positive, negative, neutral);

@@ -45,14 +45,12 @@ class MenuScreenHost {
     virtual bool ScreenLocked() const = 0;
     virtual bool SceneLeaving() const = 0;
     virtual void ScreenClick() const = 0;
-    // Records the transition code (MenuCodes::Transition) and builds that screen `delay`
-    // seconds later.
-    virtual void ScreenChange(int code, float delay) = 0;
-    // Opens a host alert after recording its kind (MenuCodes::AlertKind) as the pending
-    // dialog.
-    virtual void ScreenDialog(int kind, const std::string& title, const std::string& message,
-                              const std::string& positive, const std::string& negative,
-                              const std::string& neutral) = 0;
+    // Records the transition code and builds that screen `delay` seconds later.
+    virtual void ScreenChange(MenuCodes::Transition code, float delay) = 0;
+    // Opens a host alert after recording its kind as the pending dialog.
+    virtual void ScreenDialog(MenuCodes::AlertKind kind, const std::string& title,
+                              const std::string& message, const std::string& positive,
+                              const std::string& negative, const std::string& neutral) = 0;
     virtual int PendingDialog() const = 0;
     // The curtain fade that rebuilds the menu scene (a new theme).
     virtual void RebuildMenuScene() = 0;
