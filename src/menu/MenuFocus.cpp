@@ -22,7 +22,7 @@ constexpr float kOutline = 2.f;  // its outline, on both sides
 
 }  // namespace
 
-MenuFocus::Style MenuFocus::StyleFor(const std::string& theme) {
+MenuFocus::Style MenuFocus::styleFor(const std::string& theme) {
     if (theme == "Futuristic") return {{0, 240, 255, 255}, {0, 40, 90, 200}};
     if (theme == "Doodle") return {{40, 70, 200, 255}, {255, 255, 255, 210}};
     if (theme == "Retro") return {{255, 255, 255, 255}, {0, 0, 0, 220}};
@@ -48,7 +48,7 @@ bool MenuFocus::build(Node* screens, Style style, std::function<bool()> refused)
     return true;
 }
 
-std::string MenuFocus::LabelOf(const MenuItem* item) {
+std::string MenuFocus::labelOf(const MenuItem* item) {
     if (auto* toggle = dynamic_cast<const MenuItemToggle*>(item)) item = toggle->getSelectedItem();
     auto* sprite = dynamic_cast<const MenuItemSprite*>(item);
     if (!sprite || !sprite->getNormalImage()) return {};
@@ -57,7 +57,7 @@ std::string MenuFocus::LabelOf(const MenuItem* item) {
     return {};
 }
 
-Rect MenuFocus::WorldBox(const MenuItem* item) {
+Rect MenuFocus::worldBox(const MenuItem* item) {
     const Size size = item->getContentSize();
     const Vec2 a = item->convertToWorldSpace(Vec2::ZERO);
     const Vec2 b = item->convertToWorldSpace(Vec2(size.width, size.height));
@@ -77,7 +77,7 @@ std::vector<MenuItem*> MenuFocus::ring() const {
         for (Node* n : holder->getChildren()) {
             auto* item = dynamic_cast<MenuItem*>(n);
             if (item && item->isVisible() && item->isEnabled())
-                entries.push_back({item, WorldBox(item)});
+                entries.push_back({item, worldBox(item)});
         }
     }
     // Rows from the top: a button joins the row of the one above it when their middles are
@@ -104,14 +104,14 @@ std::vector<MenuItem*> MenuFocus::ring() const {
 }
 
 void MenuFocus::newScreen(std::string label) {
-    LetGoOfPress();
+    letGoOfPress();
     focused_ = nullptr;
     hadFocus_ = false;
     wanted_ = std::move(label);
 }
 
 std::string MenuFocus::focusedLabel() const {
-    return focused_ ? LabelOf(focused_.get()) : std::string();
+    return focused_ ? labelOf(focused_.get()) : std::string();
 }
 
 MenuItem* MenuFocus::getFocusedItem() const {
@@ -127,12 +127,12 @@ void MenuFocus::Choose(const std::vector<MenuItem*>& buttons) {
     if (buttons.empty()) return;
     if (!wanted_.empty()) {
         for (MenuItem* item : buttons)
-            if (LabelOf(item) == wanted_) focused_ = item;
+            if (labelOf(item) == wanted_) focused_ = item;
     }
     if (!focused_ && hadFocus_) {
         float best = std::numeric_limits<float>::max();
         for (MenuItem* item : buttons) {
-            const Rect box = WorldBox(item);
+            const Rect box = worldBox(item);
             const float dx = box.getMidX() - lastBox_.getMidX();
             const float dy = box.getMidY() - lastBox_.getMidY();
             if (dx * dx + dy * dy < best) {
@@ -144,7 +144,7 @@ void MenuFocus::Choose(const std::vector<MenuItem*>& buttons) {
     // A screen's Back button sits at its top, first in reading order; a screen is opened to
     // go on, so the focus starts on the first of its other buttons.
     for (MenuItem* item : buttons)
-        if (!focused_ && LabelOf(item) != "Back") focused_ = item;
+        if (!focused_ && labelOf(item) != "Back") focused_ = item;
     if (!focused_) focused_ = buttons.front();
     wanted_.clear();
     hadFocus_ = true;
@@ -163,7 +163,7 @@ void MenuFocus::Move(int step) {
     focused_ = buttons[static_cast<std::size_t>(i)];
 }
 
-void MenuFocus::LetGoOfPress() {
+void MenuFocus::letGoOfPress() {
     RefPtr<MenuItem> item = std::move(pressed_);
     pressed_ = nullptr;
     pressedKey_ = kKeyNone;
@@ -203,7 +203,7 @@ bool MenuFocus::keyPressed(int keyCode) {
         RefPtr<MenuFocus> keep(this);
         pressed_->selected();
     }
-    PlaceFrame();
+    placeFrame();
     return true;
 }
 
@@ -211,7 +211,7 @@ bool MenuFocus::keyReleased(int keyCode) {
     if (!pressed_ || keyCode != pressedKey_) return false;
     RefPtr<MenuFocus> keep(this);
     RefPtr<MenuItem> item = pressed_;
-    LetGoOfPress();
+    letGoOfPress();
     const std::vector<MenuItem*> buttons = ring();
     const bool onShow = std::find(buttons.begin(), buttons.end(), item.get()) != buttons.end();
     if (onShow && !(refused_ && refused_())) item->activate();
@@ -222,9 +222,9 @@ void MenuFocus::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     for (const Touch* t : touches)
         if (t && !t->isFromKey()) {
             shown_ = false;
-            LetGoOfPress();
+            letGoOfPress();
         }
-    PlaceFrame();
+    placeFrame();
 }
 
 void MenuFocus::update(float) {
@@ -232,15 +232,15 @@ void MenuFocus::update(float) {
         focused_ = nullptr;
     }
     if (!focused_ && !(refused_ && refused_())) Choose(ring());
-    if (pressed_ && !pressed_->isRunning()) LetGoOfPress();
-    PlaceFrame();
+    if (pressed_ && !pressed_->isRunning()) letGoOfPress();
+    placeFrame();
 }
 
-void MenuFocus::PlaceFrame() {
+void MenuFocus::placeFrame() {
     const bool on = shown_ && focused_ && focused_->isRunning() && focused_->isVisible();
     frame_->setVisible(on);
     if (!on) return;
-    const Rect box = WorldBox(focused_.get());
+    const Rect box = worldBox(focused_.get());
     lastBox_ = box;
     const Vec2 local = convertToNodeSpace(box.origin);
     const Rect f(local.x - kGap - kBorder, local.y - kGap - kBorder,

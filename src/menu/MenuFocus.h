@@ -34,7 +34,7 @@ class MenuFocus : public eng::Layer {
         eng::Color4B outer;  // its outline, which keeps it clear on any backdrop
     };
     // The frame's colours in a theme (Cartoon, Futuristic, Doodle, Retro).
-    static Style StyleFor(const std::string& theme);
+    static Style styleFor(const std::string& theme);
 
     static MenuFocus* create(eng::Node* screens, Style style, std::function<bool()> refused);
 
@@ -56,7 +56,7 @@ class MenuFocus : public eng::Layer {
     void update(float dt) override;
 
     // The label shown on a menu item (the shown choice, for toggles), or "".
-    static std::string LabelOf(const eng::MenuItem* item);
+    static std::string labelOf(const eng::MenuItem* item);
 
   protected:
     MenuFocus() = default;
@@ -65,12 +65,12 @@ class MenuFocus : public eng::Layer {
   private:
     bool build(eng::Node* screens, Style style, std::function<bool()> refused);
     // The item's box in the window.
-    static eng::Rect WorldBox(const eng::MenuItem* item);
+    static eng::Rect worldBox(const eng::MenuItem* item);
     // Picks the button to focus when none on show has it.
     void Choose(const std::vector<eng::MenuItem*>& buttons);
     void Move(int step);
-    void LetGoOfPress();
-    void PlaceFrame();
+    void letGoOfPress();
+    void placeFrame();
 
     eng::Node* screens_ = nullptr;
     std::function<bool()> refused_;

@@ -43,7 +43,7 @@ MenuScene::NewsSource& MenuScene::News() {
     return source;
 }
 
-void MenuScene::SetNewsSource(NewsSource source) {
+void MenuScene::setNewsSource(NewsSource source) {
     News() = std::move(source);
 }
 
@@ -62,14 +62,14 @@ MenuScene* MenuScene::create() {
 MenuScene::MenuScene() = default;
 
 MenuScene::~MenuScene() {
-    RemoveListeners();
+    removeListeners();
 }
 
 std::string MenuScene::MenuFont() {
     return GameState::getInstance().themeName + "MenuFont.fnt";
 }
 
-Size MenuScene::WinSize() const {
+Size MenuScene::winSize() const {
     return Director::getInstance()->getWinSize();
 }
 
@@ -107,7 +107,7 @@ bool MenuScene::init() {
     // The intro starts from its beginning.
     introState = 0;
 
-    const Size win = WinSize();
+    const Size win = winSize();
     const float W = win.width, H = win.height;
 
     // The backdrop.
@@ -190,7 +190,7 @@ bool MenuScene::init() {
     menuLayer = Layer::create();
     addChild(menuLayer);
     focus =
-        MenuFocus::create(menuLayer, MenuFocus::StyleFor(theme), [this] { return KeysRefused(); });
+        MenuFocus::create(menuLayer, MenuFocus::styleFor(theme), [this] { return keysRefused(); });
     addChild(focus);
     curtain = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(curtain);
@@ -231,11 +231,11 @@ bool MenuScene::init() {
 
 void MenuScene::cleanup() {
     if (storeScreens) storeScreens->forgetStore();
-    RemoveListeners();
+    removeListeners();
     Layer::cleanup();
 }
 
-void MenuScene::RemoveListeners() {
+void MenuScene::removeListeners() {
     EventDispatcher& events = EventDispatcher::getInstance();
     if (alertListener) events.removeEventListener(std::exchange(alertListener, 0));
     if (rewardListener) events.removeEventListener(std::exchange(rewardListener, 0));
@@ -248,10 +248,10 @@ void MenuScene::update(float dt) {
 // --- intro ---------------------------------------------------------------------------------
 
 void MenuScene::onTouchesBegan(const std::vector<Touch*>&, Event*) {
-    IntroTap();
+    introTap();
 }
 
-void MenuScene::IntroTap() {
+void MenuScene::introTap() {
     if (leaving) return;
     switch (introState) {
         case 0:
@@ -263,7 +263,7 @@ void MenuScene::IntroTap() {
         case 1:
             RunMenuEntryAnimation();
             introState = 2;
-            PlayClick();
+            playClick();
             break;
         case 3:
             introState = 2;
@@ -274,7 +274,7 @@ void MenuScene::IntroTap() {
             screenDepth = 0;
             focus->newScreen(openers[0]);
             MoveMainMenuIn();
-            PlayClick();
+            playClick();
             break;
         default:
             break;
@@ -291,7 +291,7 @@ void MenuScene::RunMenuEntryAnimation() {
         tapLabel->removeFromParentAndCleanup(true);
         tapLabel = nullptr;
     }
-    const float dx = WinSize().width == 568.f ? -174.f : -130.f;
+    const float dx = winSize().width == 568.f ? -174.f : -130.f;
     auto logoMove = [dx] {
         return Spawn::create(EaseSineOut::create(ScaleTo::create(1.f, 0.5f)),
                              EaseSineOut::create(MoveBy::create(1.f, Vec2(dx, 100.f))));
@@ -307,7 +307,7 @@ void MenuScene::LogoMoveAnimationFinished(Node*) {
     // The main menu opens on its biggest button.
     focus->newScreen("Play");
     if (news.hasUnseenNews && news.hasUnseenNews()) {
-        screenDepth = ScreenDepth(kToNews);
+        screenDepth = screenDepthOf(kToNews);
         MoveNewsMenuIn();
         newsIndex = 0;
         UpdateNewsImage();
@@ -319,7 +319,7 @@ void MenuScene::LogoMoveAnimationFinished(Node*) {
 
 // --- buttons -------------------------------------------------------------------------------
 
-Sprite* MenuScene::MakeButtonPicture(const std::string& text, const std::string& frame,
+Sprite* MenuScene::makeButtonPicture(const std::string& text, const std::string& frame,
                                      bool fromRight, float labelScale, Label** labelOut) {
     Sprite* picture = Sprite::createWithSpriteFrameName(frame);
     const Size size = picture->getContentSize();
@@ -337,10 +337,10 @@ Sprite* MenuScene::MakeButtonPicture(const std::string& text, const std::string&
     return picture;
 }
 
-MenuScene::Button MenuScene::AddButton(const std::string& text, const std::string& frame,
+MenuScene::Button MenuScene::addButton(const std::string& text, const std::string& frame,
                                        bool fromRight, float labelScale, Handler handler) {
     Button b;
-    Sprite* picture = MakeButtonPicture(text, frame, fromRight, labelScale, &b.label);
+    Sprite* picture = makeButtonPicture(text, frame, fromRight, labelScale, &b.label);
     b.item = QMenuItemSprite::create(picture, nullptr, this, handler);
     b.w = picture->getContentSize().width;
     b.h = picture->getContentSize().height;
@@ -354,7 +354,7 @@ void MenuScene::Slide(Node* holder, float delay, float dx, float dy, float durat
     progress::slideHolder(holder, delay, dx, dy, duration, easeOut);
 }
 
-float MenuScene::HolderWidth(const Menu* holder) {
+float MenuScene::holderWidth(const Menu* holder) {
     return progress::holderWidth(holder);
 }
 
@@ -374,18 +374,18 @@ Menu* MenuScene::findButton(const std::string& text) const {
     return nullptr;
 }
 
-bool MenuScene::IsMenuLocked() const {
+bool MenuScene::isMenuLocked() const {
     return menuLayer->getNumberOfRunningActions() > 0;
 }
 
-bool MenuScene::KeysRefused() const {
-    if (leaving || introState != 2 || IsMenuLocked()) return true;
+bool MenuScene::keysRefused() const {
+    if (leaving || introState != 2 || isMenuLocked()) return true;
     for (const Node* child : menuLayer->getChildren())
         if (child->getNumberOfRunningActions() > 0) return true;
     return false;
 }
 
-int MenuScene::ScreenDepth(int code) {
+int MenuScene::screenDepthOf(int code) {
     switch (code) {
         case kSettingsToMain:
         case kStoreToMain:
@@ -403,13 +403,13 @@ int MenuScene::ScreenDepth(int code) {
     }
 }
 
-void MenuScene::PlayClick() const {
+void MenuScene::playClick() const {
     if (GameState::getInstance().playSound)
         Audio::get().playEffect("MenuClick.wav", false, 1.f, 0.f, 1.f);
 }
 
-void MenuScene::ChangeScreen(int code, float delay) {
-    const int depth = ScreenDepth(code);
+void MenuScene::changeScreen(int code, float delay) {
+    const int depth = screenDepthOf(code);
     if (depth > screenDepth) openers[screenDepth] = focus->focusedLabel();
     nextFocus = depth < screenDepth ? openers[depth] : std::string();
     screenDepth = depth;
@@ -418,61 +418,61 @@ void MenuScene::ChangeScreen(int code, float delay) {
                                           CallFuncN::create(this, &MenuScene::MenuTapped)));
 }
 
-void MenuScene::AddPlaceholderScreen(Handler back, bool withStart) {
-    Button b = AddButton("Back", "Menu_Button_2.png", true, 0.5f, back);
-    b.menu->setPosition(WinSize().width + b.w / 2 + 2, b.h / 2 + 20);
+void MenuScene::addPlaceholderScreen(Handler back, bool withStart) {
+    Button b = addButton("Back", "Menu_Button_2.png", true, 0.5f, back);
+    b.menu->setPosition(winSize().width + b.w / 2 + 2, b.h / 2 + 20);
     Slide(b.menu, 0.1f, -b.w, 0.f, kSlide, true);
     placeholderBack = b.menu;
     if (!withStart) return;
     Button start =
-        AddButton("Start", "Menu_Button_4.png", false, 0.5f, &MenuScene::LevelsStartTapped);
+        addButton("Start", "Menu_Button_4.png", false, 0.5f, &MenuScene::LevelsStartTapped);
     start.menu->setPosition(-30 - start.w / 2, start.h / 2 + 20);
     Slide(start.menu, 0.1f, start.w, 0.f, kSlide, true);
     placeholderStart = start.menu;
 }
 
-void MenuScene::MovePlaceholderScreenOut() {
-    Slide(placeholderBack, 0.1f, HolderWidth(placeholderBack), 0.f, kSlide, false);
-    Slide(placeholderStart, 0.1f, -HolderWidth(placeholderStart), 0.f, kSlide, false);
+void MenuScene::movePlaceholderScreenOut() {
+    Slide(placeholderBack, 0.1f, holderWidth(placeholderBack), 0.f, kSlide, false);
+    Slide(placeholderStart, 0.1f, -holderWidth(placeholderStart), 0.f, kSlide, false);
 }
 
 // --- main menu -----------------------------------------------------------------------------
 
 void MenuScene::MoveMainMenuIn() {
-    const float W = WinSize().width;
-    Button store = AddButton("Store", "Menu_Button_4.png", false, 0.5f, &MenuScene::StoreTapped);
+    const float W = winSize().width;
+    Button store = addButton("Store", "Menu_Button_4.png", false, 0.5f, &MenuScene::StoreTapped);
     store.menu->setPosition(-20 - store.w / 2, store.h / 2 + 20);
     Slide(store.menu, 0.f, store.w, 0, kSlide, true);
     const float y1 = store.menu->getPositionY();
 
-    Button scores = AddButton("Scores", "Menu_Button_4.png", false, 0.5f, &MenuScene::ScoreTapped);
+    Button scores = addButton("Scores", "Menu_Button_4.png", false, 0.5f, &MenuScene::ScoreTapped);
     scores.menu->setPosition(-10 - scores.w / 2, y1 + scores.h / 2 + 30);
     Slide(scores.menu, 0.1f, scores.w, 0, kSlide, true);
     const float y2 = scores.menu->getPositionY();
 
-    Button play = AddButton("Play", "Menu_Button_3.png", false, 1.f, &MenuScene::PlayTapped);
+    Button play = addButton("Play", "Menu_Button_3.png", false, 1.f, &MenuScene::PlayTapped);
     play.label->setPositionY(play.h / 2 + 2 * labelLift);
     play.menu->setPosition(-play.w / 2, y2 + play.h / 2 + 40);
     Slide(play.menu, 0.2f, play.w, 0, 0.5f, true);
 
     Button settings =
-        AddButton("Settings", "Menu_Button_1.png", true, 0.5f, &MenuScene::SettingsTapped);
+        addButton("Settings", "Menu_Button_1.png", true, 0.5f, &MenuScene::SettingsTapped);
     settings.menu->setPosition(W + settings.w / 2, settings.h / 2 + 20);
     Slide(settings.menu, 0.4f, -settings.w, 0, kSlide, true);
     const float y4 = settings.menu->getPositionY();
 
     Button credits =
-        AddButton("Credits", "Menu_Button_1.png", true, 0.5f, &MenuScene::CreditsTapped);
+        addButton("Credits", "Menu_Button_1.png", true, 0.5f, &MenuScene::CreditsTapped);
     credits.menu->setPosition(W + credits.w / 2 + 10, y4 + credits.h / 2 + 30);
     Slide(credits.menu, 0.3f, -credits.w, 0, kSlide, true);
     const float y5 = credits.menu->getPositionY();
 
-    Button news = AddButton("News", "Menu_Button_1.png", true, 0.5f, &MenuScene::NewsTapped);
+    Button news = addButton("News", "Menu_Button_1.png", true, 0.5f, &MenuScene::NewsTapped);
     news.menu->setPosition(W + news.w / 2 + 20, y5 + news.h / 2 + 30);
     Slide(news.menu, 0.2f, -news.w, 0, kSlide, true);
     const float y6 = news.menu->getPositionY();
 
-    Button privacy = AddButton("Privacy", "Menu_Button_1.png", true, 0.5f, &MenuScene::MoreTapped);
+    Button privacy = addButton("Privacy", "Menu_Button_1.png", true, 0.5f, &MenuScene::MoreTapped);
     privacy.menu->setPosition(W + privacy.w / 2 + 30, y6 + privacy.h / 2 + 30);
     Slide(privacy.menu, 0.1f, -privacy.w, 0, kSlide, true);
 
@@ -488,25 +488,25 @@ void MenuScene::MoveMainMenuIn() {
 }
 
 void MenuScene::MoveMainMenuOut() {
-    Slide(storeMenu, 0.f, -HolderWidth(storeMenu), 0, kSlide, false);
-    Slide(scoresMenu, 0.1f, -HolderWidth(scoresMenu), 0, kSlide, false);
-    Slide(playMenu, 0.2f, -HolderWidth(playMenu), 0, kSlide, false);
-    Slide(privacyMenu, 0.f, HolderWidth(privacyMenu), 0, kSlide, false);
-    Slide(newsMenu, 0.1f, HolderWidth(newsMenu), 0, kSlide, false);
-    Slide(creditsMenu, 0.2f, HolderWidth(creditsMenu), 0, kSlide, false);
-    Slide(settingsMenu, 0.3f, HolderWidth(settingsMenu), 0, kSlide, false);
+    Slide(storeMenu, 0.f, -holderWidth(storeMenu), 0, kSlide, false);
+    Slide(scoresMenu, 0.1f, -holderWidth(scoresMenu), 0, kSlide, false);
+    Slide(playMenu, 0.2f, -holderWidth(playMenu), 0, kSlide, false);
+    Slide(privacyMenu, 0.f, holderWidth(privacyMenu), 0, kSlide, false);
+    Slide(newsMenu, 0.1f, holderWidth(newsMenu), 0, kSlide, false);
+    Slide(creditsMenu, 0.2f, holderWidth(creditsMenu), 0, kSlide, false);
+    Slide(settingsMenu, 0.3f, holderWidth(settingsMenu), 0, kSlide, false);
 }
 
 void MenuScene::PlayTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveMainMenuOut();
-    ChangeScreen(kToGameType, 0.65f);
+    changeScreen(kToGameType, 0.65f);
 }
 
 // --- changing screens ------------------------------------------------------------------------
 
-void MenuScene::ForgetScreens() {
+void MenuScene::forgetScreens() {
     storeMenu = scoresMenu = playMenu = settingsMenu = creditsMenu = newsMenu = privacyMenu =
         nullptr;
     difficultyMenu = soundMenu = musicMenu = settingsBackMenu = nullptr;
@@ -519,7 +519,7 @@ void MenuScene::ForgetScreens() {
 
 void MenuScene::MenuTapped(Node*) {
     menuLayer->removeAllChildrenWithCleanup(true);
-    ForgetScreens();
+    forgetScreens();
     focus->newScreen(std::exchange(nextFocus, {}));
     switch (pendingTransition) {
         case kToGameType:
@@ -564,12 +564,12 @@ void MenuScene::MenuTapped(Node*) {
         default:
             break;
     }
-    if (leaving) DisableButtons();
+    if (leaving) disableButtons();
 }
 
 // --- dialogs and the back key ------------------------------------------------------------------
 
-void MenuScene::OpenDialog(int kind, const std::string& title, const std::string& message,
+void MenuScene::openDialog(int kind, const std::string& title, const std::string& message,
                            const std::string& positive, const std::string& negative,
                            const std::string& neutral) {
     AlertView* alert = AlertView::create();
@@ -596,7 +596,7 @@ void MenuScene::AlertViewCallback(EventCustom* event) {
             break;
         case kAlertBuy:
             // Only "Yes" buys.
-            getStoreScreens().AnswerPurchase(answer);
+            getStoreScreens().answerPurchase(answer);
             break;
         case kAlertScores:
             if (answer == host::kAlertPositive)
@@ -626,13 +626,13 @@ void MenuScene::onKeyPressed(int keyCode) {
 void MenuScene::onKeyReleased(int keyCode) {
     if (leaving) return;
     if (keyCode == kKeyBack) {
-        OpenDialog(kAlertQuit, "Confirmation!", "Do you really want to quit Rollvex 3?", "Yes",
+        openDialog(kAlertQuit, "Confirmation!", "Do you really want to quit Rollvex 3?", "Yes",
                    "No");
         return;
     }
     // Space and gamepad A reach the intro as the tap they also are.
     if (keyCode == kKeyEnter && introState != 2) {
-        IntroTap();
+        introTap();
         return;
     }
     focus->keyReleased(keyCode);
@@ -643,15 +643,15 @@ void MenuScene::onKeyReleased(int keyCode) {
 // Once the curtain falls no button reacts at all, not even with its press feedback, whatever
 // its handler checks; a screen that a pending change builds under the curtain is disabled
 // as well (MenuTapped).
-void MenuScene::DisableButtons() {
+void MenuScene::disableButtons() {
     for (Node* child : menuLayer->getChildren())
         if (auto* holder = dynamic_cast<Menu*>(child)) holder->setEnabled(false);
 }
 
-void MenuScene::LeaveScene(int target) {
+void MenuScene::leaveScene(int target) {
     leaving = true;
     targetScene = target;
-    DisableButtons();
+    disableButtons();
     reorderChild(curtain, 1000);
     curtain->setVisible(true);
     curtain->runAction(Sequence::create(FadeIn::create(0.5f), DelayTime::create(0.5f),
@@ -660,12 +660,12 @@ void MenuScene::LeaveScene(int target) {
 
 void MenuScene::LevelsStartTapped(Ref*) {
     if (leaving || curtain->getNumberOfRunningActions() > 0) return;
-    PlayClick();
+    playClick();
     // The level played is one the player has reached, within the pack.
     GameState::getInstance().ClampCurrentLevel();
     if (GameState::getInstance().playMusic)
         schedule([this](float dt) { FadeInMusic(dt); }, "FadeInMusic");
-    LeaveScene(0);
+    leaveScene(0);
     QAdManager::getInstance()->setBannerVisible(false);
 }
 
@@ -682,7 +682,7 @@ void MenuScene::FadeInMusic(float dt) {
 }
 
 void MenuScene::MenuFadeInFinished(Node*) {
-    RemoveListeners();
+    removeListeners();
     unscheduleUpdate();
     unschedule("FadeInMusic");
     Scene* next = nullptr;

@@ -31,33 +31,33 @@ class MenuScreenHost {
   public:
     using Tap = std::function<void(eng::Ref* sender)>;
 
-    virtual eng::Layer* ScreenLayer() const = 0;
-    virtual eng::Size ScreenSize() const = 0;
-    virtual float ScreenLabelLift() const = 0;
-    virtual float ScreenLabelInset() const = 0;
+    virtual eng::Layer* screenLayer() const = 0;
+    virtual eng::Size screenSize() const = 0;
+    virtual float screenLabelLift() const = 0;
+    virtual float screenLabelInset() const = 0;
     // The theme's menu font file.
-    virtual std::string ScreenFont() const = 0;
+    virtual std::string screenFont() const = 0;
     // A button entering from the right (label at its inner, left side) or from the left.
-    virtual ScreenButton AddScreenButton(const std::string& text, const std::string& frame,
+    virtual ScreenButton addScreenButton(const std::string& text, const std::string& frame,
                                          bool fromRight, float labelScale, Tap tap) = 0;
     // True while screen-changing taps are refused: a change is pending, or the scene is
     // being left.
-    virtual bool ScreenLocked() const = 0;
-    virtual bool SceneLeaving() const = 0;
-    virtual void ScreenClick() const = 0;
+    virtual bool screenLocked() const = 0;
+    virtual bool sceneLeaving() const = 0;
+    virtual void screenClick() const = 0;
     // Records the transition code and builds that screen `delay` seconds later.
-    virtual void ScreenChange(MenuCodes::Transition code, float delay) = 0;
+    virtual void screenChange(MenuCodes::Transition code, float delay) = 0;
     // Opens a host alert after recording its kind as the pending dialog.
-    virtual void ScreenDialog(MenuCodes::AlertKind kind, const std::string& title,
+    virtual void screenDialog(MenuCodes::AlertKind kind, const std::string& title,
                               const std::string& message, const std::string& positive,
                               const std::string& negative, const std::string& neutral) = 0;
-    virtual int PendingDialog() const = 0;
+    virtual int pendingDialog() const = 0;
     // The curtain fade that rebuilds the menu scene (a new theme).
-    virtual void RebuildMenuScene() = 0;
+    virtual void rebuildMenuScene() = 0;
     // Leaves for the game scene with the chosen level.
-    virtual void StartGame() = 0;
-    virtual bool RewardedVideoAvailable() const = 0;
-    virtual bool OfferWallAvailable() const = 0;
+    virtual void startGame() = 0;
+    virtual bool rewardedVideoAvailable() const = 0;
+    virtual bool offerWallAvailable() const = 0;
 
   protected:
     ~MenuScreenHost() = default;

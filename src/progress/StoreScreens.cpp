@@ -67,7 +67,7 @@ void StoreScreens::forgetStore() {
 // --- categories ------------------------------------------------------------------------------
 
 void StoreScreens::MoveStoreCategoriesMenuIn() {
-    const Size win = host_.ScreenSize();
+    const Size win = host_.screenSize();
     std::vector<RefPtr<Menu>>& categoryMenus = categoryMenus_;
     categoryMenus.clear();
     const tinyxml2::XMLDocument* doc = document_.get();
@@ -82,7 +82,7 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
          cat = cat->NextSiblingElement()) {
         if (!isListed(cat)) continue;
         const char* name = cat->Attribute("Name");
-        ScreenButton b = host_.AddScreenButton(name ? name : "", "Menu_Button_1.png", true, 0.5f,
+        ScreenButton b = host_.addScreenButton(name ? name : "", "Menu_Button_1.png", true, 0.5f,
                                                [this](Ref* sender) { CategoryTapped(sender); });
         if (!b.menu) continue;
         b.item->setUserData(const_cast<tinyxml2::XMLElement*>(cat));
@@ -93,12 +93,12 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
         ++k;
     }
 
-    ScreenButton free = host_.AddScreenButton("Free", "Menu_Button_4.png", false, 0.5f,
+    ScreenButton free = host_.addScreenButton("Free", "Menu_Button_4.png", false, 0.5f,
                                               [this](Ref* sender) { FreeStarsTapped(sender); });
     freeStarsMenu_ = RefPtr<Menu>(free.menu);
     if (free.menu) {
         Node* picture = free.item->getChildrenCount() ? free.item->getChildren().front() : nullptr;
-        float iconX = free.w - host_.ScreenLabelInset(), iconW = 0.f;
+        float iconX = free.w - host_.screenLabelInset(), iconW = 0.f;
         if (SpriteFrameCache::getInstance().getSpriteFrameByName("Store_Stars.png")) {
             if (Sprite* icon = Sprite::createWithSpriteFrameName("Store_Stars.png")) {
                 icon->setAnchorPoint(Vec2(1.f, 0.5f));
@@ -109,13 +109,13 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
             }
         }
         if (free.label)
-            free.label->setPosition(iconX - iconW * 0.5f - host_.ScreenLabelInset() / 2,
-                                    free.h / 2 + host_.ScreenLabelLift());
+            free.label->setPosition(iconX - iconW * 0.5f - host_.screenLabelInset() / 2,
+                                    free.h / 2 + host_.screenLabelLift());
         free.menu->setPosition(-20.f - free.w / 2, free.h / 2 + 20.f);
         slide(free.menu, 0.f, free.w, 0.f, true);
     }
 
-    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+    ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { StoreBackTapped(sender); });
     storeBackMenu_ = RefPtr<Menu>(back.menu);
     if (back.menu) {
@@ -137,37 +137,37 @@ void StoreScreens::MoveStoreCategoriesMenuOut() {
 }
 
 void StoreScreens::CategoryTapped(Ref* sender) {
-    if (host_.ScreenLocked()) return;
+    if (host_.screenLocked()) return;
     auto* item = dynamic_cast<Node*>(sender);
     auto* category = item ? static_cast<tinyxml2::XMLElement*>(item->getUserData()) : nullptr;
     tinyxml2::XMLElement* first = category ? category->FirstChildElement() : nullptr;
     if (!first) return;
-    host_.ScreenClick();
+    host_.screenClick();
     themeChanged_ = false;
     item_ = first;
     MoveStoreCategoriesMenuOut();
-    host_.ScreenChange(MenuCodes::kToCategory, 0.65f);
+    host_.screenChange(MenuCodes::kToCategory, 0.65f);
 }
 
 void StoreScreens::StoreBackTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
     MoveStoreCategoriesMenuOut();
-    host_.ScreenChange(MenuCodes::kStoreToMain, 0.65f);
+    host_.screenChange(MenuCodes::kStoreToMain, 0.65f);
 }
 
 void StoreScreens::FreeStarsTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
-    const bool video = host_.RewardedVideoAvailable();
-    const bool wall = host_.OfferWallAvailable();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
+    const bool video = host_.rewardedVideoAvailable();
+    const bool wall = host_.offerWallAvailable();
     if (video || wall)
-        host_.ScreenDialog(
+        host_.screenDialog(
             MenuCodes::kAlertFreeStars, "Free Stars!",
             "You can earn free stars by watching video ads, would you like to do so?",
             video ? "Watch Video Ad" : "", "Cancel", wall ? "OfferWall" : "");
     else
-        host_.ScreenDialog(MenuCodes::kAlertFreeStarsInfo, "Free Stars!",
+        host_.screenDialog(MenuCodes::kAlertFreeStarsInfo, "Free Stars!",
                            "Apologies, there are no current offers available at the moment!", "Ok",
                            "", "");
 }
@@ -175,8 +175,8 @@ void StoreScreens::FreeStarsTapped(Ref*) {
 // --- item screen ------------------------------------------------------------------------------
 
 void StoreScreens::MoveCategoryMenuIn() {
-    const Size win = host_.ScreenSize();
-    Layer* layer = host_.ScreenLayer();
+    const Size win = host_.screenSize();
+    Layer* layer = host_.screenLayer();
 
     const ScreenButton next =
         progress::addPageArrow(host_, true, kSlide, [this](Ref* s) { NextTapped(s); });
@@ -184,14 +184,14 @@ void StoreScreens::MoveCategoryMenuIn() {
     const ScreenButton prev =
         progress::addPageArrow(host_, false, kSlide, [this](Ref* s) { PreviousTapped(s); });
     previousMenu_ = RefPtr<Menu>(prev.menu);
-    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+    ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { CategoryBackTapped(sender); });
     categoryBackMenu_ = RefPtr<Menu>(back.menu);
     if (back.menu) {
         back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
         slide(back.menu, 0.1f, -back.w, 0.f, true);
     }
-    ScreenButton buy = host_.AddScreenButton("Buy", "Menu_Button_4.png", false, 0.5f,
+    ScreenButton buy = host_.addScreenButton("Buy", "Menu_Button_4.png", false, 0.5f,
                                              [this](Ref* sender) { SelectBuyTapped(sender); });
     selectBuyMenu_ = RefPtr<Menu>(buy.menu);
     selectBuyLabel_ = RefPtr<Label>(buy.label);
@@ -216,7 +216,7 @@ void StoreScreens::MoveCategoryMenuIn() {
     }
 
     GameState& state = GameState::getInstance();
-    const std::string font = host_.ScreenFont();
+    const std::string font = host_.screenFont();
     auto balance = [&](const std::string& text) {
         RefPtr<Label> label(Label::createWithBMFont(font, text));
         if (!label) return label;
@@ -261,7 +261,7 @@ void StoreScreens::MoveCategoryMenuOut() {
     itemScreenShown_ = false;
     // A question asked on this screen dies with it: a later visit must not buy on its answer.
     pendingPurchase_ = nullptr;
-    const float w = host_.ScreenSize().width;
+    const float w = host_.screenSize().width;
     slide(previousMenu_.get(), 0.f, -progress::holderWidth(previousMenu_.get()), 0.f, false);
     slide(nextMenu_.get(), 0.f, progress::holderWidth(nextMenu_.get()), 0.f, false);
     slide(categoryBackMenu_.get(), 0.1f, progress::holderWidth(categoryBackMenu_.get()), 0.f,
@@ -272,14 +272,14 @@ void StoreScreens::MoveCategoryMenuOut() {
     slide(tokenBalance_.get(), 0.f, 0.4f * w, 0.f, false);
 }
 
-bool StoreScreens::IsItemScreenLive() const {
-    return itemScreenShown_ && !host_.SceneLeaving() && selectBuyMenu_ &&
-           selectBuyMenu_->getParent() == host_.ScreenLayer();
+bool StoreScreens::isItemScreenLive() const {
+    return itemScreenShown_ && !host_.sceneLeaving() && selectBuyMenu_ &&
+           selectBuyMenu_->getParent() == host_.screenLayer();
 }
 
 void StoreScreens::SetStoreItem() {
     tinyxml2::XMLElement* element = item_;
-    if (!element || !IsItemScreenLive()) return;
+    if (!element || !isItemScreenLive()) return;
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
 
@@ -336,16 +336,16 @@ void StoreScreens::SetStoreItem() {
 
 void StoreScreens::NextTapped(Ref*) {
     tinyxml2::XMLElement*& element = item_;
-    if (host_.SceneLeaving() || !element || !element->NextSiblingElement()) return;
-    host_.ScreenClick();
+    if (host_.sceneLeaving() || !element || !element->NextSiblingElement()) return;
+    host_.screenClick();
     element = element->NextSiblingElement();
     SetStoreItem();
 }
 
 void StoreScreens::PreviousTapped(Ref*) {
     tinyxml2::XMLElement*& element = item_;
-    if (host_.SceneLeaving() || !element || !element->PreviousSiblingElement()) return;
-    host_.ScreenClick();
+    if (host_.sceneLeaving() || !element || !element->PreviousSiblingElement()) return;
+    host_.screenClick();
     element = element->PreviousSiblingElement();
     SetStoreItem();
 }
@@ -363,15 +363,15 @@ bool StoreScreens::CheckItemSelected(const std::string& id) const {
 
 void StoreScreens::SelectBuyTapped(Ref*) {
     tinyxml2::XMLElement* element = item_;
-    if (host_.SceneLeaving() || !element || !selectBuyLabel_ || !IsItemScreenLive()) return;
+    if (host_.sceneLeaving() || !element || !selectBuyLabel_ || !isItemScreenLive()) return;
     // One confirmation at a time: a second "Buy" while it is open is refused.
-    if (pendingPurchase_ && host_.PendingDialog() == MenuCodes::kAlertBuy) return;
+    if (pendingPurchase_ && host_.pendingDialog() == MenuCodes::kAlertBuy) return;
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
     const bool buy = selectBuyLabel_->getString() == "Buy";
     if (!buy) {
         if (!item.IsSelectable()) return;
-        host_.ScreenClick();
+        host_.screenClick();
         if (item.kind == StoreItem::Kind::Theme && item.theme != state.themeName) {
             state.themeName = item.theme;
             themeChanged_ = true;
@@ -384,25 +384,25 @@ void StoreScreens::SelectBuyTapped(Ref*) {
         return;
     }
     if (!item.IsBuyable()) return;
-    host_.ScreenClick();
+    host_.screenClick();
     if (state.GetAvailableStarCount() < item.price) {
-        host_.ScreenDialog(MenuCodes::kAlertStoreInfo, "Insufficient Star!",
+        host_.screenDialog(MenuCodes::kAlertStoreInfo, "Insufficient Star!",
                            "You don't have enough star to buy this item. You can collect more "
                            "stars by playing or can buy additional stars from the store!",
                            "Ok", "", "");
         return;
     }
     pendingPurchase_ = element;
-    host_.ScreenDialog(
+    host_.screenDialog(
         MenuCodes::kAlertBuy, "Purchase confirmation!",
         "Would you like to buy '" + item.text1 + "' in exchange for '" + item.text2 + "'?", "Yes",
         "No", "");
 }
 
-void StoreScreens::AnswerPurchase(int answer) {
+void StoreScreens::answerPurchase(int answer) {
     tinyxml2::XMLElement* element = pendingPurchase_;
     pendingPurchase_ = nullptr;
-    if (answer != host::kAlertPositive || !element || !IsItemScreenLive()) return;
+    if (answer != host::kAlertPositive || !element || !isItemScreenLive()) return;
     Buy(element);
 }
 
@@ -424,25 +424,25 @@ void StoreScreens::Buy(tinyxml2::XMLElement* element) {
 }
 
 void StoreScreens::CategoryBackTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
     if (themeChanged_) {
-        host_.RebuildMenuScene();
+        host_.rebuildMenuScene();
         return;
     }
     MoveCategoryMenuOut();
-    host_.ScreenChange(MenuCodes::kCategoryToStore, 0.65f);
+    host_.screenChange(MenuCodes::kCategoryToStore, 0.65f);
 }
 
 void StoreScreens::RewardCallback(int stars) {
     if (stars <= 0) return;
     GameState::getInstance().BuyStars(stars);
     playEffect("BlueStarCollect.wav");
-    host_.ScreenDialog(MenuCodes::kAlertNone, "Free Stars!",
+    host_.screenDialog(MenuCodes::kAlertNone, "Free Stars!",
                        "Congratulations, you have earned " + std::to_string(stars) + " stars!",
                        "Ok", "", "");
     // The balance on show counts the new stars.
-    if (IsItemScreenLive() && starBalance_)
+    if (isItemScreenLive() && starBalance_)
         starBalance_->setString("Stars : " +
                                 std::to_string(GameState::getInstance().GetAvailableStarCount()));
 }

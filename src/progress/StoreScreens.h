@@ -46,7 +46,7 @@ class StoreScreens {
     void CategoryBackTapped(eng::Ref* sender);
     bool CheckItemSelected(const std::string& id) const;
     // Every answer to the purchase confirmation; only the positive one buys.
-    void AnswerPurchase(int answer);
+    void answerPurchase(int answer);
     // A reward of `stars` from a rewarded video or the offer wall.
     void RewardCallback(int stars);
     // The menu scene rebuilt its screen layer: the category buttons are gone.
@@ -55,7 +55,7 @@ class StoreScreens {
     void forgetStore();
 
     // What tests look at and set.
-    bool IsItemScreenLive() const;
+    bool isItemScreenLive() const;
     const tinyxml2::XMLDocument* getStoreDocument() const { return document_.get(); }
     // A theme was selected since the store was opened: leaving it rebuilds the menu.
     void setThemeChanged(bool changed) { themeChanged_ = changed; }

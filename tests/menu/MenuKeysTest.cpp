@@ -153,7 +153,7 @@ TEST_P(MenuKeysTest, WalkReachesEveryScreenBuysAnItemAndStartsALevel) {
     news.picture = [](const std::string&) {
         return eng::Sprite::createWithSpriteFrameName("Store_Ball1.png");
     };
-    MenuScene::SetNewsSource(news);
+    MenuScene::setNewsSource(news);
 
     MenuScene* m = start();
     run(0.5f);
@@ -306,7 +306,7 @@ TEST_F(MenuTest, TheMainMenuRingsItsButtonsInReadingOrder) {
         MenuScene* m = toMainMenu();
         std::vector<std::string> labels;
         for (eng::MenuItem* item : m->getFocus()->ring())
-            labels.push_back(MenuFocus::LabelOf(item));
+            labels.push_back(MenuFocus::labelOf(item));
         EXPECT_EQ(labels, expected);
         eng::Director* d = eng::Director::getInstance();
         auto key = [d](int code) {

@@ -31,7 +31,7 @@ class MenuNewsTest : public MenuTest {
             s->setName(file);
             return s;
         };
-        MenuScene::SetNewsSource(source);
+        MenuScene::setNewsSource(source);
     }
     MenuScene* toNews() {
         MenuScene* m = toMainMenu();

@@ -124,7 +124,7 @@ TEST_F(MenuTest, TheLogosShrinkTowardsTheUpperLeftByTheWindowWidth) {
 TEST_F(MenuTest, UnseenNewsComesFirstWithoutTheBannerOtherwiseTheMainMenuWithIt) {
     for (bool news : {true, false}) {
         SCOPED_TRACE(news);
-        MenuScene::SetNewsSource(
+        MenuScene::setNewsSource(
             {[news] { return news; }, [news] { return news ? 3 : 0; }, {}, {}});
         host_.clearCalls();
         start();
@@ -307,7 +307,7 @@ TEST_F(MenuTest, EachButtonLeadsToItsScreenAfterItsDelay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path.empty() ? "" : c.path.back()) + " > " + c.button);
-        MenuScene::SetNewsSource({[] { return false; }, [] { return 2; }, {}, {}});
+        MenuScene::setNewsSource({[] { return false; }, [] { return 2; }, {}, {}});
         state().highestLevel = state().highestMarathonLevel = state().highestOriginalsLevel = 2;
         MenuScene* m = toMainMenu();
         for (const char* step : c.path) {

@@ -299,7 +299,7 @@ TEST_F(StoreTest, AnAnswerAfterPagingAwayBuysTheItemAskedAbout) {
     run(1.f);
     ASSERT_TRUE(tap("Themes"));
     run(0.65f + 0.6f);
-    ASSERT_TRUE(store().IsItemScreenLive());
+    ASSERT_TRUE(store().isItemScreenLive());
     answer(kYes);
     EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("ThemeDoodle"));
     EXPECT_EQ(available(), before);
