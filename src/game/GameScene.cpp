@@ -812,15 +812,7 @@ void GameScene::returnToMenu() {
 }
 
 void GameScene::FadeInMusic(float dt) {
-    eng::AudioEngine& audio = eng::Audio::get();
-    const float volume = audio.getBackgroundMusicVolume();
-    if (volume > 2.f * dt) {
-        audio.setBackgroundMusicVolume(volume - 2.f * dt);
-    } else {
-        audio.stopBackgroundMusic();
-        audio.setBackgroundMusicVolume(1.f);
-        unschedule("FadeInMusic");
-    }
+    if (eng::fadeOutMusicStep(dt)) unschedule("FadeInMusic");
 }
 
 void GameScene::onEnter() {

@@ -670,15 +670,7 @@ void MenuScene::LevelsStartTapped(Ref*) {
 }
 
 void MenuScene::FadeInMusic(float dt) {
-    AudioEngine& audio = Audio::get();
-    const float v = audio.getBackgroundMusicVolume();
-    if (v > 2.f * dt) {
-        audio.setBackgroundMusicVolume(v - 2.f * dt);
-    } else {
-        audio.stopBackgroundMusic();
-        audio.setBackgroundMusicVolume(1.0f);
-        unschedule("FadeInMusic");
-    }
+    if (fadeOutMusicStep(dt)) unschedule("FadeInMusic");
 }
 
 void MenuScene::MenuFadeInFinished(Node*) {
