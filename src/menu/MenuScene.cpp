@@ -662,7 +662,7 @@ void MenuScene::LevelsStartTapped(Ref*) {
     if (leaving || curtain->getNumberOfRunningActions() > 0) return;
     playClick();
     // The level played is one the player has reached, within the pack.
-    GameState::getInstance().ClampCurrentLevel();
+    GameState::getInstance().clampCurrentLevel();
     if (GameState::getInstance().playMusic)
         schedule([this](float dt) { FadeInMusic(dt); }, "FadeInMusic");
     leaveScene(0);

@@ -199,7 +199,7 @@ void LevelScreens::UpdateLevelSelection() {
     if (!p) return;
     GameState& g = GameState::getInstance();
     // Never past the pack's last level nor the highest reached, never below 1.
-    g.ClampCurrentLevel();
+    g.clampCurrentLevel();
     const int current = g.*p->current;
     char text[16];
     std::snprintf(text, sizeof text, "%02d", current);

@@ -314,21 +314,21 @@ void StoreScreens::SetStoreItem() {
     bool shown = true;
     if (item.type == "Purchase") {
         label = "Buy";
-        shown = item.IsBuyable();
+        shown = item.isBuyable();
     } else if (item.type == "PurchaseAndSelect") {
         if (QPayment::getInstance()->GetItemPurchased(item.id)) {
             label = "Select";
-            shown = !selected && item.IsSelectable();
+            shown = !selected && item.isSelectable();
         } else {
             label = "Buy";
-            shown = item.IsBuyable();
+            shown = item.isBuyable();
         }
     } else if (item.type == "Select") {
         label = "Select";
-        shown = !selected && item.IsSelectable();
+        shown = !selected && item.isSelectable();
     } else {
         // Another type keeps the label; only selecting can come of it.
-        shown = label != "Buy" && !selected && item.IsSelectable();
+        shown = label != "Buy" && !selected && item.isSelectable();
     }
     selectBuyLabel_->setString(label);
     selectBuyMenu_->setVisible(shown);
@@ -370,7 +370,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
     GameState& state = GameState::getInstance();
     const bool buy = selectBuyLabel_->getString() == "Buy";
     if (!buy) {
-        if (!item.IsSelectable()) return;
+        if (!item.isSelectable()) return;
         host_.screenClick();
         if (item.kind == StoreItem::Kind::Theme && item.theme != state.themeName) {
             state.themeName = item.theme;
@@ -383,7 +383,7 @@ void StoreScreens::SelectBuyTapped(Ref*) {
         playEffect("BlueStarCollect.wav");
         return;
     }
-    if (!item.IsBuyable()) return;
+    if (!item.isBuyable()) return;
     host_.screenClick();
     if (state.GetAvailableStarCount() < item.price) {
         host_.screenDialog(MenuCodes::kAlertStoreInfo, "Insufficient Star!",
@@ -409,15 +409,15 @@ void StoreScreens::answerPurchase(int answer) {
 void StoreScreens::Buy(tinyxml2::XMLElement* element) {
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
-    if (!item.IsBuyable() || state.GetAvailableStarCount() < item.price) return;
+    if (!item.isBuyable() || state.GetAvailableStarCount() < item.price) return;
     QPayment* payment = QPayment::getInstance();
     if (item.type == "PurchaseAndSelect" && payment->GetItemPurchased(item.id)) return;
     // Granted and spent in memory, then one flush: a crash leaves both or neither.
     if (item.type == "Purchase")
         state.addTokens(item.tokens);
     else
-        payment->MarkItemPurchased(item.id);
-    state.RecordSpentStars(item.price);
+        payment->markItemPurchased(item.id);
+    state.recordSpentStars(item.price);
     state.SaveSettings();
     SetStoreItem();
     playEffect("BlueStarCollect.wav");
