@@ -117,7 +117,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (!news->getFeedURL().empty()) HTTPDownloader::GlobalInit();
     news->LoadLocalData();
     news->Start();
-    MenuScene::SetNewsSource(NewsSourceFor(*news));
+    MenuScene::setNewsSource(NewsSourceFor(*news));
 
     for (const char* folder : {"Music", "Sound", "Levels"}) addSearchPathOnce(folder);
     director->setAnimationInterval(1.0 / 60.0);

@@ -19,6 +19,7 @@
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
 #include "engine/Random.h"
+#include "engine/SafeFile.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -91,45 +92,6 @@ eng::Sprite* pictureSprite(const std::string& path) {
         return nullptr;
     }
     return eng::Sprite::createWithTexture(texture);
-}
-
-// Writes text to path durably: a temporary file beside it, synced, renamed over it, and
-// the folder synced. The old file stays whole until the new one is complete.
-bool writeDurably(const fs::path& path, const char* data, std::size_t size) {
-    std::string tmpName(1, '.');
-    tmpName.append(path.filename().string()).append(".tmp");
-    const fs::path tmp = path.parent_path() / tmpName;
-    // Never written through a link planted under the temporary name: made afresh.
-    ::unlink(tmp.c_str());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool good = true;
-    std::size_t done = 0;
-    while (good && done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            good = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    good = good && ::fsync(fd) == 0;
-    good = ::close(fd) == 0 && good;
-    std::error_code ec;
-    if (good) {
-        fs::rename(tmp, path, ec);
-        good = !ec;
-    }
-    if (!good) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 // The folder is ours alone: a link (or a file) standing where it goes is removed and a
@@ -379,7 +341,8 @@ void QNewsManager::runUpdate() {
         tinyxml2::XMLPrinter printer(nullptr, false);
         fresh.Print(&printer);
         const std::size_t size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
-        accepted = writeDurably(folder / kCachedFeedName, printer.CStr(), size);
+        accepted = eng::writeFileDurably((folder / kCachedFeedName).string(),
+                                         std::string_view(printer.CStr(), size));
     }
     if (!accepted) {
         std::error_code ec;

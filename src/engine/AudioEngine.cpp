@@ -73,4 +73,16 @@ void Audio::install(std::unique_ptr<AudioEngine> engine) {
     installed() = engine ? std::move(engine) : std::make_unique<SilentAudioEngine>();
 }
 
+bool fadeOutMusicStep(float dt) {
+    AudioEngine& audio = Audio::get();
+    const float volume = audio.getBackgroundMusicVolume();
+    if (volume > 2.f * dt) {
+        audio.setBackgroundMusicVolume(volume - 2.f * dt);
+        return false;
+    }
+    audio.stopBackgroundMusic();
+    audio.setBackgroundMusicVolume(1.f);
+    return true;
+}
+
 }  // namespace eng

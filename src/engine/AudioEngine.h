@@ -85,4 +85,9 @@ class Audio {
     static void install(std::unique_ptr<AudioEngine> engine);
 };
 
+// One frame of the fade a scene runs as it leaves: the background music's volume drops by
+// 2 x dt (about half a second from full); once it would reach nothing the music stops and
+// the volume is put back for the next piece. True when the fade is over.
+bool fadeOutMusicStep(float dt);
+
 }  // namespace eng

@@ -83,8 +83,7 @@ class LayerGrid final : public CellGrid {
         return layer_.GetTileAt(cellAt(column, row));
     }
     bool flippedVertically(int column, int row) const override {
-        const QTileSprite* sprite = layer_.GetTileSpriteAt(cellAt(column, row));
-        return sprite != nullptr && sprite->isFlippedY();
+        return layer_.isFlippedVertically(cellAt(column, row));
     }
     void setGid(int column, int row, std::uint32_t gid) override {
         const std::uint32_t before = layer_.GetTileAt(cellAt(column, row));
@@ -835,15 +834,7 @@ void GameScene::returnToMenu() {
 }
 
 void GameScene::FadeInMusic(float dt) {
-    eng::AudioEngine& audio = eng::Audio::get();
-    const float volume = audio.getBackgroundMusicVolume();
-    if (volume > 2.f * dt) {
-        audio.setBackgroundMusicVolume(volume - 2.f * dt);
-    } else {
-        audio.stopBackgroundMusic();
-        audio.setBackgroundMusicVolume(1.f);
-        unschedule("FadeInMusic");
-    }
+    if (eng::fadeOutMusicStep(dt)) unschedule("FadeInMusic");
 }
 
 void GameScene::onEnter() {

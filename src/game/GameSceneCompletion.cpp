@@ -143,7 +143,7 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
 
     // The attempt's result replaces the level's earlier one, better or not. It reaches the
     // disk with the progress and the token in the one save below.
-    gs.RecordCurrentLevelResult();
+    gs.recordCurrentLevelResult();
     done.level = level;
     done.storedScore = gs.levelScore;
     done.storedStars = gs.levelStarCount;
@@ -153,7 +153,7 @@ void GameScene::LevelCompletedFinished(eng::Node* node) {
     if (completionFirst_) {
         if (gs.*pack.highest < level + 1) gs.*pack.highest = level + 1;
         if (completionEarnsToken_) {
-            gs.AddTokens(1);
+            gs.addTokens(1);
             done.tokenEarned = true;
             if (pack.play.tokenAchievement != 0) reportAchievement(pack.play.tokenAchievement);
         }

@@ -101,7 +101,7 @@ void GameScene::AlertViewCallback(eng::EventCustom* event) {
                 director->resume();
                 // Spent in memory: the completion's one save takes it to the disk
                 // together with the level it skipped.
-                gs.AddTokens(-1);
+                gs.addTokens(-1);
                 std::string tokens = " ";
                 tokens += std::to_string(gs.tokenCount);
                 tokenLabel_->setString(tokens);

@@ -387,17 +387,18 @@ bool LevelRunApp::applicationDidFinishLaunching() {
 }
 
 bool LevelRunApp::isAttemptUnderWay() const {
-    // From the tap that dismisses "Ready" to the crash or the completion.
+    // From the tap that dismisses "Ready" to the crash, or to the completion's bookkeeping
+    // (the end of the "Completed" logo), which ends the run itself and goes in the report.
     for (auto e = report_.events.rbegin(); e != report_.events.rend(); ++e) {
         if (e->kind == PlayEvent::Kind::FirstTap) return true;
-        if (e->kind == PlayEvent::Kind::Crash || e->kind == PlayEvent::Kind::Completed)
-            return false;
+        if (e->kind == PlayEvent::Kind::Completed) return !report_.bookkept;
+        if (e->kind == PlayEvent::Kind::Crash) return false;
     }
     return false;
 }
 
 long long LevelRunApp::getAttemptsEnded() const {
-    return report_.crashes + (report_.completed ? 1 : 0);
+    return report_.crashes + (report_.bookkept ? 1 : 0);
 }
 
 void LevelRunApp::finish() {

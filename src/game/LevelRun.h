@@ -65,8 +65,9 @@ class LevelRunApp : public eng::Application {
     explicit LevelRunApp(LevelRunOptions options);
     bool applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
-    // An attempt runs from the tap that dismisses "Ready" to a crash or the completion: a
-    // headless run whose script is used up waits for the end of the one under way.
+    // An attempt runs from the tap that dismisses "Ready" to a crash or the completion's
+    // bookkeeping: a headless run whose script is used up waits for the end of the one
+    // under way, so a completed level's report holds its bookkeeping.
     bool isAttemptUnderWay() const override;
     long long getAttemptsEnded() const override;
 

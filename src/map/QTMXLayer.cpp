@@ -81,6 +81,7 @@ void QTMXLayer::prepareWithData(const std::string& dataText, const std::string& 
 
     gids_ = decodeTileData(dataText, format, static_cast<std::size_t>(width_) * height_);
     sprites_.assign(gids_.size(), nullptr);
+    flippedY_.assign(gids_.size(), false);
     for (int row = 0; row < height_; ++row)
         for (int column = 0; column < width_; ++column)
             UpdateTileSprite(gids_[static_cast<std::size_t>(column) + row * width_], column, row);
@@ -113,6 +114,11 @@ void QTMXLayer::SetTileAt(const eng::Vec2& cell, std::uint32_t gid) {
 QTileSprite* QTMXLayer::GetTileSpriteAt(const eng::Vec2& cell) const {
     const std::ptrdiff_t i = indexOf(cell);
     return i < 0 ? nullptr : sprites_[static_cast<std::size_t>(i)].get();
+}
+
+bool QTMXLayer::isFlippedVertically(const eng::Vec2& cell) const {
+    const std::ptrdiff_t i = indexOf(cell);
+    return i >= 0 && flippedY_[static_cast<std::size_t>(i)];
 }
 
 int QTMXLayer::getTilesPerRow() const {
@@ -150,7 +156,10 @@ void QTMXLayer::UpdateTileSprite(std::uint32_t flaggedGid, int column, int row) 
 
     eng::RefPtr<QTileSprite>& slot = sprites_[index];
     const eng::Rect rect = GetRectForTileNo(gid);
-    if (rect.size.width <= 0.f || rect.size.height <= 0.f) {
+    const bool drawable = rect.size.width > 0.f && rect.size.height > 0.f;
+    // A sprite that stays keeps its orientation, and so does the cell.
+    if (!(slot && drawable)) flippedY_[index] = gid != 0 && flipV && !flipD;
+    if (!drawable) {
         // Empty, or nothing to draw it with.
         if (slot) --spriteCount_;
         dropSprite(slot.get());

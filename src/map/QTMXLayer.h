@@ -67,6 +67,11 @@ class QTMXLayer : public eng::SpriteBatchNode {
     void SetTileAt(const eng::Vec2& cell, std::uint32_t gid);
     // The cell's sprite; nullptr for an empty cell or one outside the layer.
     QTileSprite* GetTileSpriteAt(const eng::Vec2& cell) const;
+    // Whether the cell's tile is drawn upside down, as its sprite is (a vertical flip
+    // without the diagonal one; a re-pointed cell keeps its orientation), kept by the layer
+    // itself so that it holds for a cell with no sprite too (no tile set, past the sprite
+    // budget). The rules read it: it is what a gravity switch points by.
+    bool isFlippedVertically(const eng::Vec2& cell) const;
     // Applies a gid to a cell: an existing sprite only changes its picture (its position,
     // rotation and flips stay); an empty cell gets a new, oriented and placed sprite; a gid
     // below the tile set's first gid empties the cell.
@@ -121,6 +126,7 @@ class QTMXLayer : public eng::SpriteBatchNode {
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> gids_;
+    std::vector<bool> flippedY_;  // per cell, beside gids_
     std::vector<eng::RefPtr<QTileSprite>> sprites_;
     QTMXMap* map_ = nullptr;
     // Kept alive by the layer too, so a layer that outlives its map stays sound.

@@ -36,8 +36,9 @@ class XMLElement;
 
 class QTMXMap : public eng::Node {
   public:
-    // 4 Mi cells cost 48 MiB (a gid and a sprite slot each); a tile sprite about 650 bytes,
-    // so 128 Ki sprites some 85 MiB. The shipped levels use under 1 % of either.
+    // 4 Mi cells cost 48.5 MiB (a gid, a sprite slot and an orientation bit each); a tile
+    // sprite about 650 bytes, so 128 Ki sprites some 85 MiB. The shipped levels use under
+    // 1 % of either.
     static constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 22;
     static constexpr std::size_t kMaxMapSprites = std::size_t{1} << 17;
 

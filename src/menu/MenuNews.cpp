@@ -60,19 +60,19 @@ std::vector<std::string> splitLines(const std::string& text) {
 // --- news ------------------------------------------------------------------------------------
 
 void MenuScene::NewsTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     const NewsSource& news = News();
     if (!news.itemCount || news.itemCount() <= 0) {
-        OpenDialog(kAlertNone, "News!", "No news at the moment, please check back later!", "Ok");
+        openDialog(kAlertNone, "News!", "No news at the moment, please check back later!", "Ok");
         return;
     }
     MoveMainMenuOut();
-    ChangeScreen(kToNews, 0.65f);
+    changeScreen(kToNews, 0.65f);
 }
 
 void MenuScene::MoveNewsMenuIn() {
-    const Size win = WinSize();
+    const Size win = winSize();
     const bool futuristic = GameState::getInstance().themeName == "Futuristic";
 
     newsPicture = templateSprite();
@@ -82,7 +82,7 @@ void MenuScene::MoveNewsMenuIn() {
     newsPicture->runAction(grow(1.f, true));
 
     // Next and Previous sit at mid-height, flush with the right and left edges.
-    Button next = AddButton(">", "Menu_Button_6.png", true, 1.f, &MenuScene::NewsNextTapped);
+    Button next = addButton(">", "Menu_Button_6.png", true, 1.f, &MenuScene::NewsNextTapped);
     next.label->setAnchorPoint(Vec2(0.f, 0.5f));
     next.label->setPosition(labelInset, next.h / 2 + 2 * labelLift);
     if (futuristic) {
@@ -93,7 +93,7 @@ void MenuScene::MoveNewsMenuIn() {
     next.menu->setPosition(win.width + next.w / 2, win.height / 2);
     Slide(next.menu, 0.f, -next.w, 0.f, kSlide, true);
 
-    Button prev = AddButton("<", "Menu_Button_5.png", false, 1.f, &MenuScene::NewsPreviousTapped);
+    Button prev = addButton("<", "Menu_Button_5.png", false, 1.f, &MenuScene::NewsPreviousTapped);
     prev.label->setAnchorPoint(Vec2(1.f, 0.5f));
     prev.label->setPosition(prev.w - labelInset, prev.h / 2 + 2 * labelLift);
     if (futuristic) {
@@ -105,12 +105,12 @@ void MenuScene::MoveNewsMenuIn() {
     Slide(prev.menu, 0.f, prev.w, 0.f, kSlide, true);
 
     // Back in the lower right, 2 units past the edge; Download in the lower left, 30 past.
-    Button back = AddButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::NewsBackTapped);
+    Button back = addButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::NewsBackTapped);
     back.menu->setPosition(win.width + back.w / 2 + 2, back.h / 2 + 20);
     Slide(back.menu, 0.1f, -back.w, 0.f, kSlide, true);
 
     Button download =
-        AddButton("Download", "Menu_Button_4.png", false, 0.45f, &MenuScene::NewsDownloadTapped);
+        addButton("Download", "Menu_Button_4.png", false, 0.45f, &MenuScene::NewsDownloadTapped);
     download.menu->setPosition(-30 - download.w / 2, download.h / 2 + 20);
     Slide(download.menu, 0.1f, download.w, 0.f, kSlide, true);
 
@@ -131,7 +131,7 @@ void MenuScene::UpdateNewsImage() {
     const NewsItem item = news.item(newsIndex);
     Sprite* picture = news.picture ? news.picture(item.fileName) : nullptr;
     if (!picture) picture = templateSprite();
-    const Size win = WinSize();
+    const Size win = winSize();
     picture->setPosition(win.width / 2, win.height / 2);
     picture->setScale(0.f);
     menuLayer->addChild(picture, -1);
@@ -142,7 +142,7 @@ void MenuScene::UpdateNewsImage() {
 
 void MenuScene::NewsNextTapped(Ref*) {
     if (leaving) return;
-    PlayClick();
+    playClick();
     const int count = News().itemCount ? News().itemCount() : 0;
     newsIndex = newsIndex + 1 < count ? newsIndex + 1 : 0;
     UpdateNewsImage();
@@ -150,7 +150,7 @@ void MenuScene::NewsNextTapped(Ref*) {
 
 void MenuScene::NewsPreviousTapped(Ref*) {
     if (leaving) return;
-    PlayClick();
+    playClick();
     const int count = News().itemCount ? News().itemCount() : 0;
     newsIndex = (newsIndex > 0 ? newsIndex : count) - 1;
     if (newsIndex < 0) newsIndex = 0;
@@ -159,7 +159,7 @@ void MenuScene::NewsPreviousTapped(Ref*) {
 
 void MenuScene::NewsDownloadTapped(Ref*) {
     if (leaving) return;
-    PlayClick();
+    playClick();
     const NewsSource& news = News();
     const int count = news.itemCount ? news.itemCount() : 0;
     if (newsIndex < 0 || newsIndex >= count || !news.item) return;
@@ -169,31 +169,31 @@ void MenuScene::NewsDownloadTapped(Ref*) {
 }
 
 void MenuScene::NewsBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveNewsMenuOut();
-    ChangeScreen(kNewsToMain, 0.65f);
+    changeScreen(kNewsToMain, 0.65f);
 }
 
 void MenuScene::MoveNewsMenuOut() {
-    Slide(newsPreviousMenu, 0.f, -HolderWidth(newsPreviousMenu), 0.f, kSlide, false);
-    Slide(newsNextMenu, 0.f, HolderWidth(newsNextMenu), 0.f, kSlide, false);
-    Slide(newsBackMenu, 0.1f, HolderWidth(newsBackMenu), 0.f, kSlide, false);
-    Slide(newsDownloadMenu, 0.1f, -HolderWidth(newsDownloadMenu), 0.f, kSlide, false);
+    Slide(newsPreviousMenu, 0.f, -holderWidth(newsPreviousMenu), 0.f, kSlide, false);
+    Slide(newsNextMenu, 0.f, holderWidth(newsNextMenu), 0.f, kSlide, false);
+    Slide(newsBackMenu, 0.1f, holderWidth(newsBackMenu), 0.f, kSlide, false);
+    Slide(newsDownloadMenu, 0.1f, -holderWidth(newsDownloadMenu), 0.f, kSlide, false);
     if (newsPicture) newsPicture->runAction(grow(0.f, false));
 }
 
 // --- credits ----------------------------------------------------------------------------------
 
 void MenuScene::CreditsTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveMainMenuOut();
-    ChangeScreen(kToCredits, 0.65f);
+    changeScreen(kToCredits, 0.65f);
 }
 
 void MenuScene::ScrollCredits() {
-    const Size win = WinSize();
+    const Size win = winSize();
     // The band: the lower 2.75 quarters of the window (220 of 320 units).
     const auto band = static_cast<float>(static_cast<double>(win.height) * 2.75 * 0.25);
     creditsClipper = ClippingRectangleNode::create(Rect(0.f, 0.f, win.width, band));
@@ -236,16 +236,16 @@ void MenuScene::CreditsScrollCompleted(Node*) {
 // --- scores and privacy -------------------------------------------------------------------
 
 void MenuScene::ScoreTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    OpenDialog(kAlertScores, "GameCenter!",
+    if (leaving || isMenuLocked()) return;
+    playClick();
+    openDialog(kAlertScores, "GameCenter!",
                "Please select the view you would like to see :", "Leaderboards", "Achievements");
 }
 
 void MenuScene::MoreTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
-    OpenDialog(kAlertPrivacy, "More Games!",
+    if (leaving || isMenuLocked()) return;
+    playClick();
+    openDialog(kAlertPrivacy, "More Games!",
                "This will take you to AppStore to show our other addictive games. Would you "
                "like to proceed?",
                "Yes", "No");

@@ -1,7 +1,5 @@
 #include "menu/MenuScene.h"
 
-#include <tinyxml2.h>
-
 #include <cstdint>
 #include <utility>
 
@@ -45,7 +43,7 @@ MenuScene::NewsSource& MenuScene::News() {
     return source;
 }
 
-void MenuScene::SetNewsSource(NewsSource source) {
+void MenuScene::setNewsSource(NewsSource source) {
     News() = std::move(source);
 }
 
@@ -64,28 +62,28 @@ MenuScene* MenuScene::create() {
 MenuScene::MenuScene() = default;
 
 MenuScene::~MenuScene() {
-    RemoveListeners();
+    removeListeners();
 }
 
 std::string MenuScene::MenuFont() {
     return GameState::getInstance().themeName + "MenuFont.fnt";
 }
 
-Size MenuScene::WinSize() const {
+Size MenuScene::winSize() const {
     return Director::getInstance()->getWinSize();
 }
 
 bool MenuScene::init() {
-    // 1. The layer, with touches and keys.
+    // The layer, with touches and keys.
     if (!Layer::init()) return false;
     setTouchEnabled(true);
     setKeyboardEnabled(true);
 
-    // 2. The previous scene's sheets and images go.
+    // The previous scene's sheets and images go.
     SpriteFrameCache::getInstance().removeSpriteFrames();
     TextureCache::getInstance().removeAllTextures();
 
-    // 3. Label offsets by theme.
+    // Label offsets by theme.
     GameState& state = GameState::getInstance();
     const std::string& theme = state.themeName;
     if (theme == "Cartoon" || theme == "Retro") {
@@ -99,23 +97,20 @@ bool MenuScene::init() {
         labelInset = 25.f;
     }
 
-    // 4. The store description, parsed once for every visit of the store.
-    storeDocument = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-    const std::string storeText = FileUtils::getInstance().getStringFromFile("Store_Android.xml");
-    if (!storeText.empty()) storeDocument->Parse(storeText.data(), storeText.size());
-    categoryMenus.clear();
+    // The store screens, with the store description they read once for every visit.
+    storeScreens = std::make_unique<StoreScreens>(static_cast<MenuScreenHost&>(*this));
 
-    // 5. The theme's menu sheet; the host's dialogs take the theme's look.
+    // The theme's menu sheet; the host's dialogs take the theme's look.
     SpriteFrameCache::getInstance().addSpriteFramesWithFile(theme + "Menu.plist");
     AlertView::useTheme(theme);
 
-    // 6.
+    // The intro starts from its beginning.
     introState = 0;
 
-    const Size win = WinSize();
+    const Size win = winSize();
     const float W = win.width, H = win.height;
 
-    // 7. The backdrop.
+    // The backdrop.
     Worlds world = Worlds::Cartoon;
     if (theme == "Futuristic")
         world = Worlds::Futuristic;
@@ -129,7 +124,7 @@ bool MenuScene::init() {
         addChild(background);
     }
 
-    // 8. The title logo in a window-sized layer that scales about the window's centre.
+    // The title logo in a window-sized layer that scales about the window's centre.
     logoLayer = Layer::create();
     logoLayer->setAnchorPoint(Vec2(0.5f, 0.5f));
     logoLayer->setPosition(W / 2, H / 2);
@@ -139,17 +134,17 @@ bool MenuScene::init() {
     logo->setPosition(W / 2, H / 2 + logoHeight / 2);
     logoLayer->addChild(logo);
 
-    // 9. "Tap to Start".
+    // "Tap to Start".
     tapLabel = Label::createWithBMFont(MenuFont(), "Tap to Start");
     tapLabel->setScale(0.8f);
     tapLabel->setPosition(W / 2, H * 0.125f);
     addChild(tapLabel);
 
-    // 10. The black cover over everything but the emblem.
+    // The black cover over everything but the emblem.
     introCover = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(introCover);
 
-    // 11. The emblem's layer, and the Cartoon flame behind it.
+    // The emblem's layer, and the Cartoon flame behind it.
     threeLogoLayer = Layer::create();
     threeLogoLayer->setAnchorPoint(Vec2(0.5f, 0.5f));
     threeLogoLayer->setPosition(W / 2, H / 2);
@@ -162,12 +157,12 @@ bool MenuScene::init() {
         flame->runAction(RepeatForever::create(RotateBy::create(30.f, turn)));
     }
 
-    // 12. The emblem.
+    // The emblem.
     threeLogo = Sprite::createWithSpriteFrameName("3Logo.png");
     threeLogo->setPosition(W / 2, H / 2);
     threeLogoLayer->addChild(threeLogo);
 
-    // 13. Theme placement and animation of the logos.
+    // Theme placement and animation of the logos.
     if (theme == "Doodle") {
         logo->setPositionY(logo->getPositionY() - 20.f);
         threeLogo->setPositionY(threeLogo->getPositionY() + 20.f);
@@ -191,7 +186,7 @@ bool MenuScene::init() {
                              EaseSineIn::create(ScaleTo::create(2.f, 1.0f)))));
     }
 
-    // 14. The menu screens' layer, then the curtain on top of everything.
+    // The menu screens' layer, then the curtain on top of everything.
     menuLayer = Layer::create();
     addChild(menuLayer);
     focus =
@@ -200,20 +195,20 @@ bool MenuScene::init() {
     curtain = LayerColor::create(Color4B(0, 0, 0, 255), W, H);
     addChild(curtain);
 
-    // 15. The logo clears the emblem's top quarter.
+    // The logo clears the emblem's top quarter.
     logo->setPositionY(logo->getPositionY() + threeLogo->getContentSize().height * 0.25f);
 
-    // 16. - 18. Blinking prompt, the curtain lifts, the cover lifts at 9 s.
+    // The prompt blinks, the curtain lifts, and the cover lifts at 9 s.
     tapLabel->runAction(RepeatForever::create(Blink::create(1.78f, 2)));
     curtain->runAction(Sequence::create(FadeOut::create(4.f), Hide::create()));
     introCover->runAction(
         Sequence::create(DelayTime::create(9.f), FadeOut::create(0.5f), Hide::create(),
                          CallFuncN::create(this, &MenuScene::EntryAnimationCompleted)));
 
-    // 19. The backdrop scrolls every frame.
+    // The backdrop scrolls every frame.
     scheduleUpdate();
 
-    // 20. Sounds and music.
+    // Sounds and music.
     AudioEngine& audio = Audio::get();
     audio.preloadEffect("MenuClick.wav");
     audio.preloadEffect("BlueStarCollect.wav");
@@ -224,7 +219,7 @@ bool MenuScene::init() {
     // Leaving the game comes back to a new menu scene.
     GameScene::setMenuSceneMaker(&MenuScene::createScene);
 
-    // 21. Dialog answers and rewards. These listeners outlive nodes, so the scene keeps
+    // Dialog answers and rewards. These listeners outlive nodes, so the scene keeps
     // their ids and removes exactly these when it goes.
     EventDispatcher& events = EventDispatcher::getInstance();
     alertListener = events.addCustomEventListener(
@@ -235,14 +230,12 @@ bool MenuScene::init() {
 }
 
 void MenuScene::cleanup() {
-    storeDocument.reset();
-    storeItem = nullptr;
-    categoryMenus.clear();
-    RemoveListeners();
+    if (storeScreens) storeScreens->forgetStore();
+    removeListeners();
     Layer::cleanup();
 }
 
-void MenuScene::RemoveListeners() {
+void MenuScene::removeListeners() {
     EventDispatcher& events = EventDispatcher::getInstance();
     if (alertListener) events.removeEventListener(std::exchange(alertListener, 0));
     if (rewardListener) events.removeEventListener(std::exchange(rewardListener, 0));
@@ -270,7 +263,7 @@ void MenuScene::introTap() {
         case 1:
             RunMenuEntryAnimation();
             introState = 2;
-            PlayClick();
+            playClick();
             break;
         case 3:
             introState = 2;
@@ -281,7 +274,7 @@ void MenuScene::introTap() {
             screenDepth = 0;
             focus->newScreen(openers[0]);
             MoveMainMenuIn();
-            PlayClick();
+            playClick();
             break;
         default:
             break;
@@ -298,7 +291,7 @@ void MenuScene::RunMenuEntryAnimation() {
         tapLabel->removeFromParentAndCleanup(true);
         tapLabel = nullptr;
     }
-    const float dx = WinSize().width == 568.f ? -174.f : -130.f;
+    const float dx = winSize().width == 568.f ? -174.f : -130.f;
     auto logoMove = [dx] {
         return Spawn::create(EaseSineOut::create(ScaleTo::create(1.f, 0.5f)),
                              EaseSineOut::create(MoveBy::create(1.f, Vec2(dx, 100.f))));
@@ -314,7 +307,7 @@ void MenuScene::LogoMoveAnimationFinished(Node*) {
     // The main menu opens on its biggest button.
     focus->newScreen("Play");
     if (news.hasUnseenNews && news.hasUnseenNews()) {
-        screenDepth = depthOf(kToNews);
+        screenDepth = screenDepthOf(kToNews);
         MoveNewsMenuIn();
         newsIndex = 0;
         UpdateNewsImage();
@@ -326,7 +319,7 @@ void MenuScene::LogoMoveAnimationFinished(Node*) {
 
 // --- buttons -------------------------------------------------------------------------------
 
-Sprite* MenuScene::MakeButtonPicture(const std::string& text, const std::string& frame,
+Sprite* MenuScene::makeButtonPicture(const std::string& text, const std::string& frame,
                                      bool fromRight, float labelScale, Label** labelOut) {
     Sprite* picture = Sprite::createWithSpriteFrameName(frame);
     const Size size = picture->getContentSize();
@@ -344,10 +337,10 @@ Sprite* MenuScene::MakeButtonPicture(const std::string& text, const std::string&
     return picture;
 }
 
-MenuScene::Button MenuScene::AddButton(const std::string& text, const std::string& frame,
+MenuScene::Button MenuScene::addButton(const std::string& text, const std::string& frame,
                                        bool fromRight, float labelScale, Handler handler) {
     Button b;
-    Sprite* picture = MakeButtonPicture(text, frame, fromRight, labelScale, &b.label);
+    Sprite* picture = makeButtonPicture(text, frame, fromRight, labelScale, &b.label);
     b.item = QMenuItemSprite::create(picture, nullptr, this, handler);
     b.w = picture->getContentSize().width;
     b.h = picture->getContentSize().height;
@@ -361,7 +354,7 @@ void MenuScene::Slide(Node* holder, float delay, float dx, float dy, float durat
     progress::slideHolder(holder, delay, dx, dy, duration, easeOut);
 }
 
-float MenuScene::HolderWidth(const Menu* holder) {
+float MenuScene::holderWidth(const Menu* holder) {
     return progress::holderWidth(holder);
 }
 
@@ -381,18 +374,18 @@ Menu* MenuScene::findButton(const std::string& text) const {
     return nullptr;
 }
 
-bool MenuScene::IsMenuLocked() const {
+bool MenuScene::isMenuLocked() const {
     return menuLayer->getNumberOfRunningActions() > 0;
 }
 
 bool MenuScene::keysRefused() const {
-    if (leaving || introState != 2 || IsMenuLocked()) return true;
+    if (leaving || introState != 2 || isMenuLocked()) return true;
     for (const Node* child : menuLayer->getChildren())
         if (child->getNumberOfRunningActions() > 0) return true;
     return false;
 }
 
-int MenuScene::depthOf(int code) {
+int MenuScene::screenDepthOf(int code) {
     switch (code) {
         case kSettingsToMain:
         case kStoreToMain:
@@ -410,13 +403,13 @@ int MenuScene::depthOf(int code) {
     }
 }
 
-void MenuScene::PlayClick() const {
+void MenuScene::playClick() const {
     if (GameState::getInstance().playSound)
         Audio::get().playEffect("MenuClick.wav", false, 1.f, 0.f, 1.f);
 }
 
-void MenuScene::ChangeScreen(int code, float delay) {
-    const int depth = depthOf(code);
+void MenuScene::changeScreen(int code, float delay) {
+    const int depth = screenDepthOf(code);
     if (depth > screenDepth) openers[screenDepth] = focus->focusedLabel();
     nextFocus = depth < screenDepth ? openers[depth] : std::string();
     screenDepth = depth;
@@ -425,61 +418,61 @@ void MenuScene::ChangeScreen(int code, float delay) {
                                           CallFuncN::create(this, &MenuScene::MenuTapped)));
 }
 
-void MenuScene::AddPlaceholderScreen(Handler back, bool withStart) {
-    Button b = AddButton("Back", "Menu_Button_2.png", true, 0.5f, back);
-    b.menu->setPosition(WinSize().width + b.w / 2 + 2, b.h / 2 + 20);
+void MenuScene::addPlaceholderScreen(Handler back, bool withStart) {
+    Button b = addButton("Back", "Menu_Button_2.png", true, 0.5f, back);
+    b.menu->setPosition(winSize().width + b.w / 2 + 2, b.h / 2 + 20);
     Slide(b.menu, 0.1f, -b.w, 0.f, kSlide, true);
     placeholderBack = b.menu;
     if (!withStart) return;
     Button start =
-        AddButton("Start", "Menu_Button_4.png", false, 0.5f, &MenuScene::LevelsStartTapped);
+        addButton("Start", "Menu_Button_4.png", false, 0.5f, &MenuScene::LevelsStartTapped);
     start.menu->setPosition(-30 - start.w / 2, start.h / 2 + 20);
     Slide(start.menu, 0.1f, start.w, 0.f, kSlide, true);
     placeholderStart = start.menu;
 }
 
-void MenuScene::MovePlaceholderScreenOut() {
-    Slide(placeholderBack, 0.1f, HolderWidth(placeholderBack), 0.f, kSlide, false);
-    Slide(placeholderStart, 0.1f, -HolderWidth(placeholderStart), 0.f, kSlide, false);
+void MenuScene::movePlaceholderScreenOut() {
+    Slide(placeholderBack, 0.1f, holderWidth(placeholderBack), 0.f, kSlide, false);
+    Slide(placeholderStart, 0.1f, -holderWidth(placeholderStart), 0.f, kSlide, false);
 }
 
 // --- main menu -----------------------------------------------------------------------------
 
 void MenuScene::MoveMainMenuIn() {
-    const float W = WinSize().width;
-    Button store = AddButton("Store", "Menu_Button_4.png", false, 0.5f, &MenuScene::StoreTapped);
+    const float W = winSize().width;
+    Button store = addButton("Store", "Menu_Button_4.png", false, 0.5f, &MenuScene::StoreTapped);
     store.menu->setPosition(-20 - store.w / 2, store.h / 2 + 20);
     Slide(store.menu, 0.f, store.w, 0, kSlide, true);
     const float y1 = store.menu->getPositionY();
 
-    Button scores = AddButton("Scores", "Menu_Button_4.png", false, 0.5f, &MenuScene::ScoreTapped);
+    Button scores = addButton("Scores", "Menu_Button_4.png", false, 0.5f, &MenuScene::ScoreTapped);
     scores.menu->setPosition(-10 - scores.w / 2, y1 + scores.h / 2 + 30);
     Slide(scores.menu, 0.1f, scores.w, 0, kSlide, true);
     const float y2 = scores.menu->getPositionY();
 
-    Button play = AddButton("Play", "Menu_Button_3.png", false, 1.f, &MenuScene::PlayTapped);
+    Button play = addButton("Play", "Menu_Button_3.png", false, 1.f, &MenuScene::PlayTapped);
     play.label->setPositionY(play.h / 2 + 2 * labelLift);
     play.menu->setPosition(-play.w / 2, y2 + play.h / 2 + 40);
     Slide(play.menu, 0.2f, play.w, 0, 0.5f, true);
 
     Button settings =
-        AddButton("Settings", "Menu_Button_1.png", true, 0.5f, &MenuScene::SettingsTapped);
+        addButton("Settings", "Menu_Button_1.png", true, 0.5f, &MenuScene::SettingsTapped);
     settings.menu->setPosition(W + settings.w / 2, settings.h / 2 + 20);
     Slide(settings.menu, 0.4f, -settings.w, 0, kSlide, true);
     const float y4 = settings.menu->getPositionY();
 
     Button credits =
-        AddButton("Credits", "Menu_Button_1.png", true, 0.5f, &MenuScene::CreditsTapped);
+        addButton("Credits", "Menu_Button_1.png", true, 0.5f, &MenuScene::CreditsTapped);
     credits.menu->setPosition(W + credits.w / 2 + 10, y4 + credits.h / 2 + 30);
     Slide(credits.menu, 0.3f, -credits.w, 0, kSlide, true);
     const float y5 = credits.menu->getPositionY();
 
-    Button news = AddButton("News", "Menu_Button_1.png", true, 0.5f, &MenuScene::NewsTapped);
+    Button news = addButton("News", "Menu_Button_1.png", true, 0.5f, &MenuScene::NewsTapped);
     news.menu->setPosition(W + news.w / 2 + 20, y5 + news.h / 2 + 30);
     Slide(news.menu, 0.2f, -news.w, 0, kSlide, true);
     const float y6 = news.menu->getPositionY();
 
-    Button privacy = AddButton("Privacy", "Menu_Button_1.png", true, 0.5f, &MenuScene::MoreTapped);
+    Button privacy = addButton("Privacy", "Menu_Button_1.png", true, 0.5f, &MenuScene::MoreTapped);
     privacy.menu->setPosition(W + privacy.w / 2 + 30, y6 + privacy.h / 2 + 30);
     Slide(privacy.menu, 0.1f, -privacy.w, 0, kSlide, true);
 
@@ -495,25 +488,25 @@ void MenuScene::MoveMainMenuIn() {
 }
 
 void MenuScene::MoveMainMenuOut() {
-    Slide(storeMenu, 0.f, -HolderWidth(storeMenu), 0, kSlide, false);
-    Slide(scoresMenu, 0.1f, -HolderWidth(scoresMenu), 0, kSlide, false);
-    Slide(playMenu, 0.2f, -HolderWidth(playMenu), 0, kSlide, false);
-    Slide(privacyMenu, 0.f, HolderWidth(privacyMenu), 0, kSlide, false);
-    Slide(newsMenu, 0.1f, HolderWidth(newsMenu), 0, kSlide, false);
-    Slide(creditsMenu, 0.2f, HolderWidth(creditsMenu), 0, kSlide, false);
-    Slide(settingsMenu, 0.3f, HolderWidth(settingsMenu), 0, kSlide, false);
+    Slide(storeMenu, 0.f, -holderWidth(storeMenu), 0, kSlide, false);
+    Slide(scoresMenu, 0.1f, -holderWidth(scoresMenu), 0, kSlide, false);
+    Slide(playMenu, 0.2f, -holderWidth(playMenu), 0, kSlide, false);
+    Slide(privacyMenu, 0.f, holderWidth(privacyMenu), 0, kSlide, false);
+    Slide(newsMenu, 0.1f, holderWidth(newsMenu), 0, kSlide, false);
+    Slide(creditsMenu, 0.2f, holderWidth(creditsMenu), 0, kSlide, false);
+    Slide(settingsMenu, 0.3f, holderWidth(settingsMenu), 0, kSlide, false);
 }
 
 void MenuScene::PlayTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveMainMenuOut();
-    ChangeScreen(kToGameType, 0.65f);
+    changeScreen(kToGameType, 0.65f);
 }
 
 // --- changing screens ------------------------------------------------------------------------
 
-void MenuScene::ForgetScreens() {
+void MenuScene::forgetScreens() {
     storeMenu = scoresMenu = playMenu = settingsMenu = creditsMenu = newsMenu = privacyMenu =
         nullptr;
     difficultyMenu = soundMenu = musicMenu = settingsBackMenu = nullptr;
@@ -521,12 +514,12 @@ void MenuScene::ForgetScreens() {
     placeholderBack = placeholderStart = nullptr;
     newsBackMenu = newsPreviousMenu = newsNextMenu = newsDownloadMenu = nullptr;
     newsPicture = nullptr;
-    categoryMenus.clear();
+    if (storeScreens) storeScreens->forgetCategoryMenus();
 }
 
 void MenuScene::MenuTapped(Node*) {
     menuLayer->removeAllChildrenWithCleanup(true);
-    ForgetScreens();
+    forgetScreens();
     focus->newScreen(std::exchange(nextFocus, {}));
     switch (pendingTransition) {
         case kToGameType:
@@ -571,12 +564,12 @@ void MenuScene::MenuTapped(Node*) {
         default:
             break;
     }
-    if (leaving) DisableButtons();
+    if (leaving) disableButtons();
 }
 
 // --- dialogs and the back key ------------------------------------------------------------------
 
-void MenuScene::OpenDialog(int kind, const std::string& title, const std::string& message,
+void MenuScene::openDialog(int kind, const std::string& title, const std::string& message,
                            const std::string& positive, const std::string& negative,
                            const std::string& neutral) {
     AlertView* alert = AlertView::create();
@@ -603,7 +596,7 @@ void MenuScene::AlertViewCallback(EventCustom* event) {
             break;
         case kAlertBuy:
             // Only "Yes" buys.
-            getStoreScreens().AnswerPurchase(answer);
+            getStoreScreens().answerPurchase(answer);
             break;
         case kAlertScores:
             if (answer == host::kAlertPositive)
@@ -633,7 +626,7 @@ void MenuScene::onKeyPressed(int keyCode) {
 void MenuScene::onKeyReleased(int keyCode) {
     if (leaving) return;
     if (keyCode == kKeyBack) {
-        OpenDialog(kAlertQuit, "Confirmation!", "Do you really want to quit Rollvex 3?", "Yes",
+        openDialog(kAlertQuit, "Confirmation!", "Do you really want to quit Rollvex 3?", "Yes",
                    "No");
         return;
     }
@@ -650,15 +643,15 @@ void MenuScene::onKeyReleased(int keyCode) {
 // Once the curtain falls no button reacts at all, not even with its press feedback, whatever
 // its handler checks; a screen that a pending change builds under the curtain is disabled
 // as well (MenuTapped).
-void MenuScene::DisableButtons() {
+void MenuScene::disableButtons() {
     for (Node* child : menuLayer->getChildren())
         if (auto* holder = dynamic_cast<Menu*>(child)) holder->setEnabled(false);
 }
 
-void MenuScene::LeaveScene(int target) {
+void MenuScene::leaveScene(int target) {
     leaving = true;
     targetScene = target;
-    DisableButtons();
+    disableButtons();
     reorderChild(curtain, 1000);
     curtain->setVisible(true);
     curtain->runAction(Sequence::create(FadeIn::create(0.5f), DelayTime::create(0.5f),
@@ -667,29 +660,21 @@ void MenuScene::LeaveScene(int target) {
 
 void MenuScene::LevelsStartTapped(Ref*) {
     if (leaving || curtain->getNumberOfRunningActions() > 0) return;
-    PlayClick();
+    playClick();
     // The level played is one the player has reached, within the pack.
-    GameState::getInstance().ClampCurrentLevel();
+    GameState::getInstance().clampCurrentLevel();
     if (GameState::getInstance().playMusic)
         schedule([this](float dt) { FadeInMusic(dt); }, "FadeInMusic");
-    LeaveScene(0);
+    leaveScene(0);
     QAdManager::getInstance()->setBannerVisible(false);
 }
 
 void MenuScene::FadeInMusic(float dt) {
-    AudioEngine& audio = Audio::get();
-    const float v = audio.getBackgroundMusicVolume();
-    if (v > 2.f * dt) {
-        audio.setBackgroundMusicVolume(v - 2.f * dt);
-    } else {
-        audio.stopBackgroundMusic();
-        audio.setBackgroundMusicVolume(1.0f);
-        unschedule("FadeInMusic");
-    }
+    if (fadeOutMusicStep(dt)) unschedule("FadeInMusic");
 }
 
 void MenuScene::MenuFadeInFinished(Node*) {
-    RemoveListeners();
+    removeListeners();
     unscheduleUpdate();
     unschedule("FadeInMusic");
     Scene* next = nullptr;

@@ -39,10 +39,6 @@ class MenuItemToggle;
 class Scene;
 class Sprite;
 }  // namespace eng
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
 class BackgroundNode;
 class MenuFocus;
 class QMenuItemSprite;
@@ -61,7 +57,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
         std::function<NewsItem(int)> item;
         std::function<eng::Sprite*(const std::string&)> picture;
     };
-    static void SetNewsSource(NewsSource source);
+    static void setNewsSource(NewsSource source);
 
     // A new scene holding a new, set-up MenuScene layer (null if the layer cannot be set up).
     static eng::Scene* createScene();
@@ -137,7 +133,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     bool CheckItemSelected(const std::string& id);
     void RewardCallback(eng::EventCustom* event);
     // The positive answer to the buy confirmation.
-    void BuyStoreItem();
+    void buyStoreItem();
 
     // --- level packs and level selection -------------------------------------------------
     void MoveLevelPackMenuIn();
@@ -166,7 +162,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     // What MenuTapped acts on next (as a screen-changing button would set it).
     void setPendingTransition(int code) { pendingTransition = code; }
     // As the store's theme selection sets it.
-    void setThemeChanged(bool changed) { themeChanged = changed; }
+    void setThemeChanged(bool changed) { getStoreScreens().setThemeChanged(changed); }
     int getPendingAlert() const { return pendingAlert; }
     int getTargetScene() const { return targetScene; }
     float getLabelLift() const { return labelLift; }
@@ -180,7 +176,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Layer* getThreeLogoLayer() const { return threeLogoLayer; }
     eng::Label* getTapLabel() const { return tapLabel; }
     BackgroundNode* getBackground() const { return background; }
-    tinyxml2::XMLDocument* getStoreDocument() const { return storeDocument.get(); }
     // The menu holding the button whose label reads `text` on the screen on show (the
     // shown choice, for toggles), or null.
     eng::Menu* findButton(const std::string& text) const;
@@ -208,51 +203,51 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
 
     // A picture from the theme's menu sheet with a label in the theme's menu font, placed
     // for a button entering from the right (label at the inner, left side) or the left.
-    eng::Sprite* MakeButtonPicture(const std::string& text, const std::string& frame,
+    eng::Sprite* makeButtonPicture(const std::string& text, const std::string& frame,
                                    bool fromRight, float labelScale, eng::Label** labelOut);
     // The whole button, its holder added to menuLayer at `centre`.
-    Button AddButton(const std::string& text, const std::string& frame, bool fromRight,
+    Button addButton(const std::string& text, const std::string& frame, bool fromRight,
                      float labelScale, Handler handler);
     // Moves a holder by `delta` in `duration` after `delay`, sine ease-out (in) or ease-in.
     static void Slide(eng::Node* holder, float delay, float dx, float dy, float duration,
                       bool easeOut);
-    static float HolderWidth(const eng::Menu* holder);
+    static float holderWidth(const eng::Menu* holder);
     // Records the code and runs the wait that ends in MenuTapped (and holds the tap lock).
     // Going deeper, the focused button is remembered as the screen's opener; going back,
     // the focus returns to it.
-    void ChangeScreen(int code, float delay);
-    bool IsMenuLocked() const;
+    void changeScreen(int code, float delay);
+    bool isMenuLocked() const;
     // Keys do nothing: leaving, not on a menu screen, the tap lock, or a button sliding.
     bool keysRefused() const;
     // What a tap does on the intro and the credits (nothing elsewhere).
     void introTap();
     // How far from the main menu (0) the screen a transition code builds is.
-    static int depthOf(int code);
-    void PlayClick() const;
+    static int screenDepthOf(int code);
+    void playClick() const;
     // A game-type button: plays the first level at once for a player who has not passed it
     // (`highestReached` 1 or below), else opens that type's pack or level screen.
-    void ChooseGameType(GameType type, int highestReached, int nextScreen);
+    void chooseGameType(GameType type, int highestReached, int nextScreen);
     // Opens a host alert after recording its kind.
     // A guarded question (kAlertQuit, kAlertPrivacy, kAlertBuy, kAlertFreeStars: the
     // positive answer leaves or spends) opens with the focus on its negative answer.
-    void OpenDialog(int kind, const std::string& title, const std::string& message,
+    void openDialog(int kind, const std::string& title, const std::string& message,
                     const std::string& positive, const std::string& negative = {},
                     const std::string& neutral = {});
     // The curtain fade that ends the scene (0: to the game, 1: the menu again).
-    void LeaveScene(int target);
-    void DisableButtons();
-    void RemoveListeners();
+    void leaveScene(int target);
+    void disableButtons();
+    void removeListeners();
     // Every holder pointer of every screen: MenuTapped has just removed them all.
-    void ForgetScreens();
+    void forgetScreens();
     // A stand-in for a screen still to be built: a Back button, and a Start button when
     // the screen leads to the game.
-    void AddPlaceholderScreen(Handler back, bool withStart);
-    void MovePlaceholderScreenOut();
-    void PutToggleBack(eng::Ref* sender) const;
+    void addPlaceholderScreen(Handler back, bool withStart);
+    void movePlaceholderScreenOut();
+    void putToggleBack(eng::Ref* sender) const;
 
     static NewsSource& News();
     static std::string MenuFont();
-    eng::Size WinSize() const;
+    eng::Size winSize() const;
 
     // Fields in the scene's documented order.
     int introState = 0;
@@ -261,7 +256,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     float labelLift = -3.f;
     float labelInset = 25.f;
     int targetScene = -1;
-    bool themeChanged = false;
     int newsIndex = 0;
     BackgroundNode* background = nullptr;
     eng::LayerColor* introCover = nullptr;
@@ -292,9 +286,6 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Menu* musicMenu = nullptr;
     eng::Menu* settingsBackMenu = nullptr;
     eng::ClippingRectangleNode* creditsClipper = nullptr;
-    std::unique_ptr<tinyxml2::XMLDocument> storeDocument;
-    tinyxml2::XMLElement* storeItem = nullptr;
-    std::vector<eng::RefPtr<eng::Menu>> categoryMenus;
     // News.
     eng::Menu* newsBackMenu = nullptr;
     eng::Menu* newsPreviousMenu = nullptr;
@@ -311,29 +302,25 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Menu* placeholderStart = nullptr;
 
     // What the store and level screens use of the scene (MenuScreens.cpp).
-    eng::Layer* ScreenLayer() const override;
-    eng::Size ScreenSize() const override;
-    float ScreenLabelLift() const override;
-    float ScreenLabelInset() const override;
-    std::string ScreenFont() const override;
-    ScreenButton AddScreenButton(const std::string& text, const std::string& frame, bool fromRight,
+    eng::Layer* screenLayer() const override;
+    eng::Size screenSize() const override;
+    float screenLabelLift() const override;
+    float screenLabelInset() const override;
+    std::string screenFont() const override;
+    ScreenButton addScreenButton(const std::string& text, const std::string& frame, bool fromRight,
                                  float labelScale, Tap tap) override;
-    bool ScreenLocked() const override;
-    bool SceneLeaving() const override;
-    void ScreenClick() const override;
-    void ScreenChange(int code, float delay) override;
-    void ScreenDialog(int kind, const std::string& title, const std::string& message,
+    bool screenLocked() const override;
+    bool sceneLeaving() const override;
+    void screenClick() const override;
+    void screenChange(Transition code, float delay) override;
+    void screenDialog(AlertKind kind, const std::string& title, const std::string& message,
                       const std::string& positive, const std::string& negative,
                       const std::string& neutral) override;
-    int PendingDialog() const override;
-    void RebuildMenuScene() override;
-    void StartGame() override;
-    bool RewardedVideoAvailable() const override;
-    bool OfferWallAvailable() const override;
-    tinyxml2::XMLDocument* StoreDocument() const override;
-    tinyxml2::XMLElement*& StoreItemElement() override;
-    std::vector<eng::RefPtr<eng::Menu>>& CategoryMenus() override;
-    bool& ThemeChanged() override;
+    int pendingDialog() const override;
+    void rebuildMenuScene() override;
+    void startGame() override;
+    bool rewardedVideoAvailable() const override;
+    bool offerWallAvailable() const override;
     std::unique_ptr<StoreScreens> storeScreens;
     std::unique_ptr<LevelScreens> levelScreens;
 

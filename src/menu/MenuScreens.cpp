@@ -23,31 +23,31 @@ LevelScreens& MenuScene::getLevelScreens() {
     return *levelScreens;
 }
 
-Layer* MenuScene::ScreenLayer() const {
+Layer* MenuScene::screenLayer() const {
     return menuLayer;
 }
 
-Size MenuScene::ScreenSize() const {
-    return WinSize();
+Size MenuScene::screenSize() const {
+    return winSize();
 }
 
-float MenuScene::ScreenLabelLift() const {
+float MenuScene::screenLabelLift() const {
     return labelLift;
 }
 
-float MenuScene::ScreenLabelInset() const {
+float MenuScene::screenLabelInset() const {
     return labelInset;
 }
 
-std::string MenuScene::ScreenFont() const {
+std::string MenuScene::screenFont() const {
     return MenuFont();
 }
 
-ScreenButton MenuScene::AddScreenButton(const std::string& text, const std::string& frame,
+ScreenButton MenuScene::addScreenButton(const std::string& text, const std::string& frame,
                                         bool fromRight, float labelScale, Tap tap) {
     ScreenButton b;
     Label* label = nullptr;
-    Sprite* picture = MakeButtonPicture(text, frame, fromRight, labelScale, &label);
+    Sprite* picture = makeButtonPicture(text, frame, fromRight, labelScale, &label);
     if (!picture) return b;
     QMenuItemSprite* item = QMenuItemSprite::create(picture, nullptr, std::move(tap));
     if (!item) return b;
@@ -61,60 +61,44 @@ ScreenButton MenuScene::AddScreenButton(const std::string& text, const std::stri
     return b;
 }
 
-bool MenuScene::ScreenLocked() const {
-    return leaving || IsMenuLocked();
+bool MenuScene::screenLocked() const {
+    return leaving || isMenuLocked();
 }
 
-bool MenuScene::SceneLeaving() const {
+bool MenuScene::sceneLeaving() const {
     return leaving;
 }
 
-void MenuScene::ScreenClick() const {
-    PlayClick();
+void MenuScene::screenClick() const {
+    playClick();
 }
 
-void MenuScene::ScreenChange(int code, float delay) {
-    ChangeScreen(code, delay);
+void MenuScene::screenChange(Transition code, float delay) {
+    changeScreen(code, delay);
 }
 
-void MenuScene::ScreenDialog(int kind, const std::string& title, const std::string& message,
+void MenuScene::screenDialog(AlertKind kind, const std::string& title, const std::string& message,
                              const std::string& positive, const std::string& negative,
                              const std::string& neutral) {
-    OpenDialog(kind, title, message, positive, negative, neutral);
+    openDialog(kind, title, message, positive, negative, neutral);
 }
 
-int MenuScene::PendingDialog() const {
+int MenuScene::pendingDialog() const {
     return pendingAlert;
 }
 
-void MenuScene::RebuildMenuScene() {
-    LeaveScene(1);
+void MenuScene::rebuildMenuScene() {
+    leaveScene(1);
 }
 
-void MenuScene::StartGame() {
+void MenuScene::startGame() {
     LevelsStartTapped(nullptr);
 }
 
-bool MenuScene::RewardedVideoAvailable() const {
+bool MenuScene::rewardedVideoAvailable() const {
     return QAdManager::getInstance()->isRewardedVideoAvailable();
 }
 
-bool MenuScene::OfferWallAvailable() const {
+bool MenuScene::offerWallAvailable() const {
     return QAdManager::getInstance()->isOfferWallAvailable();
-}
-
-tinyxml2::XMLDocument* MenuScene::StoreDocument() const {
-    return storeDocument.get();
-}
-
-tinyxml2::XMLElement*& MenuScene::StoreItemElement() {
-    return storeItem;
-}
-
-std::vector<RefPtr<Menu>>& MenuScene::CategoryMenus() {
-    return categoryMenus;
-}
-
-bool& MenuScene::ThemeChanged() {
-    return themeChanged;
 }

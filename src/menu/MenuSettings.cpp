@@ -27,28 +27,28 @@ constexpr Difficulty kDifficulties[] = {{"Easy", 208.f}, {"Normal", 240.f}, {"Ha
 // --- game type ---------------------------------------------------------------------------------
 
 void MenuScene::MoveGameTypeMenuIn() {
-    const float W = WinSize().width;
+    const float W = winSize().width;
     const float typeScale = GameState::getInstance().themeName == "Doodle" ? 0.5f : 0.45f;
 
     Button originals =
-        AddButton("Originals", "Menu_Button_1.png", true, typeScale, &MenuScene::OriginalsTapped);
+        addButton("Originals", "Menu_Button_1.png", true, typeScale, &MenuScene::OriginalsTapped);
     originals.menu->setPosition(W + originals.w / 2 + 10, originals.h / 2 + 30);
     Slide(originals.menu, 0.3f, -originals.w, 0, kSlide, true);
     const float y1 = originals.menu->getPositionY();
 
     Button marathon =
-        AddButton("Marathon", "Menu_Button_1.png", true, typeScale, &MenuScene::MarathonTapped);
+        addButton("Marathon", "Menu_Button_1.png", true, typeScale, &MenuScene::MarathonTapped);
     marathon.menu->setPosition(W + marathon.w / 2 + 20, y1 + marathon.h / 2 + 30);
     Slide(marathon.menu, 0.2f, -marathon.w, 0, kSlide, true);
     const float y2 = marathon.menu->getPositionY();
 
-    Button levels = AddButton("Levels", "Menu_Button_1.png", true, 0.5f, &MenuScene::LevelsTapped);
+    Button levels = addButton("Levels", "Menu_Button_1.png", true, 0.5f, &MenuScene::LevelsTapped);
     levels.menu->setPosition(W + levels.w / 2 + 30, y2 + levels.h / 2 + 30);
     Slide(levels.menu, 0.1f, -levels.w, 0, kSlide, true);
     const float y3 = levels.menu->getPositionY();
 
     Button back =
-        AddButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::GameTypeBackTapped);
+        addButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::GameTypeBackTapped);
     back.menu->setPosition(W + back.w / 2 + 2, y3 + back.h / 2 + 30);
     Slide(back.menu, 0.f, -back.w, 0, kSlide, true);
 
@@ -59,15 +59,15 @@ void MenuScene::MoveGameTypeMenuIn() {
 }
 
 void MenuScene::MoveGameTypeMenuOut() {
-    Slide(gameTypeBackMenu, 0.f, HolderWidth(gameTypeBackMenu), 0, kSlide, false);
-    Slide(levelsMenu, 0.1f, HolderWidth(levelsMenu), 0, kSlide, false);
-    Slide(marathonMenu, 0.2f, HolderWidth(marathonMenu), 0, kSlide, false);
-    Slide(originalsMenu, 0.3f, HolderWidth(originalsMenu), 0, kSlide, false);
+    Slide(gameTypeBackMenu, 0.f, holderWidth(gameTypeBackMenu), 0, kSlide, false);
+    Slide(levelsMenu, 0.1f, holderWidth(levelsMenu), 0, kSlide, false);
+    Slide(marathonMenu, 0.2f, holderWidth(marathonMenu), 0, kSlide, false);
+    Slide(originalsMenu, 0.3f, holderWidth(originalsMenu), 0, kSlide, false);
 }
 
-void MenuScene::ChooseGameType(GameType type, int highestReached, int nextScreen) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+void MenuScene::chooseGameType(GameType type, int highestReached, int nextScreen) {
+    if (leaving || isMenuLocked()) return;
+    playClick();
     GameState& state = GameState::getInstance();
     state.gameType = type;
     state.levelPack = 1;
@@ -76,41 +76,41 @@ void MenuScene::ChooseGameType(GameType type, int highestReached, int nextScreen
         return;
     }
     MoveGameTypeMenuOut();
-    ChangeScreen(nextScreen, 0.45f);
+    changeScreen(nextScreen, 0.45f);
 }
 
 void MenuScene::OriginalsTapped(Ref*) {
-    ChooseGameType(GameType::Originals, GameState::getInstance().highestOriginalsLevel,
+    chooseGameType(GameType::Originals, GameState::getInstance().highestOriginalsLevel,
                    kToOriginalsPacks);
 }
 
 void MenuScene::MarathonTapped(Ref*) {
-    ChooseGameType(GameType::Marathon, GameState::getInstance().highestMarathonLevel,
+    chooseGameType(GameType::Marathon, GameState::getInstance().highestMarathonLevel,
                    kToLevelSelection);
 }
 
 void MenuScene::LevelsTapped(Ref*) {
-    ChooseGameType(GameType::Levels, GameState::getInstance().highestLevel, kToLevelPacks);
+    chooseGameType(GameType::Levels, GameState::getInstance().highestLevel, kToLevelPacks);
 }
 
 void MenuScene::GameTypeBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveGameTypeMenuOut();
-    ChangeScreen(kGameTypeToMain, 0.55f);
+    changeScreen(kGameTypeToMain, 0.55f);
 }
 
 // --- settings ----------------------------------------------------------------------------------
 
 void MenuScene::SettingsTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveMainMenuOut();
-    ChangeScreen(kToSettings, 0.65f);
+    changeScreen(kToSettings, 0.65f);
 }
 
 void MenuScene::MoveSettingsMenuIn() {
-    const float W = WinSize().width;
+    const float W = winSize().width;
     GameState& state = GameState::getInstance();
 
     // A toggle of buttons on "Menu_Button_1.png", one per choice, in a one-item menu.
@@ -119,7 +119,7 @@ void MenuScene::MoveSettingsMenuIn() {
         std::vector<MenuItem*> choices;
         for (const char* text : labels) {
             Sprite* picture =
-                MakeButtonPicture(text, "Menu_Button_1.png", true, labelScale, nullptr);
+                makeButtonPicture(text, "Menu_Button_1.png", true, labelScale, nullptr);
             size = picture->getContentSize();
             choices.push_back(QMenuItemSprite::create(picture));
         }
@@ -155,7 +155,7 @@ void MenuScene::MoveSettingsMenuIn() {
     const float y3 = music->getPositionY();
 
     Button back =
-        AddButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::SettingsBackTapped);
+        addButton("Back", "Menu_Button_2.png", true, 0.5f, &MenuScene::SettingsBackTapped);
     back.menu->setPosition(W + back.w / 2 + 2, y3 + back.h / 2 + 30);
     Slide(back.menu, 0.f, -back.w, 0, kSlide, true);
 
@@ -166,15 +166,15 @@ void MenuScene::MoveSettingsMenuIn() {
 }
 
 void MenuScene::MoveSettingsMenuOut() {
-    Slide(settingsBackMenu, 0.f, HolderWidth(settingsBackMenu), 0, kSlide, false);
-    Slide(musicMenu, 0.1f, HolderWidth(musicMenu), 0, kSlide, false);
-    Slide(soundMenu, 0.2f, HolderWidth(soundMenu), 0, kSlide, false);
-    Slide(difficultyMenu, 0.3f, HolderWidth(difficultyMenu), 0, kSlide, false);
+    Slide(settingsBackMenu, 0.f, holderWidth(settingsBackMenu), 0, kSlide, false);
+    Slide(musicMenu, 0.1f, holderWidth(musicMenu), 0, kSlide, false);
+    Slide(soundMenu, 0.2f, holderWidth(soundMenu), 0, kSlide, false);
+    Slide(difficultyMenu, 0.3f, holderWidth(difficultyMenu), 0, kSlide, false);
 }
 
 // The toggle has already moved on to its next choice; a refused tap moves it back, so the
 // picture keeps showing the setting in force.
-void MenuScene::PutToggleBack(Ref* sender) const {
+void MenuScene::putToggleBack(Ref* sender) const {
     auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
     if (!toggle || toggle->getSubItems().empty()) return;
     const std::size_t n = toggle->getSubItems().size();
@@ -184,10 +184,10 @@ void MenuScene::PutToggleBack(Ref* sender) const {
 void MenuScene::DifficultyTapped(Ref* sender) {
     auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
     if (leaving || !toggle) {
-        PutToggleBack(sender);
+        putToggleBack(sender);
         return;
     }
-    PlayClick();
+    playClick();
     const std::size_t index = toggle->getSelectedIndex();
     GameState& state = GameState::getInstance();
     if (index < std::size(kDifficulties)) state.gameDifficulty = kDifficulties[index].speed;
@@ -196,11 +196,11 @@ void MenuScene::DifficultyTapped(Ref* sender) {
 
 void MenuScene::SoundTapped(Ref* sender) {
     auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
-    if (leaving || IsMenuLocked() || !toggle) {
-        PutToggleBack(sender);
+    if (leaving || isMenuLocked() || !toggle) {
+        putToggleBack(sender);
         return;
     }
-    PlayClick();
+    playClick();
     GameState& state = GameState::getInstance();
     state.playSound = toggle->getSelectedIndex() == 0;
     state.SaveSettings();
@@ -208,11 +208,11 @@ void MenuScene::SoundTapped(Ref* sender) {
 
 void MenuScene::MusicTapped(Ref* sender) {
     auto* toggle = dynamic_cast<MenuItemToggle*>(sender);
-    if (leaving || IsMenuLocked() || !toggle) {
-        PutToggleBack(sender);
+    if (leaving || isMenuLocked() || !toggle) {
+        putToggleBack(sender);
         return;
     }
-    PlayClick();
+    playClick();
     GameState& state = GameState::getInstance();
     if (toggle->getSelectedIndex() != 0) {
         state.playMusic = false;
@@ -225,8 +225,8 @@ void MenuScene::MusicTapped(Ref* sender) {
 }
 
 void MenuScene::SettingsBackTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveSettingsMenuOut();
-    ChangeScreen(kSettingsToMain, 0.65f);
+    changeScreen(kSettingsToMain, 0.65f);
 }

@@ -10,10 +10,10 @@
 using namespace eng;
 
 void MenuScene::StoreTapped(Ref*) {
-    if (leaving || IsMenuLocked()) return;
-    PlayClick();
+    if (leaving || isMenuLocked()) return;
+    playClick();
     MoveMainMenuOut();
-    ChangeScreen(kToStoreCategories, 0.65f);
+    changeScreen(kToStoreCategories, 0.65f);
 }
 
 void MenuScene::MoveStoreCategoriesMenuIn() {
@@ -68,8 +68,8 @@ bool MenuScene::CheckItemSelected(const std::string& id) {
     return getStoreScreens().CheckItemSelected(id);
 }
 
-void MenuScene::BuyStoreItem() {
-    getStoreScreens().AnswerPurchase(host::kAlertPositive);
+void MenuScene::buyStoreItem() {
+    getStoreScreens().answerPurchase(host::kAlertPositive);
 }
 
 void MenuScene::RewardCallback(EventCustom* event) {

@@ -113,17 +113,17 @@ GameState& GameState::getInstance() {
     return instance;
 }
 
-std::string GameState::LegacyFilePath() {
+std::string GameState::legacyFilePath() {
     const char* own = std::getenv("ROLLVEX_LEGACY_SAVE");
     return own && *own ? std::string(own) : std::string(kDefaultLegacyPath);
 }
 
-void GameState::ImportLegacyFile() {
-    progress::importLegacySave(LegacyFilePath());
+void GameState::importLegacyFile() {
+    progress::importLegacySave(legacyFilePath());
 }
 
 void GameState::LoadSettings() {
-    ImportLegacyFile();
+    importLegacyFile();
     auto& s = store();
     // A new player's store has no version yet. Any value at all, even 0 or a negative
     // one, is read as the oldest version: skipping the fields would let the next save
@@ -220,7 +220,7 @@ void GameState::SetCurrentLevelStarCount() {
     store().flush();
 }
 
-void GameState::RecordCurrentLevelResult() {
+void GameState::recordCurrentLevelResult() {
     const progress::Pack* p = selectedPack(*this);
     if (!p || this->*p->current < 1) return;
     store().setFloatForKey(levelKey(p->prefix, this->*p->current, p->scoreSuffix), levelScore);
@@ -228,7 +228,7 @@ void GameState::RecordCurrentLevelResult() {
                              std::max(0, levelStarCount));
 }
 
-void GameState::AddTokens(int count) {
+void GameState::addTokens(int count) {
     tokenCount = std::max(0, saturatingAdd(tokenCount, count));
 }
 
@@ -251,15 +251,15 @@ void GameState::BuyStars(int count) {
 }
 
 void GameState::SpendStars(int count) {
-    RecordSpentStars(count);
+    recordSpentStars(count);
     store().flush();
 }
 
-void GameState::RecordSpentStars(int count) {
+void GameState::recordSpentStars(int count) {
     store().setIntegerForKey("SpentStars", saturatingAdd(storedCount("SpentStars"), count));
 }
 
-void GameState::ClampCurrentLevel() {
+void GameState::clampCurrentLevel() {
     const progress::Pack* p = progress::findSelectionPack(gameType, levelPack);
     if (!p) return;
     int& current = this->*p->current;

@@ -29,9 +29,9 @@ class GameState {
     // Both setters without their flushes, for a level completion that saves its result
     // together with the progress and token it earned (SaveSettings): a crash leaves the
     // whole completion or none of it.
-    void RecordCurrentLevelResult();
+    void recordCurrentLevelResult();
     // Tokens earned or bought; the count stops at the top of int instead of wrapping.
-    void AddTokens(int count);
+    void addTokens(int count);
 
     // The star ledger: level stars + bought + offer-service stars - spent. Its sums stop at
     // the ends of int rather than wrap round.
@@ -40,17 +40,17 @@ class GameState {
     void SpendStars(int count);
     // SpendStars without the flush, for a purchase that saves what it spent together with
     // what it granted.
-    void RecordSpentStars(int count);
+    void recordSpentStars(int count);
     // The level selection's bounds: the current level of the pack being played is put
     // between 1 and the lower of its highest level and its last level. Nothing for no pack.
-    void ClampCurrentLevel();
+    void clampCurrentLevel();
 
     bool IsWiseUnlocked() const { return highestLevel > levelCount; }
     bool IsEvolutionUnlocked() const { return highestOriginalsLevel > originalsLevelCount; }
 
     // Where the earlier edition kept its save: $ROLLVEX_LEGACY_SAVE when set, else the
     // path that edition used on the phone.
-    static std::string LegacyFilePath();
+    static std::string legacyFilePath();
 
     int levelPack = 1;
     int currentLevel = 1;
@@ -84,5 +84,5 @@ class GameState {
     // tests/support: puts the record back to its launch defaults.
     friend class GameStateTesting;
     GameState() = default;
-    void ImportLegacyFile();
+    void importLegacyFile();
 };

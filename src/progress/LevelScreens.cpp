@@ -42,19 +42,19 @@ LevelScreens::LevelScreens(MenuScreenHost& host) : host_(host) {}
 
 // --- pack screens ------------------------------------------------------------------------------
 
-void LevelScreens::MovePackMenuIn(bool originals) {
+void LevelScreens::movePackMenuIn(bool originals) {
     const GameState& g = GameState::getInstance();
-    const float winW = host_.ScreenSize().width;
+    const float winW = host_.screenSize().width;
     const bool unlocked = originals ? g.IsEvolutionUnlocked() : g.IsWiseUnlocked();
     const char* second = unlocked ? (originals ? "Evolution" : "Wise") : "?";
     ScreenButton b2 =
-        host_.AddScreenButton(second, "Menu_Button_1.png", true, 0.5f,
-                              [this, originals](Ref*) { SecondPackTapped(originals); });
-    ScreenButton b1 = host_.AddScreenButton(
+        host_.addScreenButton(second, "Menu_Button_1.png", true, 0.5f,
+                              [this, originals](Ref*) { secondPackTapped(originals); });
+    ScreenButton b1 = host_.addScreenButton(
         originals ? "Beginning" : "Novice", "Menu_Button_1.png", true, originals ? 0.425f : 0.5f,
-        [this, originals](Ref*) { FirstPackTapped(originals); });
-    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
-                                              [this](Ref*) { PackBackTapped(); });
+        [this, originals](Ref*) { firstPackTapped(originals); });
+    ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+                                              [this](Ref*) { packBackTapped(); });
     secondPackMenu_ = RefPtr<Menu>(b2.menu);
     firstPackMenu_ = RefPtr<Menu>(b1.menu);
     packBackMenu_ = RefPtr<Menu>(back.menu);
@@ -75,31 +75,31 @@ void LevelScreens::MovePackMenuIn(bool originals) {
     }
 }
 
-void LevelScreens::MovePackMenuOut() {
+void LevelScreens::movePackMenuOut() {
     slide(packBackMenu_.get(), 0.f, progress::holderWidth(packBackMenu_.get()), false);
     slide(firstPackMenu_.get(), 0.1f, progress::holderWidth(firstPackMenu_.get()), false);
     slide(secondPackMenu_.get(), 0.2f, progress::holderWidth(secondPackMenu_.get()), false);
 }
 
 void LevelScreens::MoveLevelPackMenuIn() {
-    MovePackMenuIn(false);
+    movePackMenuIn(false);
 }
 void LevelScreens::MoveLevelPackMenuOut() {
-    MovePackMenuOut();
+    movePackMenuOut();
 }
 void LevelScreens::MoveOriginalsLevelPackMenuIn() {
-    MovePackMenuIn(true);
+    movePackMenuIn(true);
 }
 void LevelScreens::MoveOriginalsLevelPackMenuOut() {
-    MovePackMenuOut();
+    movePackMenuOut();
 }
 
-void LevelScreens::SecondPackTapped(bool originals) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
+void LevelScreens::secondPackTapped(bool originals) {
+    if (host_.screenLocked()) return;
+    host_.screenClick();
     GameState& g = GameState::getInstance();
     if (!(originals ? g.IsEvolutionUnlocked() : g.IsWiseUnlocked())) {
-        host_.ScreenDialog(MenuCodes::kAlertNone, "Locked!",
+        host_.screenDialog(MenuCodes::kAlertNone, "Locked!",
                            originals ? "Sorry, you need to complete 'Beginning' level pack to "
                                        "unlock this level pack! :)"
                                      : "Sorry, you need to complete 'Novice' level pack to unlock "
@@ -109,51 +109,51 @@ void LevelScreens::SecondPackTapped(bool originals) {
     }
     g.levelPack = 2;
     if ((originals ? g.highestOriginalsLevel2 : g.highestLevel2) <= 1) {
-        host_.StartGame();
+        host_.startGame();
         return;
     }
-    MovePackMenuOut();
-    host_.ScreenChange(MenuCodes::kToLevelSelection, 0.45f);
+    movePackMenuOut();
+    host_.screenChange(MenuCodes::kToLevelSelection, 0.45f);
 }
 
-void LevelScreens::FirstPackTapped(bool) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
+void LevelScreens::firstPackTapped(bool) {
+    if (host_.screenLocked()) return;
+    host_.screenClick();
     GameState::getInstance().levelPack = 1;
-    MovePackMenuOut();
-    host_.ScreenChange(MenuCodes::kToLevelSelection, 0.45f);
+    movePackMenuOut();
+    host_.screenChange(MenuCodes::kToLevelSelection, 0.45f);
 }
 
-void LevelScreens::PackBackTapped() {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
-    MovePackMenuOut();
-    host_.ScreenChange(MenuCodes::kToGameType, 0.45f);
+void LevelScreens::packBackTapped() {
+    if (host_.screenLocked()) return;
+    host_.screenClick();
+    movePackMenuOut();
+    host_.screenChange(MenuCodes::kToGameType, 0.45f);
 }
 
 void LevelScreens::WiseTapped(Ref*) {
-    SecondPackTapped(false);
+    secondPackTapped(false);
 }
 void LevelScreens::NoviceTapped(Ref*) {
-    FirstPackTapped(false);
+    firstPackTapped(false);
 }
 void LevelScreens::LevelPackBackTapped(Ref*) {
-    PackBackTapped();
+    packBackTapped();
 }
 void LevelScreens::EvolutionTapped(Ref*) {
-    SecondPackTapped(true);
+    secondPackTapped(true);
 }
 void LevelScreens::BeginningTapped(Ref*) {
-    FirstPackTapped(true);
+    firstPackTapped(true);
 }
 void LevelScreens::OriginalsLevelPackBackTapped(Ref*) {
-    PackBackTapped();
+    packBackTapped();
 }
 
 // --- level selection ---------------------------------------------------------------------------
 
 void LevelScreens::MoveLevelSelectionMenuIn() {
-    const Size win = host_.ScreenSize();
+    const Size win = host_.screenSize();
 
     const ScreenButton next =
         progress::addPageArrow(host_, true, kSlide, [this](Ref* s) { LevelsNextTapped(s); });
@@ -161,15 +161,15 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     const ScreenButton prev =
         progress::addPageArrow(host_, false, kSlide, [this](Ref* s) { LevelsPreviousTapped(s); });
     previousMenu_ = RefPtr<Menu>(prev.menu);
-    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+    ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* s) { LevelsBackTapped(s); });
     backMenu_ = RefPtr<Menu>(back.menu);
     if (back.menu) {
         back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
         slide(back.menu, 0.1f, -back.w, true);
     }
-    ScreenButton start = host_.AddScreenButton("Start", "Menu_Button_4.png", false, 0.5f,
-                                               [this](Ref*) { host_.StartGame(); });
+    ScreenButton start = host_.addScreenButton("Start", "Menu_Button_4.png", false, 0.5f,
+                                               [this](Ref*) { host_.startGame(); });
     startMenu_ = RefPtr<Menu>(start.menu);
     if (start.menu) {
         start.menu->setPosition(-30.f - start.w / 2, start.h / 2 + 20.f);
@@ -182,8 +182,8 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     panel_->setPosition(win.width / 2, win.height / 2);
     panel_->setScale(0.f);
     panel_->runAction(EaseSineOut::create(ScaleTo::create(kSlide, 1.f)));
-    host_.ScreenLayer()->addChild(panel_.get());
-    const std::string font = host_.ScreenFont();
+    host_.screenLayer()->addChild(panel_.get());
+    const std::string font = host_.screenFont();
     titleLabel_ = RefPtr<Label>(Label::createWithBMFont(font, "Level :"));
     levelLabel_ = RefPtr<Label>(Label::createWithBMFont(font, "01"));
     if (!titleLabel_ || !levelLabel_) return;
@@ -230,7 +230,7 @@ void LevelScreens::UpdateLevelSelection() {
     if (!p) return;
     GameState& g = GameState::getInstance();
     // Never past the pack's last level nor the highest reached, never below 1.
-    g.ClampCurrentLevel();
+    g.clampCurrentLevel();
     const int current = g.*p->current;
     char text[16];
     std::snprintf(text, sizeof text, "%02d", current);
@@ -244,29 +244,29 @@ void LevelScreens::UpdateLevelSelection() {
     if (previousMenu_) previousMenu_->setVisible(current > 1);
 }
 
-void LevelScreens::StepLevel(int step) {
+void LevelScreens::stepLevel(int step) {
     const progress::Pack* p = playedPack();
-    if (!p || host_.ScreenLocked()) return;
-    host_.ScreenClick();
+    if (!p || host_.screenLocked()) return;
+    host_.screenClick();
     GameState::getInstance().*p->current += step;
     UpdateLevelSelection();
 }
 
 void LevelScreens::LevelsNextTapped(Ref*) {
     if (nextMenu_ && !nextMenu_->isVisible()) return;
-    StepLevel(1);
+    stepLevel(1);
 }
 
 void LevelScreens::LevelsPreviousTapped(Ref*) {
     if (previousMenu_ && !previousMenu_->isVisible()) return;
-    StepLevel(-1);
+    stepLevel(-1);
 }
 
 void LevelScreens::LevelsBackTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
     MoveLevelSelectionMenuOut();
     const bool levels = GameState::getInstance().gameType == GameType::Levels;
-    host_.ScreenChange(levels ? MenuCodes::kToLevelPacks : MenuCodes::kLevelSelectionToGameType,
+    host_.screenChange(levels ? MenuCodes::kToLevelPacks : MenuCodes::kLevelSelectionToGameType,
                        0.65f);
 }

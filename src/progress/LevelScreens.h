@@ -52,13 +52,13 @@ class LevelScreens {
     static std::string recordText(const progress::Pack& pack, int level, int starTotal);
 
   private:
-    void MovePackMenuIn(bool originals);
-    void MovePackMenuOut();
-    void SecondPackTapped(bool originals);
-    void FirstPackTapped(bool originals);
-    void PackBackTapped();
+    void movePackMenuIn(bool originals);
+    void movePackMenuOut();
+    void secondPackTapped(bool originals);
+    void firstPackTapped(bool originals);
+    void packBackTapped();
     // Moves the current level of the pack being played by `step`.
-    void StepLevel(int step);
+    void stepLevel(int step);
 
     MenuScreenHost& host_;
     eng::RefPtr<eng::Menu> secondPackMenu_, firstPackMenu_, packBackMenu_;

@@ -1,12 +1,11 @@
 #pragma once
 // What the store and level screens need of the menu scene they are shown in: its layer of
-// screen widgets, its buttons, its screen changes, dialogs and curtain, and the store state
-// it owns. The menu scene implements it; the screens never reach past it (not into the
+// screen widgets, its buttons, its screen changes, dialogs and curtain. The menu scene
+// implements it; the screens keep their own state and never reach past it (not into the
 // game, which the menu scene starts).
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -18,10 +17,6 @@ class Layer;
 class Menu;
 class MenuItem;
 }  // namespace eng
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
 
 // A menu button: a picture of the theme's menu sheet with a label on it, in a one-item menu
 // that has been added to the screen layer.
@@ -36,41 +31,33 @@ class MenuScreenHost {
   public:
     using Tap = std::function<void(eng::Ref* sender)>;
 
-    virtual eng::Layer* ScreenLayer() const = 0;
-    virtual eng::Size ScreenSize() const = 0;
-    virtual float ScreenLabelLift() const = 0;
-    virtual float ScreenLabelInset() const = 0;
+    virtual eng::Layer* screenLayer() const = 0;
+    virtual eng::Size screenSize() const = 0;
+    virtual float screenLabelLift() const = 0;
+    virtual float screenLabelInset() const = 0;
     // The theme's menu font file.
-    virtual std::string ScreenFont() const = 0;
+    virtual std::string screenFont() const = 0;
     // A button entering from the right (label at its inner, left side) or from the left.
-    virtual ScreenButton AddScreenButton(const std::string& text, const std::string& frame,
+    virtual ScreenButton addScreenButton(const std::string& text, const std::string& frame,
                                          bool fromRight, float labelScale, Tap tap) = 0;
     // True while screen-changing taps are refused: a change is pending, or the scene is
     // being left.
-    virtual bool ScreenLocked() const = 0;
-    virtual bool SceneLeaving() const = 0;
-    virtual void ScreenClick() const = 0;
-    // Records the transition code (MenuCodes::Transition) and builds that screen `delay`
-    // seconds later.
-    virtual void ScreenChange(int code, float delay) = 0;
-    // Opens a host alert after recording its kind (MenuCodes::AlertKind) as the pending
-    // dialog.
-    virtual void ScreenDialog(int kind, const std::string& title, const std::string& message,
-                              const std::string& positive, const std::string& negative,
-                              const std::string& neutral) = 0;
-    virtual int PendingDialog() const = 0;
+    virtual bool screenLocked() const = 0;
+    virtual bool sceneLeaving() const = 0;
+    virtual void screenClick() const = 0;
+    // Records the transition code and builds that screen `delay` seconds later.
+    virtual void screenChange(MenuCodes::Transition code, float delay) = 0;
+    // Opens a host alert after recording its kind as the pending dialog.
+    virtual void screenDialog(MenuCodes::AlertKind kind, const std::string& title,
+                              const std::string& message, const std::string& positive,
+                              const std::string& negative, const std::string& neutral) = 0;
+    virtual int pendingDialog() const = 0;
     // The curtain fade that rebuilds the menu scene (a new theme).
-    virtual void RebuildMenuScene() = 0;
+    virtual void rebuildMenuScene() = 0;
     // Leaves for the game scene with the chosen level.
-    virtual void StartGame() = 0;
-    virtual bool RewardedVideoAvailable() const = 0;
-    virtual bool OfferWallAvailable() const = 0;
-
-    // The store state the scene owns.
-    virtual tinyxml2::XMLDocument* StoreDocument() const = 0;
-    virtual tinyxml2::XMLElement*& StoreItemElement() = 0;
-    virtual std::vector<eng::RefPtr<eng::Menu>>& CategoryMenus() = 0;
-    virtual bool& ThemeChanged() = 0;
+    virtual void startGame() = 0;
+    virtual bool rewardedVideoAvailable() const = 0;
+    virtual bool offerWallAvailable() const = 0;
 
   protected:
     ~MenuScreenHost() = default;

@@ -12,10 +12,10 @@ bool QPayment::GetItemPurchased(const std::string& id) const {
 }
 
 void QPayment::SetItemPurchased(const std::string& id) {
-    MarkItemPurchased(id);
+    markItemPurchased(id);
     eng::UserDefault::getInstance().flush();
 }
 
-void QPayment::MarkItemPurchased(const std::string& id) {
+void QPayment::markItemPurchased(const std::string& id) {
     eng::UserDefault::getInstance().setBoolForKey(id + "Purchased", true);
 }

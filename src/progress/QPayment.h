@@ -14,7 +14,7 @@ class QPayment {
     void SetItemPurchased(const std::string& id);
     // Sets the flag in memory only, for a purchase that flushes the stars it spent and the
     // item it grants together.
-    void MarkItemPurchased(const std::string& id);
+    void markItemPurchased(const std::string& id);
 
   private:
     QPayment() = default;

@@ -30,10 +30,10 @@ float holderWidth(const Menu* holder) {
 
 ScreenButton addPageArrow(MenuScreenHost& host, bool next, float duration,
                           MenuScreenHost::Tap tap) {
-    const Size win = host.ScreenSize();
-    const float inset = host.ScreenLabelInset(), lift = host.ScreenLabelLift();
+    const Size win = host.screenSize();
+    const float inset = host.screenLabelInset(), lift = host.screenLabelLift();
     const bool futuristic = GameState::getInstance().themeName == "Futuristic";
-    ScreenButton b = host.AddScreenButton(futuristic ? "V" : (next ? ">" : "<"),
+    ScreenButton b = host.addScreenButton(futuristic ? "V" : (next ? ">" : "<"),
                                           next ? "Menu_Button_6.png" : "Menu_Button_5.png", next,
                                           1.f, std::move(tap));
     if (!b.menu) return b;

@@ -21,7 +21,7 @@ bool startsWith(const std::string& s, const char* prefix) {
 
 }  // namespace
 
-int ParseStorePrice(const char* text) {
+int parseStorePrice(const char* text) {
     if (!text) return 0;
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -44,7 +44,7 @@ StoreItem StoreItem::Read(const tinyxml2::XMLElement* element) {
     item.image = attribute(element, "Image");
     item.text1 = attribute(element, "Text1");
     item.text2 = attribute(element, "Text2");
-    item.price = ParseStorePrice(element ? element->Attribute("Price") : nullptr);
+    item.price = parseStorePrice(element ? element->Attribute("Price") : nullptr);
     if (startsWith(item.id, "Theme")) {
         const std::string theme = item.id.substr(5);
         for (const char* known : progress::kThemes)
@@ -69,9 +69,9 @@ StoreItem StoreItem::Read(const tinyxml2::XMLElement* element) {
     return item;
 }
 
-bool StoreItem::IsBuyable() const {
+bool StoreItem::isBuyable() const {
     if (price <= 0) return false;
     if (type == "Purchase") return kind == Kind::Tokens;
-    if (type == "PurchaseAndSelect") return IsSelectable();
+    if (type == "PurchaseAndSelect") return isSelectable();
     return false;
 }

@@ -24,11 +24,11 @@ struct StoreItem {
 
     // Sold for stars: a "Purchase" token pack or a "PurchaseAndSelect" theme or ball, with a
     // sound price.
-    bool IsBuyable() const;
+    bool isBuyable() const;
     // A theme or ball that can be put to use.
-    bool IsSelectable() const { return kind == Kind::Theme || kind == Kind::Ball; }
+    bool isSelectable() const { return kind == Kind::Theme || kind == Kind::Ball; }
 };
 
 // "Price" as the store reads it: a decimal integer above 0 and within int, nothing else
 // around it but white space; 0 otherwise.
-int ParseStorePrice(const char* text);
+int parseStorePrice(const char* text);

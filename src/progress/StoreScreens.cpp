@@ -8,6 +8,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
 #include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -44,15 +45,32 @@ bool isListed(const tinyxml2::XMLElement* category) {
 
 }  // namespace
 
-StoreScreens::StoreScreens(MenuScreenHost& host) : host_(host) {}
+StoreScreens::StoreScreens(MenuScreenHost& host)
+    : host_(host),
+      document_(std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE)) {
+    const std::string text = FileUtils::getInstance().getStringFromFile("Store_Android.xml");
+    if (!text.empty()) document_->Parse(text.data(), text.size());
+}
+
+StoreScreens::~StoreScreens() = default;
+
+void StoreScreens::forgetCategoryMenus() {
+    categoryMenus_.clear();
+}
+
+void StoreScreens::forgetStore() {
+    document_.reset();
+    item_ = nullptr;
+    categoryMenus_.clear();
+}
 
 // --- categories ------------------------------------------------------------------------------
 
 void StoreScreens::MoveStoreCategoriesMenuIn() {
-    const Size win = host_.ScreenSize();
-    std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
+    const Size win = host_.screenSize();
+    std::vector<RefPtr<Menu>>& categoryMenus = categoryMenus_;
     categoryMenus.clear();
-    const tinyxml2::XMLDocument* doc = host_.StoreDocument();
+    const tinyxml2::XMLDocument* doc = document_.get();
     const tinyxml2::XMLElement* store = doc ? doc->FirstChildElement() : nullptr;
 
     int n = 0;
@@ -64,7 +82,7 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
          cat = cat->NextSiblingElement()) {
         if (!isListed(cat)) continue;
         const char* name = cat->Attribute("Name");
-        ScreenButton b = host_.AddScreenButton(name ? name : "", "Menu_Button_1.png", true, 0.5f,
+        ScreenButton b = host_.addScreenButton(name ? name : "", "Menu_Button_1.png", true, 0.5f,
                                                [this](Ref* sender) { CategoryTapped(sender); });
         if (!b.menu) continue;
         b.item->setUserData(const_cast<tinyxml2::XMLElement*>(cat));
@@ -75,12 +93,12 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
         ++k;
     }
 
-    ScreenButton free = host_.AddScreenButton("Free", "Menu_Button_4.png", false, 0.5f,
+    ScreenButton free = host_.addScreenButton("Free", "Menu_Button_4.png", false, 0.5f,
                                               [this](Ref* sender) { FreeStarsTapped(sender); });
     freeStarsMenu_ = RefPtr<Menu>(free.menu);
     if (free.menu) {
         Node* picture = free.item->getChildrenCount() ? free.item->getChildren().front() : nullptr;
-        float iconX = free.w - host_.ScreenLabelInset(), iconW = 0.f;
+        float iconX = free.w - host_.screenLabelInset(), iconW = 0.f;
         if (SpriteFrameCache::getInstance().getSpriteFrameByName("Store_Stars.png")) {
             if (Sprite* icon = Sprite::createWithSpriteFrameName("Store_Stars.png")) {
                 icon->setAnchorPoint(Vec2(1.f, 0.5f));
@@ -91,13 +109,13 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
             }
         }
         if (free.label)
-            free.label->setPosition(iconX - iconW * 0.5f - host_.ScreenLabelInset() / 2,
-                                    free.h / 2 + host_.ScreenLabelLift());
+            free.label->setPosition(iconX - iconW * 0.5f - host_.screenLabelInset() / 2,
+                                    free.h / 2 + host_.screenLabelLift());
         free.menu->setPosition(-20.f - free.w / 2, free.h / 2 + 20.f);
         slide(free.menu, 0.f, free.w, 0.f, true);
     }
 
-    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+    ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { StoreBackTapped(sender); });
     storeBackMenu_ = RefPtr<Menu>(back.menu);
     if (back.menu) {
@@ -109,7 +127,7 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
 void StoreScreens::MoveStoreCategoriesMenuOut() {
     slide(freeStarsMenu_.get(), 0.f, -progress::holderWidth(freeStarsMenu_.get()), 0.f, false);
     slide(storeBackMenu_.get(), 0.f, progress::holderWidth(storeBackMenu_.get()), 0.f, false);
-    std::vector<RefPtr<Menu>>& categoryMenus = host_.CategoryMenus();
+    std::vector<RefPtr<Menu>>& categoryMenus = categoryMenus_;
     float delay = static_cast<float>(categoryMenus.size()) * 0.1f;
     for (const RefPtr<Menu>& m : categoryMenus) {
         slide(m.get(), delay, progress::holderWidth(m.get()), 0.f, false);
@@ -119,37 +137,37 @@ void StoreScreens::MoveStoreCategoriesMenuOut() {
 }
 
 void StoreScreens::CategoryTapped(Ref* sender) {
-    if (host_.ScreenLocked()) return;
+    if (host_.screenLocked()) return;
     auto* item = dynamic_cast<Node*>(sender);
     auto* category = item ? static_cast<tinyxml2::XMLElement*>(item->getUserData()) : nullptr;
     tinyxml2::XMLElement* first = category ? category->FirstChildElement() : nullptr;
     if (!first) return;
-    host_.ScreenClick();
-    host_.ThemeChanged() = false;
-    host_.StoreItemElement() = first;
+    host_.screenClick();
+    themeChanged_ = false;
+    item_ = first;
     MoveStoreCategoriesMenuOut();
-    host_.ScreenChange(MenuCodes::kToCategory, 0.65f);
+    host_.screenChange(MenuCodes::kToCategory, 0.65f);
 }
 
 void StoreScreens::StoreBackTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
     MoveStoreCategoriesMenuOut();
-    host_.ScreenChange(MenuCodes::kStoreToMain, 0.65f);
+    host_.screenChange(MenuCodes::kStoreToMain, 0.65f);
 }
 
 void StoreScreens::FreeStarsTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
-    const bool video = host_.RewardedVideoAvailable();
-    const bool wall = host_.OfferWallAvailable();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
+    const bool video = host_.rewardedVideoAvailable();
+    const bool wall = host_.offerWallAvailable();
     if (video || wall)
-        host_.ScreenDialog(
+        host_.screenDialog(
             MenuCodes::kAlertFreeStars, "Free Stars!",
             "You can earn free stars by watching video ads, would you like to do so?",
             video ? "Watch Video Ad" : "", "Cancel", wall ? "OfferWall" : "");
     else
-        host_.ScreenDialog(MenuCodes::kAlertFreeStarsInfo, "Free Stars!",
+        host_.screenDialog(MenuCodes::kAlertFreeStarsInfo, "Free Stars!",
                            "Apologies, there are no current offers available at the moment!", "Ok",
                            "", "");
 }
@@ -157,8 +175,8 @@ void StoreScreens::FreeStarsTapped(Ref*) {
 // --- item screen ------------------------------------------------------------------------------
 
 void StoreScreens::MoveCategoryMenuIn() {
-    const Size win = host_.ScreenSize();
-    Layer* layer = host_.ScreenLayer();
+    const Size win = host_.screenSize();
+    Layer* layer = host_.screenLayer();
 
     const ScreenButton next =
         progress::addPageArrow(host_, true, kSlide, [this](Ref* s) { NextTapped(s); });
@@ -166,14 +184,14 @@ void StoreScreens::MoveCategoryMenuIn() {
     const ScreenButton prev =
         progress::addPageArrow(host_, false, kSlide, [this](Ref* s) { PreviousTapped(s); });
     previousMenu_ = RefPtr<Menu>(prev.menu);
-    ScreenButton back = host_.AddScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
+    ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { CategoryBackTapped(sender); });
     categoryBackMenu_ = RefPtr<Menu>(back.menu);
     if (back.menu) {
         back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
         slide(back.menu, 0.1f, -back.w, 0.f, true);
     }
-    ScreenButton buy = host_.AddScreenButton("Buy", "Menu_Button_4.png", false, 0.5f,
+    ScreenButton buy = host_.addScreenButton("Buy", "Menu_Button_4.png", false, 0.5f,
                                              [this](Ref* sender) { SelectBuyTapped(sender); });
     selectBuyMenu_ = RefPtr<Menu>(buy.menu);
     selectBuyLabel_ = RefPtr<Label>(buy.label);
@@ -198,7 +216,7 @@ void StoreScreens::MoveCategoryMenuIn() {
     }
 
     GameState& state = GameState::getInstance();
-    const std::string font = host_.ScreenFont();
+    const std::string font = host_.screenFont();
     auto balance = [&](const std::string& text) {
         RefPtr<Label> label(Label::createWithBMFont(font, text));
         if (!label) return label;
@@ -243,7 +261,7 @@ void StoreScreens::MoveCategoryMenuOut() {
     itemScreenShown_ = false;
     // A question asked on this screen dies with it: a later visit must not buy on its answer.
     pendingPurchase_ = nullptr;
-    const float w = host_.ScreenSize().width;
+    const float w = host_.screenSize().width;
     slide(previousMenu_.get(), 0.f, -progress::holderWidth(previousMenu_.get()), 0.f, false);
     slide(nextMenu_.get(), 0.f, progress::holderWidth(nextMenu_.get()), 0.f, false);
     slide(categoryBackMenu_.get(), 0.1f, progress::holderWidth(categoryBackMenu_.get()), 0.f,
@@ -254,18 +272,18 @@ void StoreScreens::MoveCategoryMenuOut() {
     slide(tokenBalance_.get(), 0.f, 0.4f * w, 0.f, false);
 }
 
-bool StoreScreens::IsItemScreenLive() const {
-    return itemScreenShown_ && !host_.SceneLeaving() && selectBuyMenu_ &&
-           selectBuyMenu_->getParent() == host_.ScreenLayer();
+bool StoreScreens::isItemScreenLive() const {
+    return itemScreenShown_ && !host_.sceneLeaving() && selectBuyMenu_ &&
+           selectBuyMenu_->getParent() == host_.screenLayer();
 }
 
 void StoreScreens::SetStoreItem() {
-    tinyxml2::XMLElement* element = host_.StoreItemElement();
-    if (!element || !IsItemScreenLive()) return;
+    tinyxml2::XMLElement* element = item_;
+    if (!element || !isItemScreenLive()) return;
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
 
-    // 1. The picture; a frame the sheets do not hold leaves it out.
+    // The picture; a frame the sheets do not hold leaves it out.
     if (picture_) {
         picture_->stopAllActions();
         if (!item.image.empty() &&
@@ -280,54 +298,54 @@ void StoreScreens::SetStoreItem() {
             picture_->setVisible(false);
         }
     }
-    // 2, 3. Texts and balances.
+    // The texts and the balances.
     if (firstText_) firstText_->setString(item.text1);
     if (secondText_) secondText_->setString(item.text2);
     if (starBalance_)
         starBalance_->setString("Stars : " + std::to_string(state.GetAvailableStarCount()));
     if (tokenBalance_) tokenBalance_->setString("Tokens : " + std::to_string(state.tokenCount));
-    // 4. Paging arrows, and the select/buy button.
+    // Paging arrows, and the select/buy button.
     if (nextMenu_) nextMenu_->setVisible(element->NextSiblingElement() != nullptr);
     if (previousMenu_) previousMenu_->setVisible(element->PreviousSiblingElement() != nullptr);
     if (!selectBuyMenu_ || !selectBuyLabel_) return;
-    // 5. What the button offers, by the item's type.
+    // What the button offers, by the item's type.
     const bool selected = CheckItemSelected(item.id);
     std::string label = selectBuyLabel_->getString();
     bool shown = true;
     if (item.type == "Purchase") {
         label = "Buy";
-        shown = item.IsBuyable();
+        shown = item.isBuyable();
     } else if (item.type == "PurchaseAndSelect") {
         if (QPayment::getInstance()->GetItemPurchased(item.id)) {
             label = "Select";
-            shown = !selected && item.IsSelectable();
+            shown = !selected && item.isSelectable();
         } else {
             label = "Buy";
-            shown = item.IsBuyable();
+            shown = item.isBuyable();
         }
     } else if (item.type == "Select") {
         label = "Select";
-        shown = !selected && item.IsSelectable();
+        shown = !selected && item.isSelectable();
     } else {
         // Another type keeps the label; only selecting can come of it.
-        shown = label != "Buy" && !selected && item.IsSelectable();
+        shown = label != "Buy" && !selected && item.isSelectable();
     }
     selectBuyLabel_->setString(label);
     selectBuyMenu_->setVisible(shown);
 }
 
 void StoreScreens::NextTapped(Ref*) {
-    tinyxml2::XMLElement*& element = host_.StoreItemElement();
-    if (host_.SceneLeaving() || !element || !element->NextSiblingElement()) return;
-    host_.ScreenClick();
+    tinyxml2::XMLElement*& element = item_;
+    if (host_.sceneLeaving() || !element || !element->NextSiblingElement()) return;
+    host_.screenClick();
     element = element->NextSiblingElement();
     SetStoreItem();
 }
 
 void StoreScreens::PreviousTapped(Ref*) {
-    tinyxml2::XMLElement*& element = host_.StoreItemElement();
-    if (host_.SceneLeaving() || !element || !element->PreviousSiblingElement()) return;
-    host_.ScreenClick();
+    tinyxml2::XMLElement*& element = item_;
+    if (host_.sceneLeaving() || !element || !element->PreviousSiblingElement()) return;
+    host_.screenClick();
     element = element->PreviousSiblingElement();
     SetStoreItem();
 }
@@ -344,19 +362,19 @@ bool StoreScreens::CheckItemSelected(const std::string& id) const {
 }
 
 void StoreScreens::SelectBuyTapped(Ref*) {
-    tinyxml2::XMLElement* element = host_.StoreItemElement();
-    if (host_.SceneLeaving() || !element || !selectBuyLabel_ || !IsItemScreenLive()) return;
+    tinyxml2::XMLElement* element = item_;
+    if (host_.sceneLeaving() || !element || !selectBuyLabel_ || !isItemScreenLive()) return;
     // One confirmation at a time: a second "Buy" while it is open is refused.
-    if (pendingPurchase_ && host_.PendingDialog() == MenuCodes::kAlertBuy) return;
+    if (pendingPurchase_ && host_.pendingDialog() == MenuCodes::kAlertBuy) return;
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
     const bool buy = selectBuyLabel_->getString() == "Buy";
     if (!buy) {
-        if (!item.IsSelectable()) return;
-        host_.ScreenClick();
+        if (!item.isSelectable()) return;
+        host_.screenClick();
         if (item.kind == StoreItem::Kind::Theme && item.theme != state.themeName) {
             state.themeName = item.theme;
-            host_.ThemeChanged() = true;
+            themeChanged_ = true;
         } else if (item.kind == StoreItem::Kind::Ball) {
             state.ballNo = item.ball;
         }
@@ -365,66 +383,66 @@ void StoreScreens::SelectBuyTapped(Ref*) {
         playEffect("BlueStarCollect.wav");
         return;
     }
-    if (!item.IsBuyable()) return;
-    host_.ScreenClick();
+    if (!item.isBuyable()) return;
+    host_.screenClick();
     if (state.GetAvailableStarCount() < item.price) {
-        host_.ScreenDialog(MenuCodes::kAlertStoreInfo, "Insufficient Star!",
+        host_.screenDialog(MenuCodes::kAlertStoreInfo, "Insufficient Star!",
                            "You don't have enough star to buy this item. You can collect more "
                            "stars by playing or can buy additional stars from the store!",
                            "Ok", "", "");
         return;
     }
     pendingPurchase_ = element;
-    host_.ScreenDialog(
+    host_.screenDialog(
         MenuCodes::kAlertBuy, "Purchase confirmation!",
         "Would you like to buy '" + item.text1 + "' in exchange for '" + item.text2 + "'?", "Yes",
         "No", "");
 }
 
-void StoreScreens::AnswerPurchase(int answer) {
+void StoreScreens::answerPurchase(int answer) {
     tinyxml2::XMLElement* element = pendingPurchase_;
     pendingPurchase_ = nullptr;
-    if (answer != host::kAlertPositive || !element || !IsItemScreenLive()) return;
+    if (answer != host::kAlertPositive || !element || !isItemScreenLive()) return;
     Buy(element);
 }
 
 void StoreScreens::Buy(tinyxml2::XMLElement* element) {
     const StoreItem item = StoreItem::Read(element);
     GameState& state = GameState::getInstance();
-    if (!item.IsBuyable() || state.GetAvailableStarCount() < item.price) return;
+    if (!item.isBuyable() || state.GetAvailableStarCount() < item.price) return;
     QPayment* payment = QPayment::getInstance();
     if (item.type == "PurchaseAndSelect" && payment->GetItemPurchased(item.id)) return;
     // Granted and spent in memory, then one flush: a crash leaves both or neither.
     if (item.type == "Purchase")
-        state.AddTokens(item.tokens);
+        state.addTokens(item.tokens);
     else
-        payment->MarkItemPurchased(item.id);
-    state.RecordSpentStars(item.price);
+        payment->markItemPurchased(item.id);
+    state.recordSpentStars(item.price);
     state.SaveSettings();
     SetStoreItem();
     playEffect("BlueStarCollect.wav");
 }
 
 void StoreScreens::CategoryBackTapped(Ref*) {
-    if (host_.ScreenLocked()) return;
-    host_.ScreenClick();
-    if (host_.ThemeChanged()) {
-        host_.RebuildMenuScene();
+    if (host_.screenLocked()) return;
+    host_.screenClick();
+    if (themeChanged_) {
+        host_.rebuildMenuScene();
         return;
     }
     MoveCategoryMenuOut();
-    host_.ScreenChange(MenuCodes::kCategoryToStore, 0.65f);
+    host_.screenChange(MenuCodes::kCategoryToStore, 0.65f);
 }
 
 void StoreScreens::RewardCallback(int stars) {
     if (stars <= 0) return;
     GameState::getInstance().BuyStars(stars);
     playEffect("BlueStarCollect.wav");
-    host_.ScreenDialog(MenuCodes::kAlertNone, "Free Stars!",
+    host_.screenDialog(MenuCodes::kAlertNone, "Free Stars!",
                        "Congratulations, you have earned " + std::to_string(stars) + " stars!",
                        "Ok", "", "");
     // The balance on show counts the new stars.
-    if (IsItemScreenLive() && starBalance_)
+    if (isItemScreenLive() && starBalance_)
         starBalance_->setString("Stars : " +
                                 std::to_string(GameState::getInstance().GetAvailableStarCount()));
 }

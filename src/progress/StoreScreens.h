@@ -8,10 +8,17 @@
 // when the item screen is still on show, the stars still suffice and the item is not yet
 // owned. The stars spent and the item granted reach the disk in one flush.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "progress/MenuScreenHost.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
 
 namespace eng {
 class Label;
@@ -21,7 +28,9 @@ class Sprite;
 
 class StoreScreens {
   public:
+    // Reads the store description (Store_Android.xml), once for every visit of the store.
     explicit StoreScreens(MenuScreenHost& host);
+    ~StoreScreens();
 
     void MoveStoreCategoriesMenuIn();
     void MoveStoreCategoriesMenuOut();
@@ -37,12 +46,19 @@ class StoreScreens {
     void CategoryBackTapped(eng::Ref* sender);
     bool CheckItemSelected(const std::string& id) const;
     // Every answer to the purchase confirmation; only the positive one buys.
-    void AnswerPurchase(int answer);
+    void answerPurchase(int answer);
     // A reward of `stars` from a rewarded video or the offer wall.
     void RewardCallback(int stars);
+    // The menu scene rebuilt its screen layer: the category buttons are gone.
+    void forgetCategoryMenus();
+    // The menu scene goes: the description, the item on show and the buttons go with it.
+    void forgetStore();
 
-    // What tests look at.
-    bool IsItemScreenLive() const;
+    // What tests look at and set.
+    bool isItemScreenLive() const;
+    const tinyxml2::XMLDocument* getStoreDocument() const { return document_.get(); }
+    // A theme was selected since the store was opened: leaving it rebuilds the menu.
+    void setThemeChanged(bool changed) { themeChanged_ = changed; }
     eng::Sprite* getPicture() const { return picture_.get(); }
     eng::Label* getSelectBuyLabel() const { return selectBuyLabel_.get(); }
     eng::Menu* getSelectBuyMenu() const { return selectBuyMenu_.get(); }
@@ -57,6 +73,11 @@ class StoreScreens {
     void Buy(tinyxml2::XMLElement* element);
 
     MenuScreenHost& host_;
+    std::unique_ptr<tinyxml2::XMLDocument> document_;
+    // The item on show in the item screen, and the category buttons of the categories screen.
+    tinyxml2::XMLElement* item_ = nullptr;
+    std::vector<eng::RefPtr<eng::Menu>> categoryMenus_;
+    bool themeChanged_ = false;
     // Categories screen.
     eng::RefPtr<eng::Menu> freeStarsMenu_, storeBackMenu_;
     // Item screen; kept so that a late answer finds the widgets, live or not.

@@ -205,8 +205,8 @@ TEST_F(Runner, ALaterRunRemovesTheFoldersOfKilledRuns) {
 }
 
 // Without --frames, a run ends once the script is used up and the attempt it started has
-// ended: a replayed winning tap reaches the completion; a script that never starts the ball
-// ends the run at once.
+// ended: a replayed winning tap reaches the completion and its bookkeeping; a script that
+// never starts the ball ends the run at once.
 TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
     const std::string level = writeLevel(shortLevel());
     const std::string report = (dir_ / "report.json").string();
@@ -228,6 +228,8 @@ TEST_F(Runner, WithoutFramesTheRunWaitsForTheAttemptTheScriptStarted) {
                   std::string::npos)
             << json;
         EXPECT_NE(json.find(c.record), std::string::npos) << json;
+        EXPECT_EQ(json.find("\"completion\": {\"level\": 1, ") != std::string::npos, c.completed)
+            << json;
     }
 }
 

@@ -99,6 +99,48 @@ TEST_F(Layer, RePointingKeepsTheSpriteAndItsOrientation) {
     }
 }
 
+// The play reads a cell's orientation (a gravity switch points by it) from the layer, so
+// it must agree with the sprite wherever there is one, and hold where there is none.
+TEST_F(Layer, ACellIsFlippedVerticallyAsItsSpriteIsDrawnWithOrWithoutASprite) {
+    QTMXLayer* level = load(fixture("flips_csv.tmx"))->getLayer("Level");
+    ASSERT_NE(level, nullptr);
+    for (int row = 0; row < level->getHeight(); ++row) {
+        for (int column = 0; column < level->getWidth(); ++column) {
+            const eng::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
+            const QTileSprite* sprite = level->GetTileSpriteAt(cell);
+            SCOPED_TRACE(::testing::Message() << column << "," << row);
+            EXPECT_EQ(level->isFlippedVertically(cell), sprite != nullptr && sprite->isFlippedY());
+        }
+    }
+    // Re-pointed, a cell keeps its orientation as its sprite does; emptied, it has none.
+    const eng::Vec2 upsideDown(2, 0);  // 2 | V
+    ASSERT_TRUE(level->isFlippedVertically(upsideDown));
+    level->SetTileAt(upsideDown, 3);
+    EXPECT_TRUE(level->isFlippedVertically(upsideDown));
+    level->SetTileAt(upsideDown, 0);
+    EXPECT_FALSE(level->isFlippedVertically(upsideDown));
+
+    // Past the sprite budget (and with no tile set at all) a cell has no sprite, and still
+    // its orientation.
+    const std::vector<std::uint32_t> gids = {5 | V, 5 | V | D, 5, 5 | H | V};
+    const bool expected[] = {true, false, false, true};
+    dir_.writeSheet("sheet.png", 256, 256);
+    QTMXMap* map = load(dir_.write("plain.tmx", mtest::simpleMap(4, 1, "sheet.png", gids)));
+    QTMXLayer* budgeted = map->getLayer("Level");
+    ASSERT_NE(budgeted, nullptr);
+    budgeted->setSpriteBudget(0);
+    budgeted->prepareWithData(mtest::levelData(gids), "Level", 4, 1, map);
+    eng::RefPtr<QTMXLayer> bare(QTMXLayer::create("sheet.png", 4));
+    bare->prepareWithData(mtest::levelData(gids), "Level", 4, 1, nullptr);
+    for (const QTMXLayer* layer : {budgeted, bare.get()}) {
+        for (int column = 0; column < 4; ++column) {
+            const eng::Vec2 cell(static_cast<float>(column), 0.f);
+            EXPECT_EQ(layer->GetTileSpriteAt(cell), nullptr);
+            EXPECT_EQ(layer->isFlippedVertically(cell), expected[column]) << column;
+        }
+    }
+}
+
 TEST_F(Layer, AnEmptyCellGivenATileGetsAPlacedSpriteShownAtOnceWhenInView) {
     QTMXLayer* level = load(fixture("flips_csv.tmx"))->getLayer("Level");
     // Before any window step the window is empty: a new sprite waits for the window.

@@ -153,7 +153,7 @@ TEST_P(MenuKeysTest, WalkReachesEveryScreenBuysAnItemAndStartsALevel) {
     news.picture = [](const std::string&) {
         return eng::Sprite::createWithSpriteFrameName("Store_Ball1.png");
     };
-    MenuScene::SetNewsSource(news);
+    MenuScene::setNewsSource(news);
 
     MenuScene* m = start();
     run(0.5f);

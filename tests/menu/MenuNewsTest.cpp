@@ -31,7 +31,7 @@ class MenuNewsTest : public MenuTest {
             s->setName(file);
             return s;
         };
-        MenuScene::SetNewsSource(source);
+        MenuScene::setNewsSource(source);
     }
     MenuScene* toNews() {
         MenuScene* m = toMainMenu();
@@ -166,7 +166,7 @@ TEST_F(MenuNewsTest, BackSlidesOutAndPagingStillWorksOnTheWay) {
     eng::Menu* next = button(">");
     const Vec2 nextAt = next->getPosition();
     ASSERT_TRUE(tap("Back"));
-    EXPECT_EQ(m->getPendingTransition(), 10);
+    EXPECT_EQ(m->getPendingTransition(), MenuCodes::kNewsToMain);
     run(0.1f);
     touch(nextAt + Vec2(-holderWidth(next) / 4, 0));  // still partly on screen
     EXPECT_EQ(picture(m), "b.png");
@@ -180,7 +180,7 @@ TEST_F(MenuNewsTest, NoNewsGivesTheInformationBox) {
     MenuScene* m = toMainMenu();
     ASSERT_TRUE(tap("News"));
     EXPECT_EQ(dialogTitles(), std::vector<std::string>{"News!"});
-    EXPECT_EQ(m->getPendingAlert(), -1);
+    EXPECT_EQ(m->getPendingAlert(), MenuCodes::kAlertNone);
     run(1.f);
     EXPECT_TRUE(showing("Play"));
 }

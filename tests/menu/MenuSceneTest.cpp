@@ -23,7 +23,7 @@ TEST_F(MenuTest, EveryFieldStartsDefinedSoAStrayAnswerDoesNothing) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getIntroState(), 0);
     EXPECT_EQ(m->getPendingTransition(), 0);
-    EXPECT_EQ(m->getPendingAlert(), -1);
+    EXPECT_EQ(m->getPendingAlert(), MenuCodes::kAlertNone);
     EXPECT_EQ(m->getTargetScene(), -1);
     EXPECT_FALSE(m->isLeaving());
     host_.clearCalls();
@@ -124,7 +124,7 @@ TEST_F(MenuTest, TheLogosShrinkTowardsTheUpperLeftByTheWindowWidth) {
 TEST_F(MenuTest, UnseenNewsComesFirstWithoutTheBannerOtherwiseTheMainMenuWithIt) {
     for (bool news : {true, false}) {
         SCOPED_TRACE(news);
-        MenuScene::SetNewsSource(
+        MenuScene::setNewsSource(
             {[news] { return news; }, [news] { return news ? 3 : 0; }, {}, {}});
         host_.clearCalls();
         start();
@@ -154,7 +154,7 @@ TEST_F(MenuTest, TheMainMenuRefusesTapsForItsFirstSecond) {
         run(c.after);
         const std::size_t before = clicks();
         ASSERT_TRUE(tap("Settings"));
-        EXPECT_EQ(m->getPendingTransition(), c.accepted ? 3 : 0);
+        EXPECT_EQ(m->getPendingTransition(), c.accepted ? MenuCodes::kToSettings : 0);
         EXPECT_EQ(clicks(), before + (c.accepted ? 1 : 0));
     }
 }
@@ -289,25 +289,25 @@ TEST_F(MenuTest, EachButtonLeadsToItsScreenAfterItsDelay) {
         const char* next;  // a label of the next screen
     };
     const Case cases[] = {
-        {{}, "Play", 1, 0.65f, "Levels"},
-        {{}, "Settings", 3, 0.65f, "Sound On"},
-        {{}, "Store", 5, 0.65f, "Back"},
-        {{}, "News", 9, 0.65f, "Back"},
-        {{"News"}, "Back", 10, 0.65f, "Play"},
-        {{"Store"}, "Back", 6, 0.65f, "Play"},
-        {{"Settings"}, "Back", 4, 0.65f, "Play"},
-        {{"Play"}, "Back", 11, 0.55f, "Play"},
-        {{"Play"}, "Levels", 14, 0.45f, "Novice"},
-        {{"Play"}, "Marathon", 12, 0.45f, "Start"},
-        {{"Play"}, "Originals", 15, 0.45f, "Beginning"},
-        {{"Play", "Levels"}, "Back", 1, 0.45f, "Levels"},
-        {{"Play", "Originals"}, "Back", 1, 0.45f, "Levels"},
+        {{}, "Play", MenuCodes::kToGameType, 0.65f, "Levels"},
+        {{}, "Settings", MenuCodes::kToSettings, 0.65f, "Sound On"},
+        {{}, "Store", MenuCodes::kToStoreCategories, 0.65f, "Back"},
+        {{}, "News", MenuCodes::kToNews, 0.65f, "Back"},
+        {{"News"}, "Back", MenuCodes::kNewsToMain, 0.65f, "Play"},
+        {{"Store"}, "Back", MenuCodes::kStoreToMain, 0.65f, "Play"},
+        {{"Settings"}, "Back", MenuCodes::kSettingsToMain, 0.65f, "Play"},
+        {{"Play"}, "Back", MenuCodes::kGameTypeToMain, 0.55f, "Play"},
+        {{"Play"}, "Levels", MenuCodes::kToLevelPacks, 0.45f, "Novice"},
+        {{"Play"}, "Marathon", MenuCodes::kToLevelSelection, 0.45f, "Start"},
+        {{"Play"}, "Originals", MenuCodes::kToOriginalsPacks, 0.45f, "Beginning"},
+        {{"Play", "Levels"}, "Back", MenuCodes::kToGameType, 0.45f, "Levels"},
+        {{"Play", "Originals"}, "Back", MenuCodes::kToGameType, 0.45f, "Levels"},
         {{"Play", "Levels", "Novice"}, "Start", 0, 0.f, nullptr},
-        {{"Play", "Marathon"}, "Back", 13, 0.65f, "Levels"},
+        {{"Play", "Marathon"}, "Back", MenuCodes::kLevelSelectionToGameType, 0.65f, "Levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path.empty() ? "" : c.path.back()) + " > " + c.button);
-        MenuScene::SetNewsSource({[] { return false; }, [] { return 2; }, {}, {}});
+        MenuScene::setNewsSource({[] { return false; }, [] { return 2; }, {}, {}});
         state().highestLevel = state().highestMarathonLevel = state().highestOriginalsLevel = 2;
         MenuScene* m = toMainMenu();
         for (const char* step : c.path) {
@@ -338,7 +338,7 @@ TEST_F(MenuTest, WhileAChangeIsPendingScreenButtonsAreRefusedSilently) {
          {"Play", "Store", "Scores", "Credits", "News", "Privacy", "Settings"}) {
         SCOPED_TRACE(label);
         ASSERT_TRUE(tap(label));
-        EXPECT_EQ(m->getPendingTransition(), 3);
+        EXPECT_EQ(m->getPendingTransition(), MenuCodes::kToSettings);
         EXPECT_EQ(clicks(), before);
     }
     EXPECT_TRUE(dialogTitles().empty());
@@ -377,7 +377,7 @@ TEST_F(MenuTest, TheBackKeyOnEveryScreenAsksAndOnlyYesEndsTheProgram) {
             (host::RecordingHost::Call{
                 "show",
                 {"Confirmation!", "Do you really want to quit Rollvex 3?", "No", "Yes", ""}}));
-        EXPECT_EQ(m->getPendingAlert(), 5);
+        EXPECT_EQ(m->getPendingAlert(), MenuCodes::kAlertQuit);
         answer(host::kAlertNegative);
         EXPECT_FALSE(eng::Director::getInstance()->shouldEnd());
         EXPECT_EQ(m->getIntroState(), state);

@@ -87,11 +87,13 @@ TEST_F(ScreensTest, AGameTypeChoiceStartsTheGameOrLeadsToItsScreen) {
     };
     const Case cases[] = {
         {"Levels", &GameState::highestLevel, 1, GameType::Levels, 0},
-        {"Levels", &GameState::highestLevel, 2, GameType::Levels, 14},
+        {"Levels", &GameState::highestLevel, 2, GameType::Levels, MenuCodes::kToLevelPacks},
         {"Marathon", &GameState::highestMarathonLevel, 1, GameType::Marathon, 0},
-        {"Marathon", &GameState::highestMarathonLevel, 2, GameType::Marathon, 12},
+        {"Marathon", &GameState::highestMarathonLevel, 2, GameType::Marathon,
+         MenuCodes::kToLevelSelection},
         {"Originals", &GameState::highestOriginalsLevel, 0, GameType::Originals, 0},
-        {"Originals", &GameState::highestOriginalsLevel, 5, GameType::Originals, 15},
+        {"Originals", &GameState::highestOriginalsLevel, 5, GameType::Originals,
+         MenuCodes::kToOriginalsPacks},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.highestValue));
@@ -103,7 +105,7 @@ TEST_F(ScreensTest, AGameTypeChoiceStartsTheGameOrLeadsToItsScreen) {
         EXPECT_EQ(state().gameType, c.type);
         EXPECT_EQ(state().levelPack, 1);
         EXPECT_EQ(m->isLeaving(), c.code == 0);
-        EXPECT_EQ(m->getPendingTransition(), c.code == 0 ? 1 : c.code);
+        EXPECT_EQ(m->getPendingTransition(), c.code == 0 ? MenuCodes::kToGameType : c.code);
         if (c.code == 0) {
             EXPECT_EQ(m->getCurtain()->getNumberOfRunningActions(), 1);
         } else {
@@ -186,7 +188,7 @@ TEST_F(ScreensTest, SoundAndMusicSwitchAndAreSavedAtOnce) {
 TEST_F(ScreensTest, DuringAPendingChangeOnlyTheDifficultyTapCounts) {
     MenuScene* m = toScreen("Settings");
     ASSERT_TRUE(tap("Back"));
-    ASSERT_EQ(m->getPendingTransition(), 4);
+    ASSERT_EQ(m->getPendingTransition(), MenuCodes::kSettingsToMain);
     const std::size_t clicksBefore = clicks();
     for (const char* label : {"Sound On", "Music On"}) {
         SCOPED_TRACE(label);

@@ -67,7 +67,7 @@ class MenuTest : public ::testing::Test {
         eng::TextureCache::getInstance().removeAllTextures();
         host::setBackend(nullptr);
         eng::Audio::install(nullptr);
-        MenuScene::SetNewsSource({});
+        MenuScene::setNewsSource({});
         eng::FileUtils::getInstance().setSearchPaths({});
         eng::UserDefaultTesting::restart();
         GameStateTesting::reset();

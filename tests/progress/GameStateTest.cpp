@@ -182,7 +182,7 @@ TEST_F(GameStateStore, TokensStopAtTheEndsOfTheirRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.added));
         state().tokenCount = c.before;
-        state().AddTokens(c.added);
+        state().addTokens(c.added);
         EXPECT_EQ(state().tokenCount, c.after);
     }
 }

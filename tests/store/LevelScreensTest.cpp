@@ -52,7 +52,7 @@ TEST_F(LevelsTest, TheSecondPackOpensWhenTheFirstIsFinished) {
                   std::string("Sorry, you need to complete '") +
                       (std::string(c.type) == "Levels" ? "Novice" : "Beginning") +
                       "' level pack to unlock this level pack! :)");
-        EXPECT_EQ(m->getPendingAlert(), -1);
+        EXPECT_EQ(m->getPendingAlert(), MenuCodes::kAlertNone);
         answer(host::kAlertPositive);
         run(1.f);
         EXPECT_EQ(state().levelPack, 1);
@@ -167,7 +167,7 @@ TEST_F(LevelsTest, NextAndPreviousMoveTheCurrentLevelAtOnce) {
     EXPECT_EQ(levelShown(), "02");
     // Back keeps the level chosen, and returns to the pack screen.
     ASSERT_TRUE(tap("Back"));
-    EXPECT_EQ(menu()->getPendingTransition(), 14);
+    EXPECT_EQ(menu()->getPendingTransition(), MenuCodes::kToLevelPacks);
     run(0.65f + 0.3f);
     EXPECT_TRUE(showing("Novice"));
     EXPECT_EQ(state().currentLevel, 2);
@@ -220,7 +220,7 @@ TEST_F(LevelsTest, BackFromTheLevelSelectionGoesWhereItsGameTypeCameFrom) {
             run(0.45f + 0.3f);
         }
         ASSERT_TRUE(tap("Back"));
-        EXPECT_EQ(menu()->getPendingTransition(), 13);
+        EXPECT_EQ(menu()->getPendingTransition(), MenuCodes::kLevelSelectionToGameType);
         run(0.65f + 0.3f);
         EXPECT_TRUE(showing("Marathon"));
         EXPECT_TRUE(showing("Levels"));

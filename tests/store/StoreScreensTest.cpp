@@ -179,7 +179,7 @@ TEST_F(StoreTest, BuyingNeedsTheStarsAndAYes) {
     toCategory("Things");
     tapSelectBuy();
     EXPECT_EQ(dialogTitles().back(), "Insufficient Star!");
-    EXPECT_EQ(menu()->getPendingAlert(), 2);
+    EXPECT_EQ(menu()->getPendingAlert(), MenuCodes::kAlertStoreInfo);
     answer(kYes);
     EXPECT_EQ(available(), 49);
     EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("Ball2"));
@@ -294,12 +294,12 @@ TEST_F(StoreTest, AnAnswerAfterPagingAwayBuysTheItemAskedAbout) {
     ASSERT_EQ(store().getFirstText()->getString(), "Doodle theme");
     const int before = available();
     tapSelectBuy();
-    ASSERT_EQ(menu()->getPendingAlert(), 3);
+    ASSERT_EQ(menu()->getPendingAlert(), MenuCodes::kAlertBuy);
     menu()->CategoryBackTapped(nullptr);
     run(1.f);
     ASSERT_TRUE(tap("Themes"));
     run(0.65f + 0.6f);
-    ASSERT_TRUE(store().IsItemScreenLive());
+    ASSERT_TRUE(store().isItemScreenLive());
     answer(kYes);
     EXPECT_FALSE(QPayment::getInstance()->GetItemPurchased("ThemeDoodle"));
     EXPECT_EQ(available(), before);
@@ -374,10 +374,10 @@ TEST_F(StoreTest, FreeStarsOfferWhatTheHostHas) {
         int kind;
     };
     const Case cases[] = {
-        {true, true, "Watch Video Ad", "OfferWall", "Cancel", 6},
-        {true, false, "Watch Video Ad", "", "Cancel", 6},
-        {false, true, "", "OfferWall", "Cancel", 6},
-        {false, false, "Ok", "", "", 0},
+        {true, true, "Watch Video Ad", "OfferWall", "Cancel", MenuCodes::kAlertFreeStars},
+        {true, false, "Watch Video Ad", "", "Cancel", MenuCodes::kAlertFreeStars},
+        {false, true, "", "OfferWall", "Cancel", MenuCodes::kAlertFreeStars},
+        {false, false, "Ok", "", "", MenuCodes::kAlertFreeStarsInfo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.video) + std::to_string(c.wall));
@@ -403,7 +403,7 @@ TEST_F(StoreTest, FreeStarsOfferWhatTheHostHas) {
     host::drainMainThread();
     EXPECT_EQ(available(), 25);
     // The answer ended the dialog: a stray second answer shows no second video.
-    EXPECT_EQ(menu()->getPendingAlert(), -1);
+    EXPECT_EQ(menu()->getPendingAlert(), MenuCodes::kAlertNone);
     const auto videos = [&] {
         std::size_t n = 0;
         for (const auto& call : host_.calls()) n += call.method == "ShowRewardedVideo";

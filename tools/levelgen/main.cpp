@@ -26,26 +26,30 @@
 #include "levelsolve/Solver.h"
 #include "levelsolve/StoredRun.h"
 #include "levelstats/LevelStats.h"
+#include "progress/ProgressTables.h"
 
 namespace fs = std::filesystem;
 using namespace levels;
 
 namespace {
 
+// A pack as the generator names it, with the game's facts of it (progress::kPacks).
 struct Pack {
     const char* name;
     const char* prefix;  // file name before the level number
     int count;
     GameType type;
-    int index;
+    int index;  // in progress::kPacks
 };
 
-const Pack kPacks[] = {
-    {"Novice", "Level", 65, GameType::Levels, 0},
-    {"Wise", "Level2-", 35, GameType::Levels, 1},
-    {"Marathon", "MarathonLevel", 3, GameType::Marathon, 2},
-    {"Beginning", "OriginalsLevel", 60, GameType::Originals, 3},
-    {"Evolution", "OriginalsLevel2-", 25, GameType::Originals, 4},
+constexpr Pack generated(const char* name, int index) {
+    const progress::Pack& p = progress::kPacks[index];
+    return {name, p.play.levelFile, p.lastLevel, p.gameType, index};
+}
+
+constexpr Pack kPacks[] = {
+    generated("Novice", 0),    generated("Wise", 1),      generated("Marathon", 2),
+    generated("Beginning", 3), generated("Evolution", 4),
 };
 
 // The order in which a gentle pack brings in the segments (and so the tile kinds): the

@@ -81,6 +81,8 @@ Motion Motion::of(const GameScene::PlayState& p) {
     m.speedChange = p.speedChange;
     m.dustVisible = p.dustVisible;
     m.dustClosing = p.dustClosing;
+    m.tapHeld = p.tapHeld;
+    m.tapPending = p.tapPending;
     return m;
 }
 
@@ -104,6 +106,7 @@ std::uint64_t Motion::hash() const {
         mix(h, static_cast<float>(v));
     mix(h, dustVisible ? 1.f : 0.f);
     mix(h, static_cast<float>(dustClosing));
+    mix(h, (tapHeld ? 1.f : 0.f) + (tapPending ? 2.f : 0.f));
     return h;
 }
 

@@ -26,13 +26,16 @@ struct PlaySettings {
 // The part of the play state the rules read (game/PlayRules.h), so the part that decides
 // where the ball goes from here: two moments with equal motion have the same future
 // whatever stars were taken on the way. The dust is in it, since whether it shows decides
-// how far an Originals speed-up sign goes.
+// how far an Originals speed-up sign goes, and so is the finger (always up between this
+// player's ticks, whose presses last one tick). What the rules only write (the camera, the
+// back ball's turn, the flame, the score) is left out.
 struct Motion {
     float x = 0, y = 0, jumpAngle = 0, jumpHeight = 0, fallRemaining = 0;
     float speedFactor = 0, targetSpeedFactor = 0;
     std::int32_t state = 0, airState = 0, direction = 0, gravity = 0, speedChange = 0;
     bool dustVisible = false;
     double dustClosing = -1.0;
+    bool tapHeld = false, tapPending = false;
     bool operator==(const Motion&) const = default;
     static Motion of(const GameScene::PlayState& p);
     // The same motion on a coarse grid (4 pixels, 3 degrees of jump, 0.05 of speed): the
