@@ -30,12 +30,18 @@ notests) echo "No tests were found!!!"; exit 0 ;;
 esac
 echo "100% tests passed, 0 tests failed out of 20"
 STUB
-printf '#!/bin/bash\n[ "${FAIL:-}" != %s ]\n' deb >"$work/tools/check-deb.sh"
-printf '#!/bin/bash\n[ "${FAIL:-}" != %s ]\n' cross >"$work/tools/test-cross.sh"
+# Every other script ./test names is a stage of its own: each passes unless FAIL names it
+# (check-deb, test-cross, ...).
+for script in $(grep -o -E 'tools/[A-Za-z0-9_.-]+\.sh' "$work/test" | sort -u); do
+    [ "$script" = tools/ensure-packages.sh ] && continue
+    name=$(basename "$script" .sh)
+    printf '#!/bin/bash\n[ "${FAIL:-}" != %s ]\n' "$name" >"$work/$script"
+done
 printf '#!/bin/bash\n[ "${FAIL:-}" != %s ]\n' fuzz >"$work/build/sanitize/fuzz/one/fuzz_one"
 chmod +x "$work"/bin/* "$work"/tools/*.sh "$work/build/sanitize/fuzz/one/fuzz_one"
 
 bad=0
+all=0
 # FAIL  ARGUMENT (- for none)  EXIT  CLOSING LINE  STAGE MARKED FAILED (or -)  BUILT (yes/no)
 while read -r fail arg want_exit want_line failed_stage want_built; do
     rm -f "$work/built"
@@ -49,6 +55,13 @@ while read -r fail arg want_exit want_line failed_stage want_built; do
         echo "$what: exit status $got_exit"; bad=1
     fi
     line=$(tail -n 1 <<<"$out")
+    # A whole run's count grows with every stage: "all" is the clean run's, "all-1" one less
+    # passed and one failed.
+    if [ "$fail" = none ] && [ "$arg" = - ]; then all=${line%% passed*}; fi
+    case $want_line in
+    all) want_line="${all}_passed,_0_failed" ;;
+    all-1) want_line="$((all - 1))_passed,_1_failed" ;;
+    esac
     [ "$line" = "${want_line//_/ }" ] || { echo "$what: closing line '$line'"; bad=1; }
     if [ "$failed_stage" != - ]; then
         grep -q -E "^  ${failed_stage//_/ } +[0-9]+ s  FAILED$" <<<"$out" ||
@@ -67,9 +80,9 @@ configure --quick 1 20_passed,_1_failed release_build  no
 build     --quick 1 20_passed,_1_failed release_build  yes
 ctest     --quick 1 19_passed,_2_failed release_tests  yes
 notests   --quick 1 1_passed,_1_failed  release_tests  yes
-none      -       0 66_passed,_0_failed -              yes
-fuzz      -       1 65_passed,_1_failed fuzz_smoke     yes
-deb       -       1 65_passed,_1_failed deb            yes
-cross     -       1 65_passed,_1_failed cross          yes
+none      -       0 all                 -              yes
+fuzz      -       1 all-1               fuzz_smoke     yes
+check-deb -       1 all-1               deb            yes
+test-cross -      1 all-1               cross          yes
 CASES
 echo "every case counted as it should"
