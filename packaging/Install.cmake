@@ -118,6 +118,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME "rollvex3")
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION "games")
+# libcurl is loaded when a feed is fetched, not linked, so dpkg-shlibdeps does not see it;
+# the game runs without it (then without its feed).
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libcurl4")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "rollvex3-tools")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "rollvex3 (= ${PROJECT_VERSION})")

@@ -29,6 +29,9 @@ rm -f "$build"/rollvex3*.deb
 (cd "$build" && cpack -G DEB) >>"$log" 2>&1 || fail "cpack -G DEB failed"
 debs=("$build"/rollvex3_*.deb "$build"/rollvex3-tools_*.deb)
 for d in "${debs[@]}"; do [ -f "$d" ] || fail "no package $d"; done
+# The feed's libcurl is loaded, not linked: only the package's word brings it along.
+dpkg-deb -f "${debs[0]}" Recommends | grep -q -w libcurl4 ||
+    fail "the game's package does not recommend libcurl4"
 
 apt() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y "$@"; }
 cleanup() { apt remove rollvex3 rollvex3-tools >>"$log" 2>&1 || true; }

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -44,25 +47,40 @@ bool bind(void* library, const char* name, F& f) {
     return f != nullptr;
 }
 
+// The first of `names` that loads and has every function used here; none (and a developer
+// warning saying why) when none does.
+Curl loadCurl(const std::vector<const char*>& names) {
+    std::string why;
+    for (const char* name : names) {
+        void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* error = ::dlerror();
+            why += std::string(why.empty() ? "" : "; ") + (error ? error : name);
+            continue;
+        }
+        Curl all;
+        const char* missing = nullptr;
+        const auto need = [&](const char* symbol, auto& f) {
+            if (!missing && !bind(library, symbol, f)) missing = symbol;
+        };
+        need("curl_global_init", all.globalInit);
+        need("curl_easy_init", all.easyInit);
+        need("curl_easy_cleanup", all.easyCleanup);
+        need("curl_easy_reset", all.easyReset);
+        need("curl_easy_setopt", all.easySetopt);
+        need("curl_easy_perform", all.easyPerform);
+        need("curl_easy_getinfo", all.easyGetinfo);
+        if (!missing) return all;
+        why += std::string(why.empty() ? "" : "; ") + name + " has no " + missing;
+        ::dlclose(library);
+    }
+    eng::warn("libcurl could not be loaded (%s): the news feed is not fetched", why.c_str());
+    return {};
+}
+
 // Loaded once, on the main thread (GlobalInit); kept until the program ends.
 const Curl& curl() {
-    static const Curl loaded = [] {
-        Curl c;
-        void* library = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl.so"})
-            if ((library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
-        if (!library) return c;
-        Curl all;
-        if (bind(library, "curl_global_init", all.globalInit) &&
-            bind(library, "curl_easy_init", all.easyInit) &&
-            bind(library, "curl_easy_cleanup", all.easyCleanup) &&
-            bind(library, "curl_easy_reset", all.easyReset) &&
-            bind(library, "curl_easy_setopt", all.easySetopt) &&
-            bind(library, "curl_easy_perform", all.easyPerform) &&
-            bind(library, "curl_easy_getinfo", all.easyGetinfo))
-            c = all;
-        return c;
-    }();
+    static const Curl loaded = loadCurl({"libcurl.so.4", "libcurl.so"});
     return loaded;
 }
 
@@ -79,6 +97,10 @@ bool admit(std::size_t& received, std::size_t limit, std::size_t n) {
 }
 
 }  // namespace
+
+bool HTTPDownloader::LoadsLibcurlFrom(const std::vector<const char*>& names) {
+    return loadCurl(names).loaded();
+}
 
 void HTTPDownloader::GlobalInit() {
     static std::once_flag once;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class HTTPDownloader {
   public:
@@ -37,8 +38,14 @@ class HTTPDownloader {
         std::size_t maxTotalBytes = kMaxUpdateBytes;
     };
 
-    // Once, on the main thread, before any transfer; later calls do nothing.
+    // Once, on the main thread, before any transfer; later calls do nothing. libcurl is
+    // loaded here, not linked: without it (a developer warning says so) every transfer
+    // fails at once and the game goes on without its feed.
     static void GlobalInit();
+    // Whether libcurl loads from the first of `names` that opens and has every function
+    // the downloader calls, warning as GlobalInit does when none does. The library the
+    // downloader uses is not changed.
+    static bool LoadsLibcurlFrom(const std::vector<const char*>& names);
 
     HTTPDownloader();
     ~HTTPDownloader();
