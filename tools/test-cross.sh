@@ -38,9 +38,11 @@ cross_stage() {
     cmake --build "$dir" -j "$jobs" --target "$@"
     echo "== test $dir"
     # Only the programs built above have tests to run (the others' show as *_NOT_BUILT). The
-    # replays in the other themes play the same proved runs again: once is enough here.
+    # replays in the other themes play the same proved runs again: once is enough here. The
+    # generator's byte-for-byte samples run the solver for minutes under emulation; they check
+    # the tools, not the game library, and run on the build machine.
     (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 900 \
-        -E '_NOT_BUILT$|^clang_format_applied$|ReplayInTheme') || return 1
+        -E '_NOT_BUILT$|^clang_format_applied$|ReplayInTheme|Regenerate\.') || return 1
     echo "== $arch: passed in $(($(date +%s) - started)) s"
 }
 
