@@ -107,6 +107,17 @@ TEST_F(Record, TwoCrashesAndACompletionAreThreeAttemptsWithABestOf100) {
     EXPECT_EQ(stored().bestPercent, 100);
 }
 
+TEST_F(Record, ThePauseMenuCountsTheTappedAttemptOnceWhileReadyFadesOut) {
+    load(withHazard());
+    tick(31);
+    ASSERT_EQ(play().state, GameScene::kWaiting);
+    EXPECT_EQ(pauseMessage(), "Attempt 1 \u00b7 Best 0 %");
+    tap();
+    ASSERT_EQ(play().state, GameScene::kWaiting) << "\"Ready\" is still fading";
+    EXPECT_EQ(stored().attempts, 1);
+    EXPECT_EQ(pauseMessage(), "Attempt 1 \u00b7 Best 0 %") << "the tapped attempt, not the next";
+}
+
 TEST_F(Record, ALevelThatTurnsCountsTheWayOutAndBack) {
     // A turn-left sign at column 30: out from column 3 to 30 and back out past column 0.
     LevelText l;
