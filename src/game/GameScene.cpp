@@ -1064,7 +1064,10 @@ progress::LevelRecord GameScene::levelRecord() const {
 
 std::string GameScene::attemptText() const {
     const progress::LevelRecord r = levelRecord();
-    const bool before = play_.state == kGetReady || play_.state == kWaiting;
+    // While "Ready" fades out after its tap the state still waits, but the attempt has
+    // been counted: the same test as the tap's own keeps the two from both counting it.
+    const bool before = play_.state == kGetReady ||
+                        (play_.state == kWaiting && readyLogo_->getNumberOfRunningActions() == 0);
     const long long attempt = static_cast<long long>(r.attempts) + (before ? 1 : 0);
     return "Attempt " + std::to_string(attempt) + " \u00b7 Best " + std::to_string(r.bestPercent) +
            " %";

@@ -9,6 +9,7 @@
 #include "engine/Keys.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/UserDefault.h"
 #include "game/ProgressBar.h"
 #include "host/HostEvents.h"
 #include "progress/LevelRecord.h"
@@ -105,6 +106,34 @@ TEST_F(Record, TwoCrashesAndACompletionAreThreeAttemptsWithABestOf100) {
     eng::UserDefaultTesting::restart();
     EXPECT_EQ(stored().attempts, 3);
     EXPECT_EQ(stored().bestPercent, 100);
+}
+
+TEST_F(Record, AttemptsAndCrashesCostNoSaveOfTheirOwn) {
+    load(withHazard());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        events_.clear();
+        startPlay();
+        playUntil(PlayEvent::Kind::Crash);
+        waitForRetry();
+    }
+    EXPECT_EQ(stored().attempts, 2);
+    EXPECT_GT(stored().bestPercent, 0);
+    EXPECT_TRUE(eng::UserDefault::getInstance().hasUnsavedChanges()) << "nothing was flushed";
+    // Killed now: the two attempts were never written on their own.
+    eng::UserDefaultTesting::restart();
+    EXPECT_EQ(stored().attempts, 0);
+    EXPECT_EQ(stored().bestPercent, 0);
+}
+
+TEST_F(Record, ThePauseMenuCountsTheTappedAttemptOnceWhileReadyFadesOut) {
+    load(withHazard());
+    tick(31);
+    ASSERT_EQ(play().state, GameScene::kWaiting);
+    EXPECT_EQ(pauseMessage(), "Attempt 1 \u00b7 Best 0 %");
+    tap();
+    ASSERT_EQ(play().state, GameScene::kWaiting) << "\"Ready\" is still fading";
+    EXPECT_EQ(stored().attempts, 1);
+    EXPECT_EQ(pauseMessage(), "Attempt 1 \u00b7 Best 0 %") << "the tapped attempt, not the next";
 }
 
 TEST_F(Record, ALevelThatTurnsCountsTheWayOutAndBack) {

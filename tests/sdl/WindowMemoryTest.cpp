@@ -125,3 +125,47 @@ TEST(WindowMemory, AWindowReopensAsItWasLeftAndABadFileIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window remembered on a display that is gone (unplugged, or a smaller one now) opens
+// whole on the display there is: centred, and no larger than its usable area.
+TEST(WindowMemory, AWindowLeftOffEveryDisplayOpensWholeOnOne) {
+    support::OffscreenDrivers drivers;
+    TempDir dir;
+    eng::HostOptions options;
+    options.frames = 1;
+    options.windowFile = dir.path() + "/window.txt";
+    struct Case {
+        const char* why;
+        WindowPlacement left;
+    };
+    const Case cases[] = {
+        {"far off to the right", WindowPlacement{false, 800, 600, true, 60000, 60000}},
+        {"above and left of everything", WindowPlacement{false, 800, 600, true, -60000, -900}},
+        {"larger than the display", WindowPlacement{false, 16000, 9000, true, 0, 0}},
+        {"larger, with no place", WindowPlacement{false, 16000, 9000, false, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(eng::saveWindowPlacement(options.windowFile, c.left));
+        eng::SdlHost host(options);
+        ASSERT_TRUE(host.open()) << host.getError();
+        SDL_Window* window = host.getWindow();
+        SDL_Rect usable;
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable), 0);
+        SDL_Rect at;
+        SDL_GetWindowPosition(window, &at.x, &at.y);
+        SDL_GetWindowSize(window, &at.w, &at.h);
+        EXPECT_LE(at.w, usable.w);
+        EXPECT_LE(at.h, usable.h);
+        EXPECT_GE(at.x, usable.x);
+        EXPECT_GE(at.y, usable.y);
+        EXPECT_LE(at.x + at.w, usable.x + usable.w);
+        EXPECT_LE(at.y + at.h, usable.y + usable.h);
+        Idle app;
+        EXPECT_EQ(host.run(app), 0);
+    }
+}
+
+}  // namespace

@@ -229,9 +229,19 @@ bool SdlHost::createWindowAndRenderer() {
         windowed_ = *remembered;
         fullscreen = remembered->fullscreen;
         // Only where a display still is: a monitor unplugged since must not hide the window.
-        if (remembered->hasPosition && onSomeDisplay(*remembered)) {
+        const int display = remembered->hasPosition ? displayHolding(*remembered) : -1;
+        if (display >= 0) {
             x = remembered->x;
             y = remembered->y;
+        }
+        // A window left on a larger display than there is now would open with its title bar
+        // out of reach: it shrinks to the display's usable area and is centred on it.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) == 0 && usable.w > 0 &&
+            usable.h > 0 && (windowed_.width > usable.w || windowed_.height > usable.h)) {
+            windowed_.width = std::min(windowed_.width, usable.w);
+            windowed_.height = std::min(windowed_.height, usable.h);
+            x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0)));
         }
     }
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -605,7 +615,7 @@ void SdlHost::setBackground(bool background, double t) {
     }
 }
 
-bool SdlHost::onSomeDisplay(const WindowPlacement& p) {
+int SdlHost::displayHolding(const WindowPlacement& p) {
     const SDL_Rect window{p.x, p.y, p.width, p.height};
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect bounds;
@@ -613,9 +623,9 @@ bool SdlHost::onSomeDisplay(const WindowPlacement& p) {
         // A grip's worth of the window on the display is enough to drag it back.
         if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &common) &&
             common.w >= 64 && common.h >= 32)
-            return true;
+            return i;
     }
-    return false;
+    return -1;
 }
 
 void SdlHost::noteWindowed() {

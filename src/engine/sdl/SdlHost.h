@@ -113,7 +113,8 @@ class SdlHost {
     void toggleFullscreen();
     // The remembered window (WindowMemory.h): the windowed size and place as they change,
     // and the file written when the run ends.
-    static bool onSomeDisplay(const WindowPlacement& placement);
+    // The display holding a grip's worth of the placement, or -1 when none does.
+    static int displayHolding(const WindowPlacement& placement);
     void noteWindowed();
     void rememberWindow();
     void drawFrame();
