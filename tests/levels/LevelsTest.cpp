@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The obstacles' shapes differ between the themes: every level is finished in each of
-// them by the run proved in "Cartoon".
+// them by the run proved in "Cartoon", along the same path, so what the generator checks
+// in "Cartoon" (no rolling inside terrain, every sign met) holds in every theme.
 class ReplayInTheme : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReplayInTheme, ProvedRunsAtTheDefaultSpeedComplete) {
@@ -245,6 +246,7 @@ TEST_P(ReplayInTheme, ProvedRunsAtTheDefaultSpeedComplete) {
         const SolveResult got = replayRun(player, s, r.readyTap, r.presses);
         ++played;
         EXPECT_EQ(got.verdict, SolveResult::Verdict::Completed) << got.why;
+        EXPECT_EQ(got.trajectory, r.trajectory) << "trajectory hash";
     }
     EXPECT_EQ(played, 188);
 }

@@ -292,4 +292,26 @@ TEST_F(Solver, CommandPrintsAVerdictPerLevelAndWritesRunsTheProgramPlays) {
     EXPECT_EQ(r.status, 2);
 }
 
+// levelstats prints the share of tight windows only where it measured it: without
+// --windows a pack's summary once read "0% -> 0%" for every pack, as if no press were tight.
+TEST_F(Solver, StatsShowTheTightShareOnlyWhereItIsMeasured) {
+    const std::string base[] = {LEVELSTATS_PROGRAM, "--pack",       "Wise",   "--levels", "35",
+                                "--assets",         ROLLVEX_ASSETS, "--runs", LEVEL_RUNS};
+    Ran r = runProgram({std::begin(base), std::end(base)}, dir_ / "out.txt");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("windows <= 8 ticks not measured"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("windows <= 8 ticks 0%"), std::string::npos) << r.out;
+
+    std::vector<std::string> withWindows(std::begin(base), std::end(base));
+    withWindows.push_back("--windows");
+    r = runProgram(withWindows, dir_ / "out.txt");
+    EXPECT_EQ(r.status, 0) << r.out;
+    // The pack's last level asks for tight presses, so its share is more than nothing.
+    const std::size_t at = r.out.find("windows <= 8 ticks ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::size_t arrow = r.out.find("-> ", at);
+    ASSERT_NE(arrow, std::string::npos) << r.out;
+    EXPECT_GT(std::atoi(r.out.c_str() + arrow + 3), 0) << r.out;
+}
+
 }  // namespace

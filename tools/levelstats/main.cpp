@@ -49,7 +49,8 @@ const char* kUsage =
     "                  [--max-inside N] [--max-air N]\n"
     "                  [--max-unmet N] [--max-misplaced N] [--max-seen PCT]\n"
     "                  [--max-step N] [--rising] [--plot DIR]\n"
-    "  --windows   measure every press's window (slower); otherwise the stored tightest\n"
+    "  --windows   measure every press's window (slower); otherwise the stored tightest,\n"
+    "              and the median window and the share of tight ones are not shown\n"
     "  --plot DIR  draw each pack's curve to DIR/<pack>-curve.png: press rate at 240 (blue,\n"
     "              0 to 2 per second) and tightest window (red, 0 to 20 ticks) by level\n"
     "  --max-...   exit 1 when a pack holds more ticks rolled inside terrain (or in the air\n"
@@ -225,13 +226,19 @@ int main(int argc, char** argv) {
             f.seenBefore = shareSeen(keys, earlier);
             earlier.insert(keys.begin(), keys.end());
             const bool done = f.completed[0] && f.completed[1] && f.completed[2];
+            // Without --windows the median window and the tight share are not measured: a
+            // dash, not a 0 that reads as "no tight press".
+            char measured[32] = "     -    -";
+            if (windows)
+                std::snprintf(measured, sizeof measured, "%6.1f %3.0f%%", f.medianWindow,
+                              100 * f.shareTight);
             std::printf(
-                "  %-18s %5d %6.1f %6.1f %6.1f %11d %5.2f %6.2f %5.2f %6d %6.1f %3.0f%% %6d "
+                "  %-18s %5d %6.1f %6.1f %6.1f %11d %5.2f %6.2f %5.2f %6d %s %6d "
                 "%5zu %9zu %4.0f%%%s\n",
                 (stem + ".tmx").c_str(), f.columns, f.seconds[0], f.seconds[1], f.seconds[2],
-                f.presses[1], f.rate.overall, f.rate.median, f.rate.peak, f.tightest,
-                f.medianWindow, 100 * f.shareTight, f.insideTerrain, f.signsNeverMet.size(),
-                f.misplaced.size(), f.seenBefore, done ? "" : "  NOT COMPLETED");
+                f.presses[1], f.rate.overall, f.rate.median, f.rate.peak, f.tightest, measured,
+                f.insideTerrain, f.signsNeverMet.size(), f.misplaced.size(), f.seenBefore,
+                done ? "" : "  NOT COMPLETED");
             if (f.insideTerrain > 0)
                 std::printf("    inside terrain from column %d\n", f.insideColumn);
             if (f.airInsideTerrain > 0)
@@ -252,14 +259,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "levelstats: cannot write the curve of %s\n", pack.name);
             within = false;
         }
+        char tight[64] = "windows <= 8 ticks not measured (--windows)";
+        if (windows)
+            std::snprintf(tight, sizeof tight, "windows <= 8 ticks %.0f%% -> %.0f%%",
+                          100 * p.tightFirst, 100 * p.tightLast);
         std::printf(
             "  %s: press rate %.2f -> %.2f /s (first -> last tenth), 10 s peak %.2f -> %.2f, "
-            "windows <= 8 ticks %.0f%% -> %.0f%%, rate against level r = %.2f, largest step "
-            "in tightest window %d ticks, most windows seen before %.0f%%; %d ticks inside "
-            "terrain (%d in the air), %d signs never met, %d misplaced obstacles\n",
-            pack.name, p.rateFirst, p.rateLast, p.peakFirst, p.peakLast, 100 * p.tightFirst,
-            100 * p.tightLast, p.rateCorrelation, p.largestTightestStep, p.mostSeenBefore,
-            p.insideTerrain, p.airInsideTerrain, p.signsNeverMet, p.misplaced);
+            "%s, rate against level r = %.2f, largest step in tightest window %d ticks, most "
+            "windows seen before %.0f%%; %d ticks inside terrain (%d in the air), %d signs "
+            "never met, %d misplaced obstacles\n",
+            pack.name, p.rateFirst, p.rateLast, p.peakFirst, p.peakLast, tight, p.rateCorrelation,
+            p.largestTightestStep, p.mostSeenBefore, p.insideTerrain, p.airInsideTerrain,
+            p.signsNeverMet, p.misplaced);
         if ((maxInside >= 0 && p.insideTerrain > maxInside) ||
             (maxAir >= 0 && p.airInsideTerrain > maxAir) ||
             (maxUnmet >= 0 && p.signsNeverMet > maxUnmet) ||
