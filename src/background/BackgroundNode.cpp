@@ -179,7 +179,13 @@ void BackgroundNode::PrepareBackground(Worlds world, int backgroundNo, int /*fla
             batch->setPosition(0.f, (1.f - p / 1024.f) * H / 2.f);
         }
     }
-    batch->getTexture()->setAliasTexParameters();
+    // Pixel-exact sheets are sampled nearest-neighbour, so that tiled rows meet without
+    // seams; the Futuristic disc alone is drawn many times larger than its picture, where
+    // nearest sampling turns its soft neon rings into steps, so it is sampled smoothly.
+    if (world == Futuristic && n == 2)
+        batch->getTexture()->setAntiAliasTexParameters();
+    else
+        batch->getTexture()->setAliasTexParameters();
     container_->addChild(batch, 0);
     currentWorld_ = world;
 }

@@ -39,7 +39,8 @@ void expectOneSheet(BackgroundNode* bg, const WorldCase& c) {
     ASSERT_NE(bg->getBatch(), nullptr) << what;
     eng::Texture2D* texture = bg->getBatch()->getTexture();
     EXPECT_NE(texture->getPath().find(c.image), std::string::npos) << what;
-    EXPECT_TRUE(texture->isAliased()) << what;
+    // Nearest sampling everywhere but the Futuristic disc, which is shown magnified.
+    EXPECT_EQ(texture->isAliased(), !(c.world == Futuristic && c.variant == 2)) << what;
     EXPECT_GT(bg->getBatch()->getChildrenCount(), 0u) << what;
     for (eng::Node* n : bg->getBatch()->getChildren()) {
         auto* s = dynamic_cast<eng::Sprite*>(n);
@@ -83,7 +84,7 @@ TEST_F(BackgroundNodeTest, EachWorldDrawsFromItsOwnSheetInOneBatchCommandPlusThe
         eng::Renderer r;
         eng::Director::getInstance()->drawScene(r);
         EXPECT_EQ(r.countTriangleCommands(), retro ? 2u : 1u) << c.sheet << " " << c.variant;
-        EXPECT_TRUE(r.getCommands()[0].nearest);
+        EXPECT_EQ(r.getCommands()[0].nearest, !(c.world == Futuristic && c.variant == 2));
     }
 }
 

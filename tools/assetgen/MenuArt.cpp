@@ -355,11 +355,14 @@ void drawPanel(Painter& p, const Frame& f) {
             roundRect(cr, m, m, f.w - 2 * m, f.h - 2 * m, t == Theme::Retro ? 4 : 14);
         },
         Ink::Custom);
-    // An inner border, as on a card.
+    // An inner border, as on a card. The store writes its texts one and two line heights
+    // above the card's foot; Retro's pixel face has the shortest lines, so its border sits
+    // nearer the edge to stay clear of the lower text.
     p.setCustom(hex(pick(t, 0xE0A44A, 0x00E5FF, 0x90CAF9, 0xFCFCFC)));
+    const double inset = t == Theme::Retro ? 4 : 7;
     p.line(
         [=](cairo_t* cr) {
-            roundRect(cr, m + 7, m + 7, f.w - 2 * m - 14, f.h - 2 * m - 14,
+            roundRect(cr, m + inset, m + inset, f.w - 2 * (m + inset), f.h - 2 * (m + inset),
                       t == Theme::Retro ? 2 : 9);
         },
         Ink::Custom, t == Theme::Retro ? 2 : 1.4);
