@@ -1,5 +1,7 @@
 #include "game/TapHint.h"
 
+#include <cstdint>
+
 #include "engine/ActionInterval.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -11,6 +13,9 @@ namespace {
 
 constexpr float kMargin = 8.f;
 constexpr float kScale = 0.8f;
+// The breath's faintest point. Doodle's graphite letters over its paper still read at about
+// 8 : 1 there (140 left them a grey of 4 : 1); the other faces are lighter on darker skies.
+constexpr std::uint8_t kFaintest = 200;
 
 }  // namespace
 
@@ -52,8 +57,8 @@ void TapHint::showHint(bool untilJump) {
     label_->stopAllActions();
     label_->setOpacity(255);
     // A slow breath draws the eye without moving the text.
-    label_->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::FadeTo::create(0.8f, 140), eng::FadeTo::create(0.8f, 255))));
+    label_->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::FadeTo::create(0.8f, kFaintest), eng::FadeTo::create(0.8f, 255))));
 }
 
 void TapHint::tapped() {

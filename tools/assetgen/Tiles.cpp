@@ -485,7 +485,14 @@ void flamePath(cairo_t* cr, int frame, double scale, double base, bool join = fa
 void drawFire(Painter& p, int frame) {
     p.body([=](cairo_t* cr) { flamePath(cr, frame, 1.0, 28); }, Ink::Fire);
     hazardTint(p, [=](cairo_t* cr) { flamePath(cr, frame, 1.0, 28); });
-    p.body([=](cairo_t* cr) { flamePath(cr, (frame + 3) % 10, 0.55, 28); }, Ink::Electric);
+    // The inner flame is white-hot where the stars are yellow, so that no hazard shares their
+    // hue. Only its colour changes: the alpha, and so the mask, stays the same.
+    Ink core = Ink::Electric;
+    if (p.theme() == Theme::Cartoon || p.theme() == Theme::Futuristic) {
+        p.setCustom(p.theme() == Theme::Cartoon ? hex(0xFFF1E6) : hex(0xFFE8EE));
+        core = Ink::Custom;
+    }
+    p.body([=](cairo_t* cr) { flamePath(cr, (frame + 3) % 10, 0.55, 28); }, core);
     // The grate the fire burns on: edge and rim make its bars.
     p.body([](cairo_t* cr) { rect(cr, 0.5, 26, 31, 5.5); }, Ink::Dark);
     // The outline of flame and grate together, without the grate's top edge inside the
