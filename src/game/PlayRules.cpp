@@ -43,6 +43,30 @@ const char* playEventName(PlayEvent::Kind kind) {
 
 namespace rules {
 
+ProbeGeometry probeGeometry(const PlayState& p, float tw, float th) {
+    ProbeGeometry g;
+    // Remainders are taken with floor, so positions above the map (a long jump from row 0)
+    // measure their overlaps the same way as inside it.
+    const float a = p.ballPosition.x - tw / 2.f;
+    g.u = static_cast<int>(std::floor(a / tw));
+    g.l = a - tw * std::floor(a / tw);
+    const float b = p.ballPosition.y - p.jumpHeight - th / 2.f;
+    g.q = b - th * std::floor(b / th);
+    const int r = static_cast<int>(std::floor(b / th));
+    g.upper = r;
+    g.lower = r + 1;
+    if (g.q == 0.f && p.gravity != 0) {
+        g.upper = r - 1;
+        g.lower = r;
+    }
+    g.ballRow = p.gravity == 0 ? g.upper : g.lower;
+    g.supportRow = p.gravity == 0 ? g.lower : g.upper;
+    g.ua = g.l > tw / 8.f ? g.u + 1 : g.u;
+    g.rear = p.direction == 0 ? g.u : g.ua;
+    g.front = p.direction == 0 ? g.ua : g.u;
+    return g;
+}
+
 namespace {
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.f;
@@ -224,22 +248,10 @@ void Step::cells(float o) {
     const float tw = tw_, th = th_;
     const int W = f_.columns, H = f_.rows;
 
-    // Remainders are taken with floor, so positions above the map (a long jump from row 0)
-    // measure their overlaps the same way as inside it.
-    const float a = p.ballPosition.x - tw / 2.f;
-    const int u = static_cast<int>(std::floor(a / tw));
-    const float l = a - tw * std::floor(a / tw);
-    const float b = p.ballPosition.y - p.jumpHeight - th / 2.f;
-    const float q = b - th * std::floor(b / th);
-    const int r = static_cast<int>(std::floor(b / th));
-    int upper = r, lower = r + 1;
-    if (q == 0.f && p.gravity != 0) {
-        upper = r - 1;
-        lower = r;
-    }
-    const int ballRow = p.gravity == 0 ? upper : lower;
-    const int supportRow = p.gravity == 0 ? lower : upper;
-    const int ua = l > tw / 8.f ? u + 1 : u;
+    const ProbeGeometry g = probeGeometry(p, tw, th);
+    const int u = g.u, ua = g.ua, upper = g.upper, lower = g.lower;
+    const float l = g.l, q = g.q;
+    const int ballRow = g.ballRow, supportRow = g.supportRow;
 
     // The map's ends: entering, leaving at the far end, falling out.
     if (p.direction == 0) {
@@ -256,8 +268,7 @@ void Step::cells(float o) {
 
     const float L = p.direction == 0 ? l : (l > 0.f ? tw - l : 0.f);
     const float S = p.gravity == 0 ? q : (q > 0.f ? th - q : q);
-    const int rear = p.direction == 0 ? u : ua;
-    const int front = p.direction == 0 ? ua : u;
+    const int rear = g.rear, front = g.front;
     const int columns[4] = {rear, front, rear, front};
     const int rows[4] = {ballRow, ballRow, supportRow, supportRow};
     bool solid[4] = {false, false, false, false};

@@ -161,6 +161,18 @@ bool advanceDust(PlayState& p, const PlayField& field, float dt);
 void step(PlayState& p, const PlayField& field, CellGrid& grid, float dt,
           std::vector<PlayCue>& cues);
 
+// Where the ball stands among the cells, as the step's four probes see it: the column its
+// left edge is in (u) and the one its right edge reaches (ua, once past an eighth of a
+// tile), the two rows its lower edge lies between (upper, lower), how far into its cells it
+// is (l across, q up), and from those the rear and front columns, the ball's row and the row
+// it rolls on. Tools that follow a run ask here rather than redo the arithmetic.
+struct ProbeGeometry {
+    int u = 0, ua = 0, upper = 0, lower = 0;
+    float l = 0.f, q = 0.f;
+    int rear = 0, front = 0, ballRow = 0, supportRow = 0;
+};
+ProbeGeometry probeGeometry(const PlayState& p, float tileWidth, float tileHeight);
+
 // The direction a level's "StartDirection" property gives: 0 or 1; anything else (no
 // number, another number, trailing text) plays as the default 0.
 int startDirection(const std::string& property);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/PlayRules.h"
 #include "game/TileKinds.h"
 
 namespace levels {
@@ -91,23 +92,13 @@ std::vector<Misplaced> misplacedObstacles(const LevelGrid& g) {
 }
 
 ProbeCells probeCellsOf(const GameScene::PlayState& p) {
-    const float a = p.ballPosition.x - kTile / 2.f;
-    const int u = static_cast<int>(std::floor(a / kTile));
-    const float l = a - kTile * std::floor(a / kTile);
-    const float b = p.ballPosition.y - p.jumpHeight - kTile / 2.f;
-    const float q = b - kTile * std::floor(b / kTile);
-    const int r = static_cast<int>(std::floor(b / kTile));
-    int upper = r, lower = r + 1;
-    if (q == 0.f && p.gravity != 0) {
-        upper = r - 1;
-        lower = r;
-    }
-    const int ua = l > kTile / 8.f ? u + 1 : u;
+    // The rules' own arithmetic, so the cells measured are the cells the game looked at.
+    const rules::ProbeGeometry g = rules::probeGeometry(p, kTile, kTile);
     ProbeCells cells;
-    cells.rear = p.direction == 0 ? u : ua;
-    cells.front = p.direction == 0 ? ua : u;
-    cells.ballRow = p.gravity == 0 ? upper : lower;
-    cells.supportRow = p.gravity == 0 ? lower : upper;
+    cells.rear = g.rear;
+    cells.front = g.front;
+    cells.ballRow = g.ballRow;
+    cells.supportRow = g.supportRow;
     return cells;
 }
 
