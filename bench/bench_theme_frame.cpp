@@ -43,6 +43,22 @@ void setUpDirector(int width, int height) {
     d->setContentScaleFactor(2);
 }
 
+// The game's saves go to a folder of the run's own, which the benchmark removes at its end.
+std::filesystem::path useScratchSaves() {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("rv_bench_frame_" + std::to_string(::getpid()));
+    ::setenv("ROLLVEX_DATA_DIR", data.c_str(), 1);
+    return data;
+}
+
+// The shipped content, HD, as the game looks it up.
+void findGameFiles() {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    files.setResourceRoot(ROLLVEX_ASSETS_DIR);
+    files.setSearchPaths({});
+    for (const char* p : {"Graphics/HD", "Sound", "Music", "Levels"}) files.addSearchPath(p);
+}
+
 void BM_BackdropFrame(benchmark::State& state) {
     const auto world = static_cast<Worlds>(state.range(0));
     const int variant = static_cast<int>(state.range(1));
@@ -87,17 +103,12 @@ void BM_LevelFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(1));
     const int height = width * 9 / 16;
     namespace fs = std::filesystem;
-    const fs::path data =
-        fs::temp_directory_path() / ("rv_bench_frame_" + std::to_string(::getpid()));
-    ::setenv("ROLLVEX_DATA_DIR", data.c_str(), 1);
+    const fs::path data = useScratchSaves();
     support::SoftwareTarget target(width, height);
     {
         setUpDirector(width, height);
         eng::Director* d = eng::Director::getInstance();
-        eng::FileUtils& files = eng::FileUtils::getInstance();
-        files.setResourceRoot(ROLLVEX_ASSETS_DIR);
-        files.setSearchPaths({});
-        for (const char* p : {"Graphics/HD", "Sound", "Music", "Levels"}) files.addSearchPath(p);
+        findGameFiles();
         GameState& gs = GameState::getInstance();
         gs.playMusic = false;
         gs.themeName = kThemes[state.range(0)];
@@ -145,17 +156,12 @@ void BM_MenuFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = width * 9 / 16;
     namespace fs = std::filesystem;
-    const fs::path data =
-        fs::temp_directory_path() / ("rv_bench_frame_" + std::to_string(::getpid()));
-    ::setenv("ROLLVEX_DATA_DIR", data.c_str(), 1);
+    const fs::path data = useScratchSaves();
     support::SoftwareTarget target(width, height);
     {
         setUpDirector(width, height);
         eng::Director* d = eng::Director::getInstance();
-        eng::FileUtils& files = eng::FileUtils::getInstance();
-        files.setResourceRoot(ROLLVEX_ASSETS_DIR);
-        files.setSearchPaths({});
-        for (const char* p : {"Graphics/HD", "Sound", "Music", "Levels"}) files.addSearchPath(p);
+        findGameFiles();
         GameState::getInstance().playMusic = false;
         d->runWithScene(MenuScene::createScene());
         d->tick(120);
