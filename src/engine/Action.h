@@ -3,8 +3,7 @@
 // once per tick with the tick's dt (step), and maps its progress to update(t) with t in
 // [0, 1] (easing may briefly push it outside). The last update of a finite action is
 // always update(1), and update(1) lands on the end value exactly, free of rounding.
-// Zero-length actions complete on their first step. clone() gives a fresh, unstarted copy;
-// reverse() the action run backwards (actions without a natural reverse return a copy).
+// Zero-length actions complete on their first step. clone() gives a fresh, unstarted copy.
 //
 // Every create() hands back an autoreleased object; runAction (or a containing action)
 // keeps it. Grouped declarations: ActionInterval.h (timed), ActionInstant.h (immediate),
@@ -50,7 +49,6 @@ class FiniteTimeAction : public Action {
     void setDuration(float duration) { duration_ = duration > 0.f ? duration : 0.f; }
 
     FiniteTimeAction* clone() const override = 0;
-    virtual FiniteTimeAction* reverse() const { return clone(); }
 
   protected:
     float duration_ = 0.f;
@@ -71,7 +69,6 @@ class ActionInterval : public FiniteTimeAction {
     double getElapsed() const { return elapsed_; }
 
     ActionInterval* clone() const override = 0;
-    ActionInterval* reverse() const override { return clone(); }
 
   protected:
     double elapsed_ = 0.0;
@@ -86,7 +83,6 @@ class ActionInstant : public FiniteTimeAction {
     bool isDone() const override { return done_; }
 
     ActionInstant* clone() const override = 0;
-    ActionInstant* reverse() const override { return clone(); }
 
   protected:
     bool done_ = false;

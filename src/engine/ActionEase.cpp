@@ -45,9 +45,6 @@ float EaseSineIn::ease(float t) const {
 EaseSineIn* EaseSineIn::clone() const {
     return create(inner_->clone());
 }
-ActionInterval* EaseSineIn::reverse() const {
-    return EaseSineOut::create(inner_->reverse());
-}
 
 EaseSineOut* EaseSineOut::create(ActionInterval* inner) {
     return makeEase<EaseSineOut>(inner);
@@ -57,22 +54,6 @@ float EaseSineOut::ease(float t) const {
 }
 EaseSineOut* EaseSineOut::clone() const {
     return create(inner_->clone());
-}
-ActionInterval* EaseSineOut::reverse() const {
-    return EaseSineIn::create(inner_->reverse());
-}
-
-EaseSineInOut* EaseSineInOut::create(ActionInterval* inner) {
-    return makeEase<EaseSineInOut>(inner);
-}
-float EaseSineInOut::ease(float t) const {
-    return -0.5f * (std::cos(kPi * t) - 1.f);
-}
-EaseSineInOut* EaseSineInOut::clone() const {
-    return create(inner_->clone());
-}
-ActionInterval* EaseSineInOut::reverse() const {
-    return create(inner_->reverse());
 }
 
 EaseBackIn* EaseBackIn::create(ActionInterval* inner) {
@@ -84,9 +65,6 @@ float EaseBackIn::ease(float t) const {
 EaseBackIn* EaseBackIn::clone() const {
     return create(inner_->clone());
 }
-ActionInterval* EaseBackIn::reverse() const {
-    return EaseBackOut::create(inner_->reverse());
-}
 
 EaseBackOut* EaseBackOut::create(ActionInterval* inner) {
     return makeEase<EaseBackOut>(inner);
@@ -97,9 +75,6 @@ float EaseBackOut::ease(float t) const {
 }
 EaseBackOut* EaseBackOut::clone() const {
     return create(inner_->clone());
-}
-ActionInterval* EaseBackOut::reverse() const {
-    return EaseBackIn::create(inner_->reverse());
 }
 
 }  // namespace eng

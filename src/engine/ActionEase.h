@@ -27,7 +27,6 @@ class EaseSineIn : public ActionEase {
     static EaseSineIn* create(ActionInterval* inner);
     float ease(float t) const override;
     EaseSineIn* clone() const override;
-    ActionInterval* reverse() const override;  // an EaseSineOut of the reversed action
 };
 
 class EaseSineOut : public ActionEase {
@@ -35,15 +34,6 @@ class EaseSineOut : public ActionEase {
     static EaseSineOut* create(ActionInterval* inner);
     float ease(float t) const override;
     EaseSineOut* clone() const override;
-    ActionInterval* reverse() const override;  // an EaseSineIn of the reversed action
-};
-
-class EaseSineInOut : public ActionEase {
-  public:
-    static EaseSineInOut* create(ActionInterval* inner);
-    float ease(float t) const override;
-    EaseSineInOut* clone() const override;
-    ActionInterval* reverse() const override;
 };
 
 // Pulls back a little before going forward (overshoot 1.70158).
@@ -52,7 +42,6 @@ class EaseBackIn : public ActionEase {
     static EaseBackIn* create(ActionInterval* inner);
     float ease(float t) const override;
     EaseBackIn* clone() const override;
-    ActionInterval* reverse() const override;  // an EaseBackOut of the reversed action
 };
 
 // Overshoots the end a little and settles back on it.
@@ -61,7 +50,6 @@ class EaseBackOut : public ActionEase {
     static EaseBackOut* create(ActionInterval* inner);
     float ease(float t) const override;
     EaseBackOut* clone() const override;
-    ActionInterval* reverse() const override;  // an EaseBackIn of the reversed action
 };
 
 }  // namespace eng

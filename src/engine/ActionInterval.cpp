@@ -49,9 +49,6 @@ void MoveBy::update(float t) {
 MoveBy* MoveBy::clone() const {
     return MoveBy::create(duration_, delta_);
 }
-MoveBy* MoveBy::reverse() const {
-    return MoveBy::create(duration_, -delta_);
-}
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return createAutoreleased<MoveTo>(duration, position);
@@ -129,56 +126,28 @@ ScaleBy* ScaleBy::clone() const {
     return ScaleBy::create(duration_, argX_, argY_);
 }
 
-ScaleBy* ScaleBy::reverse() const {
-    auto inv = [](float f) { return f != 0.f ? 1.f / f : 0.f; };
-    return ScaleBy::create(duration_, inv(argX_), inv(argY_));
-}
-
-// --- RotateTo / RotateBy ----------------------------------------------------------------
-
-RotateTo* RotateTo::create(float duration, float degrees) {
-    return createAutoreleased<RotateTo>(duration, degrees);
-}
-
-bool RotateTo::init(float duration, float degrees) {
-    arg_ = degrees;
-    return initWithDuration(duration);
-}
-
-void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target ? target->getRotation() : 0.f;
-    float diff = std::fmod(arg_ - start_, 360.f);
-    if (diff > 180.f) diff -= 360.f;
-    if (diff < -180.f) diff += 360.f;
-    diff_ = diff;
-    end_ = arg_;
-}
-
-void RotateTo::update(float t) {
-    if (target_) target_->setRotation(t == 1.f ? end_ : start_ + diff_ * t);
-}
-
-RotateTo* RotateTo::clone() const {
-    return RotateTo::create(duration_, arg_);
-}
+// --- RotateBy ---------------------------------------------------------------------------
 
 RotateBy* RotateBy::create(float duration, float deltaDegrees) {
     return createAutoreleased<RotateBy>(duration, deltaDegrees);
 }
 
+bool RotateBy::init(float duration, float deltaDegrees) {
+    delta_ = deltaDegrees;
+    return initWithDuration(duration);
+}
+
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target ? target->getRotation() : 0.f;
-    diff_ = arg_;
-    end_ = start_ + arg_;
+}
+
+void RotateBy::update(float t) {
+    if (target_) target_->setRotation(t == 1.f ? start_ + delta_ : start_ + delta_ * t);
 }
 
 RotateBy* RotateBy::clone() const {
-    return RotateBy::create(duration_, arg_);
-}
-RotateBy* RotateBy::reverse() const {
-    return RotateBy::create(duration_, -arg_);
+    return RotateBy::create(duration_, delta_);
 }
 
 // --- fades ------------------------------------------------------------------------------
@@ -217,18 +186,12 @@ FadeIn* FadeIn::create(float duration) {
 FadeIn* FadeIn::clone() const {
     return FadeIn::create(duration_);
 }
-FadeTo* FadeIn::reverse() const {
-    return FadeOut::create(duration_);
-}
 
 FadeOut* FadeOut::create(float duration) {
     return createAutoreleased<FadeOut>(duration, std::uint8_t(0));
 }
 FadeOut* FadeOut::clone() const {
     return FadeOut::create(duration_);
-}
-FadeTo* FadeOut::reverse() const {
-    return FadeIn::create(duration_);
 }
 
 // --- Blink, DelayTime -------------------------------------------------------------------
@@ -347,12 +310,6 @@ Sequence* Sequence::clone() const {
     return Sequence::create(clones(parts_));
 }
 
-Sequence* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) reversed.push_back((*it)->reverse());
-    return Sequence::create(reversed);
-}
-
 // --- Spawn ------------------------------------------------------------------------------
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
@@ -400,12 +357,6 @@ Spawn* Spawn::clone() const {
     return Spawn::create(clones(parts_));
 }
 
-Spawn* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    for (const auto& p : parts_) reversed.push_back(p->reverse());
-    return Spawn::create(reversed);
-}
-
 // --- Repeat -----------------------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
@@ -439,9 +390,6 @@ void Repeat::stop() {
 
 Repeat* Repeat::clone() const {
     return Repeat::create(inner_->clone(), times_);
-}
-Repeat* Repeat::reverse() const {
-    return Repeat::create(inner_->reverse(), times_);
 }
 
 // --- RepeatForever ----------------------------------------------------------------------

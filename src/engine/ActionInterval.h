@@ -25,7 +25,6 @@ class MoveBy : public ActionInterval {
     // offset is applied on top of them.
     void update(float t) override;
     MoveBy* clone() const override;
-    MoveBy* reverse() const override;
 
   protected:
     Vec2 delta_;
@@ -41,7 +40,6 @@ class MoveTo : public MoveBy {
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveTo* clone() const override;
-    MoveTo* reverse() const override { return clone(); }
 
   private:
     Vec2 end_;
@@ -71,34 +69,20 @@ class ScaleBy : public ScaleTo {
 
     void startWithTarget(Node* target) override;
     ScaleBy* clone() const override;
-    ScaleBy* reverse() const override;  // the reciprocal factor; a factor 0 stays 0
 };
 
-// Takes the shorter way round (from 350 to 10 degrees it turns through 360) and ends on
-// the given angle exactly.
-class RotateTo : public ActionInterval {
+class RotateBy : public ActionInterval {
   public:
-    static RotateTo* create(float duration, float degrees);
-    bool init(float duration, float degrees);
+    static RotateBy* create(float duration, float deltaDegrees);
+    bool init(float duration, float deltaDegrees);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    RotateTo* clone() const override;
-
-  protected:
-    float arg_ = 0.f;
-    float start_ = 0.f;
-    float diff_ = 0.f;
-    float end_ = 0.f;
-};
-
-class RotateBy : public RotateTo {
-  public:
-    static RotateBy* create(float duration, float deltaDegrees);
-
-    void startWithTarget(Node* target) override;
     RotateBy* clone() const override;
-    RotateBy* reverse() const override;
+
+  private:
+    float delta_ = 0.f;
+    float start_ = 0.f;
 };
 
 // Opacity from the value at start to the given one.
@@ -121,7 +105,6 @@ class FadeIn : public FadeTo {
   public:
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
-    FadeTo* reverse() const override;  // a FadeOut
 };
 
 // To 0.
@@ -129,7 +112,6 @@ class FadeOut : public FadeTo {
   public:
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
-    FadeTo* reverse() const override;  // a FadeIn
 };
 
 // Toggles visibility `times` times over the duration (each blink: hidden for the first
@@ -209,7 +191,6 @@ class Sequence : public ActionInterval, public CreatedFromParts<Sequence> {
     void update(float t) override;
     void stop() override;
     Sequence* clone() const override;
-    Sequence* reverse() const override;
 
   private:
     std::vector<RefPtr<FiniteTimeAction>> parts_;
@@ -226,7 +207,6 @@ class Spawn : public ActionInterval, public CreatedFromParts<Spawn> {
     void update(float t) override;
     void stop() override;
     Spawn* clone() const override;
-    Spawn* reverse() const override;
 
   private:
     std::vector<RefPtr<FiniteTimeAction>> parts_;
@@ -243,7 +223,6 @@ class Repeat : public ActionInterval {
     void update(float t) override;
     void stop() override;
     Repeat* clone() const override;
-    Repeat* reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
   private:

@@ -113,17 +113,4 @@ Animate* Animate::clone() const {
     return create(animation_ ? animation_->clone() : nullptr);
 }
 
-Animate* Animate::reverse() const {
-    if (!animation_) return create(nullptr);
-    Animation* reversed = Animation::create();
-    const auto& frames = animation_->getFrames();
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-        reversed->addSpriteFrame((*it)->getSpriteFrame(), (*it)->getDelayUnits());
-    }
-    reversed->setDelayPerUnit(animation_->getDelayPerUnit());
-    reversed->setLoops(animation_->getLoops());
-    reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
-    return create(reversed);
-}
-
 }  // namespace eng

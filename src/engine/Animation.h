@@ -76,8 +76,6 @@ class Animate : public ActionInterval {
     void update(float t) override;
     void stop() override;
     Animate* clone() const override;
-    // The frames in the opposite order.
-    Animate* reverse() const override;
 
   private:
     Animate() = default;

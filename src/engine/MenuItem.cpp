@@ -1,8 +1,5 @@
 #include "engine/MenuItem.h"
 
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
-
 namespace eng {
 
 // --- MenuItem ---------------------------------------------------------------------------
@@ -128,40 +125,6 @@ void MenuItemSprite::unselected() {
 void MenuItemSprite::setEnabled(bool enabled) {
     MenuItem::setEnabled(enabled);
     updateImagesVisibility();
-}
-
-// --- MenuItemImage ----------------------------------------------------------------------
-
-namespace {
-
-Node* pictureFromFile(const std::string& file) {
-    if (file.empty() || !TextureCache::getInstance().addImage(file)) return nullptr;
-    return Sprite::create(file);
-}
-
-}  // namespace
-
-MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
-                                     MenuCallback callback) {
-    return create(normalFile, selectedFile, std::string(), std::move(callback));
-}
-
-MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
-                                     const std::string& disabledFile, MenuCallback callback) {
-    // A failed init (a missing file) still gives an object, an empty one.
-    return createAutoreleased<MenuItemImage>(initBy, [&](MenuItemImage& item) {
-        item.initWithFiles(normalFile, selectedFile, disabledFile, std::move(callback));
-        return true;
-    });
-}
-
-bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
-                                  const std::string& disabledFile, MenuCallback callback) {
-    // A missing normal picture still gives an item (an empty one), as missing files do.
-    Node* normal = pictureFromFile(normalFile);
-    if (!normal) normal = Sprite::create();
-    return initWithNormalSprite(normal, pictureFromFile(selectedFile),
-                                pictureFromFile(disabledFile), std::move(callback));
 }
 
 // --- MenuItemToggle ---------------------------------------------------------------------

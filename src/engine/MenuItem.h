@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 #include "engine/Node.h"
@@ -87,23 +86,6 @@ class MenuItemSprite : public MenuItem {
     RefPtr<Node> normal_;  // children of the item
     RefPtr<Node> selectedImage_;
     RefPtr<Node> disabled_;
-};
-
-// A MenuItemSprite whose pictures are sprites made from image files (empty names, or
-// files that are missing, give no picture of that kind; a missing normal file gives an
-// empty sprite).
-class MenuItemImage : public MenuItemSprite {
-  public:
-    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
-                                 MenuCallback callback = {});
-    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
-                                 const std::string& disabledFile, MenuCallback callback = {});
-    virtual bool initWithFiles(const std::string& normalFile, const std::string& selectedFile,
-                               const std::string& disabledFile, MenuCallback callback);
-
-  protected:
-    MenuItemImage() = default;
-    friend struct Creation;
 };
 
 // Holds sub-items and shows only the one at the selected index. A tap first advances the

@@ -1,5 +1,5 @@
 // Frame animation: which frame a sprite shows as ticks pass, loops, restoring the frame it
-// had, reversing, and running through the director like any action.
+// had, and running through the director like any action.
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST_F(Animations, FramesChangeOnTheTickTheirTimeIsReached) {
     }
 }
 
-TEST_F(Animations, ReverseClonesAndOddInputs) {
+TEST_F(Animations, ClonesAndOddInputs) {
     Sprite* sprite = Sprite::createWithSpriteFrame(frames_[0]);
     Animation* animation = threeFrames(1);
     animation->addSpriteFrame(nullptr);  // skipped
@@ -98,18 +98,18 @@ TEST_F(Animations, ReverseClonesAndOddInputs) {
     EXPECT_EQ(animation->getFrames().size(), 4u);
     EXPECT_FLOAT_EQ(animation->getDuration(), 0.5f);
 
-    eng::RefPtr<Animate> reversed(Animate::create(animation)->reverse());
-    reversed->startWithTarget(sprite);
-    reversed->step(kTick);
-    EXPECT_EQ(shown(sprite), 0);  // the long frame first
-    for (int i = 0; i < 12; ++i) reversed->step(kTick);
+    eng::RefPtr<Animate> animate(Animate::create(animation));
+    animate->startWithTarget(sprite);
+    for (int i = 0; i < 13; ++i) animate->step(kTick);
     EXPECT_EQ(shown(sprite), 3);
+    for (int i = 0; i < 6; ++i) animate->step(kTick);
+    EXPECT_EQ(shown(sprite), 0);  // the long frame last
 
     // A clone is an unstarted copy that plays the same.
-    eng::RefPtr<Animate> clone(reversed->clone());
+    eng::RefPtr<Animate> clone(animate->clone());
     clone->startWithTarget(sprite);
     clone->step(kTick);
-    EXPECT_EQ(shown(sprite), 0);
+    EXPECT_EQ(shown(sprite), 1);
 
     // No frames, no animation, or a target that is not a sprite: done at once, no harm.
     eng::Node* plain = eng::Node::create();
@@ -122,7 +122,7 @@ TEST_F(Animations, ReverseClonesAndOddInputs) {
         EXPECT_TRUE(a->isDone());
         a->stop();
     }
-    EXPECT_EQ(shown(sprite), 0);
+    EXPECT_EQ(shown(sprite), 1);  // still the clone's frame
 }
 
 TEST_F(Animations, RunsAsAnActionOfARunningSprite) {

@@ -240,11 +240,6 @@ TEST_F(Menus, PictureItemShowsTheImageForItsState) {
         EXPECT_TRUE(images[0]->isVisible());
     }
     EXPECT_EQ(eng::MenuItemSprite::create(nullptr, picture()), nullptr);
-    // Missing files still give an item, with an empty picture.
-    auto* fromFiles = eng::MenuItemImage::create("no/such.png", "");
-    ASSERT_NE(fromFiles, nullptr);
-    EXPECT_EQ(fromFiles->getContentSize(), eng::Size::ZERO);
-    EXPECT_EQ(fromFiles->getSelectedImage(), nullptr);
 }
 
 TEST_F(Menus, ToggleAdvancesThenCallsItsHandlerWhileSubItemsGivePressFeedback) {

@@ -336,8 +336,8 @@ bool DemoScene::init() {
     Sprite* moon = Sprite::createWithTexture(moonTexture());
     moon->setPosition(48, H - 58);
     moon->runAction(
-        RepeatForever::create(Sequence::create(EaseSineInOut::create(FadeTo::create(2.f, 70)),
-                                               EaseSineInOut::create(FadeTo::create(2.f, 255)))));
+        RepeatForever::create(Sequence::create(EaseSineOut::create(FadeTo::create(2.f, 70)),
+                                               EaseSineOut::create(FadeTo::create(2.f, 255)))));
     addChild(moon, -4);
 
     // Titles.
@@ -357,8 +357,8 @@ bool DemoScene::init() {
     left->setPosition(W - 26, arrowY);
     for (Sprite* a : {right, left}) {
         a->runAction(RepeatForever::create(
-            Sequence::create(EaseSineInOut::create(ScaleTo::create(0.6f, 1.2f)),
-                             EaseSineInOut::create(ScaleTo::create(0.6f, 1.f)))));
+            Sequence::create(EaseSineOut::create(ScaleTo::create(0.6f, 1.2f)),
+                             EaseSineOut::create(ScaleTo::create(0.6f, 1.f)))));
         addChild(a, 2);
     }
 
@@ -378,7 +378,8 @@ bool DemoScene::init() {
         strip->addChild(piece);
     }
     strip->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(1.2f, Vec2(-48.f, 0)), Place::create(Vec2::ZERO))));
+        Sequence::create(MoveBy::create(1.2f, Vec2(-48.f, 0)),
+                         CallFuncN::create([](Node* n) { n->setPosition(Vec2::ZERO); }))));
     clip->addChild(strip);
     Sprite* upside = Sprite::createWithTexture(arrowTexture());
     upside->setFlippedY(true);
@@ -395,12 +396,12 @@ bool DemoScene::init() {
     roller->setPosition(70, 91);
     const float run = W - 140.f;
     roller->runAction(RepeatForever::create(
-        Sequence::create(EaseSineInOut::create(MoveBy::create(3.f, Vec2(run, 0))),
-                         EaseSineInOut::create(MoveBy::create(3.f, Vec2(-run, 0))))));
+        Sequence::create(EaseSineOut::create(MoveBy::create(3.f, Vec2(run, 0))),
+                         EaseSineOut::create(MoveBy::create(3.f, Vec2(-run, 0))))));
     Sprite* ball = Sprite::createWithTexture(ballTexture());
-    ball->runAction(RepeatForever::create(Sequence::create(
-        EaseSineInOut::create(RotateBy::create(3.f, 360.f * run / (32.f * kPi))),
-        EaseSineInOut::create(RotateBy::create(3.f, -360.f * run / (32.f * kPi))))));
+    ball->runAction(RepeatForever::create(
+        Sequence::create(EaseSineOut::create(RotateBy::create(3.f, 360.f * run / (32.f * kPi))),
+                         EaseSineOut::create(RotateBy::create(3.f, -360.f * run / (32.f * kPi))))));
     roller->addChild(ball);
     addChild(roller, 3);
     ball_ = ball;
