@@ -20,6 +20,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "support/EngineSandbox.h"
 #include "support/Hooks.h"
 
 namespace feed_test {
@@ -62,16 +63,9 @@ inline std::map<std::string, std::string> tree(const fs::path& root) {
 class FeedTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-feed-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        data_ = root_ / "data";
-        content_ = root_ / "content";
         fs::create_directories(data_);
         writeFile(content_ / QNewsManager::kDefaultAdvertImage, png(12, 8));
         writeFile(content_ / QNewsManager::kPanelTemplate, png(10, 10, 50));
-        ::setenv("ROLLVEX_DATA_DIR", data_.c_str(), 1);
-        eng::UserDefaultTesting::restart();
         eng::FileUtils::getInstance().setSearchPaths({content_.string()});
         freshManager();
     }
@@ -89,16 +83,7 @@ class FeedTest : public ::testing::Test {
         QNewsManagerTesting::setLimits(limits);
     }
 
-    void TearDown() override {
-        QNewsManagerTesting::reset();
-        eng::Director::getInstance()->reset();
-        eng::TextureCache::getInstance().removeAllTextures();
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-        eng::FileUtils::getInstance().setSearchPaths({});
-        eng::UserDefaultTesting::restart();
-        ::unsetenv("ROLLVEX_DATA_DIR");
-        fs::remove_all(root_);
-    }
+    void TearDown() override { QNewsManagerTesting::reset(); }
 
     static QNewsManager& news() { return *QNewsManager::getInstance(); }
     fs::path cache() const { return data_ / "Ads"; }
@@ -122,7 +107,10 @@ class FeedTest : public ::testing::Test {
         return QNewsManagerTesting::waitUntilIdle(30.0);
     }
 
-    fs::path root_, data_, content_;
+    support::EngineSandbox sandbox_{"data"};  // first: it outlives everything below
+    const fs::path root_{sandbox_.path()};
+    const fs::path data_{sandbox_.dataPath()};
+    const fs::path content_{root_ / "content"};
 };
 
 }  // namespace feed_test

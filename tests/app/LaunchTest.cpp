@@ -32,6 +32,7 @@
 #include "host/MainThread.h"
 #include "menu/MenuScene.h"
 #include "progress/GameState.h"
+#include "support/EngineSandbox.h"
 #include "support/Hooks.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/RecordingHost.h"
@@ -53,17 +54,10 @@ T* runningLayer() {
 class LaunchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-launch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        ::setenv("ROLLVEX_DATA_DIR", root_.c_str(), 1);
         ::unsetenv("ROLLVEX_FEED_URL");
-        eng::UserDefaultTesting::restart();
         GameStateTesting::reset();
         QNewsManagerTesting::reset();
         GameApplicationTesting::reset();
-        Director::getInstance()->reset();
-        eng::FileUtils::getInstance().setSearchPaths({});
         eng::FileUtils::getInstance().setResourceRoot(ROLLVEX_ASSETS_DIR);
         host::setBackend(&host_);
         auto audio = std::make_unique<eng::RecordingAudioEngine>();
@@ -73,20 +67,13 @@ class LaunchTest : public ::testing::Test {
 
     void TearDown() override {
         QNewsManagerTesting::reset();
-        Director::getInstance()->reset();
+        // The scenes go while the recording host is still theirs.
+        sandbox_.resetEngine();
         GameApplicationTesting::reset();
         host::unbindMainThread();
         host::setBackend(nullptr);
-        eng::Audio::install(nullptr);
-        eng::TextureCache::getInstance().removeAllTextures();
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-        eng::FileUtils::getInstance().setSearchPaths({});
-        eng::FileUtils::getInstance().setResourceRoot("");
-        eng::UserDefaultTesting::restart();
         GameStateTesting::reset();
-        ::unsetenv("ROLLVEX_DATA_DIR");
         ::unsetenv("ROLLVEX_FEED_URL");
-        fs::remove_all(root_);
     }
 
     GameApplication* launch(int w = 1280, int h = 720, std::uint64_t seed = 1) {
@@ -116,7 +103,8 @@ class LaunchTest : public ::testing::Test {
 
     static int ticksOf(double seconds) { return static_cast<int>(std::lround(seconds * 60)); }
 
-    fs::path root_;
+    support::EngineSandbox sandbox_;  // first: it outlives everything below
+    const fs::path root_{sandbox_.path()};
     host::RecordingHost host_;
     eng::RecordingAudioEngine* audio_ = nullptr;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A clean director, caches and search paths per test, on a window of a chosen width and
+// A clean engine per test (support/EngineSandbox.h), on a window of a chosen width and
 // content scale, with the shipped SD or HD graphics; the backdrop under test is a child of
 // the running scene.
 
@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "support/EngineSandbox.h"
 
 namespace bgtest {
 
@@ -25,11 +26,6 @@ inline std::string assetsDir() {
 class BackdropTest : public ::testing::Test {
   protected:
     void SetUp() override { setScreen(480.f, 1.f); }
-    void TearDown() override {
-        eng::Director::getInstance()->reset();
-        clearCaches();
-        eng::FileUtils::getInstance().setSearchPaths({});
-    }
 
     static void clearCaches() {
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();
@@ -71,6 +67,7 @@ class BackdropTest : public ::testing::Test {
 
     static void tick(int n = 1) { eng::Director::getInstance()->tick(n); }
 
+    support::EngineSandbox sandbox_;  // first: it outlives the scene
     eng::Scene* scene_ = nullptr;
 };
 

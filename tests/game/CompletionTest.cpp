@@ -129,116 +129,121 @@ TEST_F(Completion, ScoreLabelChangesWithTheWholeNumberOnly) {
     EXPECT_EQ(scene()->getScoreLabel()->getString(), "Score 1100");
 }
 
-TEST_F(Completion, BookkeepingByPackAndLevel) {
-    struct Case {
-        const char* what;
-        GameType type;
-        int pack, level, highest;
-        bool token;
-        std::vector<int> achievements;
-        const char* ending;  // nullptr: the next level starts
-    };
-    const Case cases[] = {
-        {"Novice 10, first time", GameType::Levels, 1, 10, 10, true, {15}, nullptr},
-        {"Novice 10, again", GameType::Levels, 1, 10, 20, false, {}, nullptr},
-        // The record says level 12 was the furthest, yet 20 is being played: still a first
-        // completion, and the notice, the token and the achievement agree.
-        {"Novice 20 past the highest on record", GameType::Levels, 1, 20, 12, true, {15}, nullptr},
-        {"Novice 15", GameType::Levels, 1, 15, 15, false, {13}, nullptr},
-        {"Novice 30", GameType::Levels, 1, 30, 30, true, {5, 15}, nullptr},
-        {"Novice 45", GameType::Levels, 1, 45, 45, false, {14}, nullptr},
-        {"Novice 65", GameType::Levels, 1, 65, 65, false, {12}, "Ending1.txt"},
-        {"Wise 35", GameType::Levels, 2, 35, 35, false, {9}, "Ending2.txt"},
-        {"Wise 20", GameType::Levels, 2, 20, 20, true, {}, nullptr},
-        {"Beginning 60", GameType::Originals, 1, 60, 60, true, {7}, "EndingOriginals1.txt"},
-        {"Evolution 10, first time", GameType::Originals, 2, 10, 10, true, {}, nullptr},
-        {"Evolution 25", GameType::Originals, 2, 25, 25, false, {8}, "EndingOriginals2.txt"},
-        {"Marathon 1", GameType::Marathon, 1, 1, 1, false, {6}, nullptr},
-        {"Marathon 2, first time", GameType::Marathon, 1, 2, 2, true, {10}, nullptr},
-        {"Marathon 2, again", GameType::Marathon, 1, 2, 4, false, {10}, nullptr},
-        {"Marathon 3", GameType::Marathon, 1, 3, 3, false, {11}, "EndingMarathon1.txt"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        reports_.clear();
-        // Each ending file names itself in its first line.
-        for (const char* f : {"Ending1.txt", "Ending2.txt", "EndingMarathon1.txt",
-                              "EndingOriginals1.txt", "EndingOriginals2.txt"})
-            writeFile(f, std::string(f) + "\nThe end.\n");
-        startGame(c.type, c.pack, c.level, c.highest);
-        setAttempt(321.5f, 7, 1);
-        audio_->clear();
-        host_.clearCalls();
+struct BookkeepingCase {
+    const char* what;
+    GameType type;
+    int pack, level, highest;
+    bool token;
+    std::vector<int> achievements;
+    const char* ending;  // nullptr: the next level starts
+};
+void PrintTo(const BookkeepingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class Bookkeeping : public Completion, public ::testing::WithParamInterface<BookkeepingCase> {};
 
-        scene()->LevelCompleted();
-        EXPECT_EQ(play().state, GameScene::kCompleted);
-        EXPECT_EQ(scene()->getEarnedLabel()->isVisible(), c.token);
-        EXPECT_EQ(scene()->getEarnedIcon()->isVisible(), c.token);
-        const auto effects = audio_->effectsPlayed();
-        EXPECT_EQ(std::count(effects.begin(), effects.end(), "BlueStarCollect.wav"),
-                  c.token ? 1 : 0);
-        EXPECT_EQ(host_.calls().front(), (Call{"SetBannerVisible", {"true"}}));
-        EXPECT_TRUE(scene()->getCompletedLogo()->isVisible());
-        EXPECT_TRUE(scene()->getForeground()->isVisible());
-        tick(20);
-        EXPECT_TRUE(reports_.empty()) << "the logo is still showing";
-        waitForBookkeeping();
+TEST_P(Bookkeeping, ByPackAndLevel) {
+    const BookkeepingCase& c = GetParam();
+    // Each ending file names itself in its first line.
+    for (const char* f : {"Ending1.txt", "Ending2.txt", "EndingMarathon1.txt",
+                          "EndingOriginals1.txt", "EndingOriginals2.txt"})
+        writeFile(f, std::string(f) + "\nThe end.\n");
+    startGame(c.type, c.pack, c.level, c.highest);
+    setAttempt(321.5f, 7, 1);
+    audio_->clear();
+    host_.clearCalls();
 
-        GameState& gs = GameState::getInstance();
-        const PackFields f = fieldsOf(c.type, c.pack);
-        EXPECT_EQ(*f.current, c.level + 1);
-        EXPECT_EQ(*f.highest, std::max(c.highest, c.level + 1));
-        EXPECT_EQ(gs.tokenCount, c.token ? 2 : 1);
-        EXPECT_EQ(achievementsSent(), achievementIds(c.achievements));
-        EXPECT_FALSE(scene()->getEarnedLabel()->isVisible());
-        EXPECT_FALSE(scene()->getCompletedLogo()->isVisible());
+    scene()->LevelCompleted();
+    EXPECT_EQ(play().state, GameScene::kCompleted);
+    EXPECT_EQ(scene()->getEarnedLabel()->isVisible(), c.token);
+    EXPECT_EQ(scene()->getEarnedIcon()->isVisible(), c.token);
+    const auto effects = audio_->effectsPlayed();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "BlueStarCollect.wav"), c.token ? 1 : 0);
+    EXPECT_EQ(host_.calls().front(), (Call{"SetBannerVisible", {"true"}}));
+    EXPECT_TRUE(scene()->getCompletedLogo()->isVisible());
+    EXPECT_TRUE(scene()->getForeground()->isVisible());
+    tick(20);
+    EXPECT_TRUE(reports_.empty()) << "the logo is still showing";
+    waitForBookkeeping();
 
-        // Stored and saved: the level's result under its own keys, the record on disk.
-        const GameScene::CompletionReport& r = reports_.front();
-        EXPECT_EQ(r.level, c.level);
-        EXPECT_FLOAT_EQ(r.storedScore, 321.5f);
-        EXPECT_EQ(r.storedStars, 12);
-        EXPECT_EQ(r.tokenEarned, c.token);
-        eng::UserDefaultTesting::restart();
-        gs.LoadSettings();
-        EXPECT_EQ(*f.current, c.level + 1);
-        EXPECT_EQ(gs.tokenCount, c.token ? 2 : 1);
-        EXPECT_FLOAT_EQ(gs.GetTotalScore(), 321.5f);
-        EXPECT_EQ(gs.GetStarCountTillCurrentLevel(), 12);
+    GameState& gs = GameState::getInstance();
+    const PackFields f = fieldsOf(c.type, c.pack);
+    EXPECT_EQ(*f.current, c.level + 1);
+    EXPECT_EQ(*f.highest, std::max(c.highest, c.level + 1));
+    EXPECT_EQ(gs.tokenCount, c.token ? 2 : 1);
+    EXPECT_EQ(achievementsSent(), achievementIds(c.achievements));
+    EXPECT_FALSE(scene()->getEarnedLabel()->isVisible());
+    EXPECT_FALSE(scene()->getCompletedLogo()->isVisible());
 
-        // The pack's total goes to the pack's leaderboard.
-        const int board = c.type == GameType::Marathon ? 4
-                          : c.type == GameType::Levels ? (c.pack == 1 ? 5 : 3)
-                                                       : (c.pack == 1 ? 1 : 2);
-        EXPECT_EQ(
-            scoresSent(),
-            (std::vector<Call>{{"ReportScore", {"322", std::string(host::leaderboardId(board))}}}));
+    // Stored and saved: the level's result under its own keys, the record on disk.
+    const GameScene::CompletionReport& r = reports_.front();
+    EXPECT_EQ(r.level, c.level);
+    EXPECT_FLOAT_EQ(r.storedScore, 321.5f);
+    EXPECT_EQ(r.storedStars, 12);
+    EXPECT_EQ(r.tokenEarned, c.token);
+    eng::UserDefaultTesting::restart();
+    gs.LoadSettings();
+    EXPECT_EQ(*f.current, c.level + 1);
+    EXPECT_EQ(gs.tokenCount, c.token ? 2 : 1);
+    EXPECT_FLOAT_EQ(gs.GetTotalScore(), 321.5f);
+    EXPECT_EQ(gs.GetStarCountTillCurrentLevel(), 12);
 
-        if (c.ending == nullptr) {
-            EXPECT_FALSE(r.ending);
-            EXPECT_EQ(play().state, GameScene::kGetReady);
-            EXPECT_EQ(scene()->getLevelLabel()->getString(),
-                      "Level " + std::to_string(c.level + 1));
-            EXPECT_EQ(scene()->getTokenLabel()->getString(), c.token ? " 2" : " 1");
-            EXPECT_EQ(scene()->getStarLabel()->getString(), " 12");
-        } else {
-            EXPECT_TRUE(r.ending);
-            EXPECT_EQ(play().state, GameScene::kEnding);
-            EXPECT_FALSE(scene()->getMap()->isVisible());
-            for (const auto& ball : scene()->getBallSprites()) EXPECT_FALSE(ball->isVisible());
-            for (eng::Node* n : std::vector<eng::Node*>{
-                     scene()->getScoreLabel(), scene()->getLevelLabel(), scene()->getTokenLabel(),
-                     scene()->getStarLabel(), scene()->getTokenIcon(), scene()->getPauseIcon(),
-                     scene()->getStarIcon()})
-                EXPECT_FALSE(n->isVisible());
-            EXPECT_EQ(scene()->getEndingText(), nullptr) << "the fade layer lifts first";
-            tick(35);
-            EXPECT_EQ(firstEndingLine(scene()->getEndingText()), c.ending);
-        }
+    // The pack's total goes to the pack's leaderboard.
+    const int board = c.type == GameType::Marathon ? 4
+                      : c.type == GameType::Levels ? (c.pack == 1 ? 5 : 3)
+                                                   : (c.pack == 1 ? 1 : 2);
+    EXPECT_EQ(
+        scoresSent(),
+        (std::vector<Call>{{"ReportScore", {"322", std::string(host::leaderboardId(board))}}}));
+
+    if (c.ending == nullptr) {
+        EXPECT_FALSE(r.ending);
+        EXPECT_EQ(play().state, GameScene::kGetReady);
+        EXPECT_EQ(scene()->getLevelLabel()->getString(), "Level " + std::to_string(c.level + 1));
+        EXPECT_EQ(scene()->getTokenLabel()->getString(), c.token ? " 2" : " 1");
+        EXPECT_EQ(scene()->getStarLabel()->getString(), " 12");
+    } else {
+        EXPECT_TRUE(r.ending);
+        EXPECT_EQ(play().state, GameScene::kEnding);
+        EXPECT_FALSE(scene()->getMap()->isVisible());
+        for (const auto& ball : scene()->getBallSprites()) EXPECT_FALSE(ball->isVisible());
+        for (eng::Node* n : std::vector<eng::Node*>{
+                 scene()->getScoreLabel(), scene()->getLevelLabel(), scene()->getTokenLabel(),
+                 scene()->getStarLabel(), scene()->getTokenIcon(), scene()->getPauseIcon(),
+                 scene()->getStarIcon()})
+            EXPECT_FALSE(n->isVisible());
+        EXPECT_EQ(scene()->getEndingText(), nullptr) << "the fade layer lifts first";
+        tick(35);
+        EXPECT_EQ(firstEndingLine(scene()->getEndingText()), c.ending);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, Bookkeeping,
+    ::testing::Values(
+        BookkeepingCase{"Novice 10, first time", GameType::Levels, 1, 10, 10, true, {15}, nullptr},
+        BookkeepingCase{"Novice 10, again", GameType::Levels, 1, 10, 20, false, {}, nullptr},
+        // The record says level 12 was the furthest, yet 20 is being played: still a first
+        // completion, and the notice, the token and the achievement agree.
+        BookkeepingCase{
+            "Novice 20, 12 on record", GameType::Levels, 1, 20, 12, true, {15}, nullptr},
+        BookkeepingCase{"Novice 15", GameType::Levels, 1, 15, 15, false, {13}, nullptr},
+        BookkeepingCase{"Novice 30", GameType::Levels, 1, 30, 30, true, {5, 15}, nullptr},
+        BookkeepingCase{"Novice 45", GameType::Levels, 1, 45, 45, false, {14}, nullptr},
+        BookkeepingCase{"Novice 65", GameType::Levels, 1, 65, 65, false, {12}, "Ending1.txt"},
+        BookkeepingCase{"Wise 35", GameType::Levels, 2, 35, 35, false, {9}, "Ending2.txt"},
+        BookkeepingCase{"Wise 20", GameType::Levels, 2, 20, 20, true, {}, nullptr},
+        BookkeepingCase{
+            "Beginning 60", GameType::Originals, 1, 60, 60, true, {7}, "EndingOriginals1.txt"},
+        BookkeepingCase{
+            "Evolution 10, first time", GameType::Originals, 2, 10, 10, true, {}, nullptr},
+        BookkeepingCase{
+            "Evolution 25", GameType::Originals, 2, 25, 25, false, {8}, "EndingOriginals2.txt"},
+        BookkeepingCase{"Marathon 1", GameType::Marathon, 1, 1, 1, false, {6}, nullptr},
+        BookkeepingCase{"Marathon 2, first time", GameType::Marathon, 1, 2, 2, true, {10}, nullptr},
+        BookkeepingCase{"Marathon 2, again", GameType::Marathon, 1, 2, 4, false, {10}, nullptr},
+        BookkeepingCase{
+            "Marathon 3", GameType::Marathon, 1, 3, 3, false, {11}, "EndingMarathon1.txt"}));
 
 // The "Completed" logo, the "Earned!" notice and the darkening along their timeline:
 // 0.5 s in (with the logo shrinking from 1.5, sine-in), 0.5 s held, 0.25 s out, then the
@@ -280,31 +285,35 @@ TEST_F(Completion, TheCompletedSequenceKeepsItsTimes) {
     EXPECT_EQ(reports_.size(), 1u) << "bookkeeping at 1.25 s";
 }
 
-TEST_F(Completion, StarAchievementsInLevelsOnly) {
-    struct Case {
-        GameType type;
-        int yellow, blue;
-        std::vector<int> achievements;
-    };
-    const Case cases[] = {
-        {GameType::Levels, 45, 3, {1, 2, 3}}, {GameType::Levels, 40, 4, {1, 2, 3, 4}},
-        {GameType::Levels, 19, 1, {}},        {GameType::Levels, 20, 2, {1, 3}},
-        {GameType::Originals, 45, 3, {}},     {GameType::Originals, 60, 9, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.yellow) + " yellow, " + std::to_string(c.blue) + " blue");
-        TearDown();
-        SetUp();
-        reports_.clear();
-        // Level 5, completed before: no level achievement, no token.
-        startGame(c.type, 1, 5, 9);
-        setAttempt(10.f, c.yellow, c.blue);
-        host_.clearCalls();
-        scene()->LevelCompleted();
-        waitForBookkeeping();
-        EXPECT_EQ(achievementsSent(), achievementIds(c.achievements));
-    }
+struct StarCase {
+    GameType type;
+    int yellow, blue;
+    std::vector<int> achievements;
+};
+void PrintTo(const StarCase& c, std::ostream* os) {
+    *os << (c.type == GameType::Levels ? "Levels, " : "Originals, ") << c.yellow << " yellow, "
+        << c.blue << " blue";
 }
+class StarAchievements : public Completion, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarAchievements, InLevelsOnly) {
+    const StarCase& c = GetParam();
+    // Level 5, completed before: no level achievement, no token.
+    startGame(c.type, 1, 5, 9);
+    setAttempt(10.f, c.yellow, c.blue);
+    host_.clearCalls();
+    scene()->LevelCompleted();
+    waitForBookkeeping();
+    EXPECT_EQ(achievementsSent(), achievementIds(c.achievements));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, StarAchievements,
+                         ::testing::Values(StarCase{GameType::Levels, 45, 3, {1, 2, 3}},
+                                           StarCase{GameType::Levels, 40, 4, {1, 2, 3, 4}},
+                                           StarCase{GameType::Levels, 19, 1, {}},
+                                           StarCase{GameType::Levels, 20, 2, {1, 3}},
+                                           StarCase{GameType::Originals, 45, 3, {}},
+                                           StarCase{GameType::Originals, 60, 9, {}}));
 
 TEST_F(Completion, TheAttemptReplacesABetterEarlierResult) {
     eng::UserDefault::getInstance().setFloatForKey("ProgressiveLevel7Score", 300.f);

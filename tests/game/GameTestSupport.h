@@ -38,6 +38,7 @@
 #include "map/QTMXLayer.h"
 #include "map/QTMXMap.h"
 #include "progress/GameState.h"
+#include "support/EngineSandbox.h"
 #include "support/Hooks.h"
 #include "support/LevelData.h"
 #include "support/RecordingAudioEngine.h"
@@ -104,21 +105,11 @@ inline std::string tmxFromGrid(const LevelText& level) {
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-game-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ::setenv("ROLLVEX_DATA_DIR", (dir_ / "save").c_str(), 1);
-        eng::UserDefaultTesting::restart();
         GameStateTesting::reset();
         host::setBackend(&host_);
         host::bindMainThread();
-        eng::Director* d = eng::Director::getInstance();
-        d->reset();
         setWindowWidth(480.f);
         eng::FileUtils& files = eng::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        savedRoot_ = files.getResourceRoot();
-        files.setSearchPaths({});
         files.setResourceRoot(ROLLVEX_ASSETS);
         // A test's own files come first, so it can stand in for a shipped one.
         files.addSearchPath(dir_.string());
@@ -130,25 +121,14 @@ class GameTest : public ::testing::Test {
     }
     void TearDown() override {
         layer_ = nullptr;
-        eng::Director::getInstance()->reset();
-        eng::AutoreleasePool::getInstance().clear();
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-        eng::TextureCache::getInstance().removeAllTextures();
+        // The scenes go while the host and the main thread are still theirs.
+        sandbox_.resetEngine();
         GameScene::setMenuSceneMaker(nullptr);
-        eng::Audio::install(std::make_unique<eng::SilentAudioEngine>());
         audio_ = nullptr;
         host::drainMainThread();
         host::unbindMainThread();
         host::setBackend(nullptr);
-        eng::FileUtils& files = eng::FileUtils::getInstance();
-        files.setSearchPaths({});
-        files.setResourceRoot(savedRoot_);
-        files.setSearchPaths(savedPaths_);
         GameStateTesting::reset();
-        eng::UserDefaultTesting::restart();
-        ::unsetenv("ROLLVEX_DATA_DIR");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     static void setWindowWidth(float width) {
@@ -227,13 +207,12 @@ class GameTest : public ::testing::Test {
     }
     int count(PlayEvent::Kind kind) const { return static_cast<int>(eventsOf(kind).size()); }
 
-    fs::path dir_;
+    support::EngineSandbox sandbox_{"save"};  // first: it outlives everything below
+    const fs::path dir_{sandbox_.path()};
     host::RecordingHost host_;
     eng::RecordingAudioEngine* audio_ = nullptr;
     eng::RefPtr<GameScene> layer_;
     std::vector<PlayEvent> events_;
-    std::vector<std::string> savedPaths_;
-    std::string savedRoot_;
 };
 
 }  // namespace gtest_game

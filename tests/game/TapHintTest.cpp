@@ -2,6 +2,7 @@
 // it sits (inside the window, clear of the HUD's score, level, counters and pause icon).
 
 #include <string>
+#include <tuple>
 
 #include "GameTestSupport.h"
 #include "engine/Label.h"
@@ -35,32 +36,33 @@ class Hint : public GameTest {
     }
 };
 
-TEST_F(Hint, ShowsAtGetReadyAndOnAPacksFirstLevelStaysUntilTheFirstJump) {
-    struct Case {
-        const char* what;
-        int level;
-        bool shownWhilePlaying;
-    };
-    const Case cases[] = {
-        {"level 1: until the first jump", 1, true},
-        {"level 2: until play starts", 2, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        GameState::getInstance().currentLevel = c.level;
-        GameState::getInstance().highestLevel = c.level;
-        load(track());
-        tick(2);
-        EXPECT_TRUE(hint()->isShown()) << "at Get Ready";
-        startPlay();
-        EXPECT_EQ(hint()->isShown(), c.shownWhilePlaying);
-        jump();
-        ASSERT_TRUE(sawJump());
-        EXPECT_FALSE(hint()->isShown());
-    }
+struct ShowCase {
+    const char* what;
+    int level;
+    bool shownWhilePlaying;
+};
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.what;
 }
+class HintShows : public Hint, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(HintShows, AtGetReadyAndOnAPacksFirstLevelUntilTheFirstJump) {
+    const ShowCase& c = GetParam();
+    GameState::getInstance().currentLevel = c.level;
+    GameState::getInstance().highestLevel = c.level;
+    load(track());
+    tick(2);
+    EXPECT_TRUE(hint()->isShown()) << "at Get Ready";
+    startPlay();
+    EXPECT_EQ(hint()->isShown(), c.shownWhilePlaying);
+    jump();
+    ASSERT_TRUE(sawJump());
+    EXPECT_FALSE(hint()->isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HintShows,
+                         ::testing::Values(ShowCase{"level 1: until the first jump", 1, true},
+                                           ShowCase{"level 2: until play starts", 2, false}));
 
 TEST_F(Hint, SaysHowToJumpOnThisDevice) {
     EXPECT_EQ(TapHint::textFor(false, false), "Tap to jump");
@@ -80,31 +82,33 @@ TEST_F(Hint, SaysHowToJumpOnThisDevice) {
 
 // In both layouts and every theme's font the line stays in the window, right of the pause
 // icon and above the track's top row the ball could reach on a first level (the HUD band).
-TEST_F(Hint, SitsInTheHudBandClearOfTheOtherHudItems) {
-    for (float width : {480.f, 568.f}) {
-        for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
-            SCOPED_TRACE(std::string(theme) + " " + std::to_string(static_cast<int>(width)));
-            TearDown();
-            SetUp();
-            setWindowWidth(width);
-            GameState::getInstance().themeName = theme;
-            eng::Director::getInstance()->setLastInputFromPad(false);
-            load(track());
-            tick(2);
-            eng::Label* label = hint()->getLabel();
-            const eng::Size size = label->getContentSize();
-            const eng::Vec2 a = label->convertToWorldSpace(eng::Vec2::ZERO);
-            const eng::Vec2 b = label->convertToWorldSpace(eng::Vec2(size.width, size.height));
-            EXPECT_GT(size.width, 0.f) << "the theme's font is read";
-            EXPECT_GE(a.x, 0.f);
-            EXPECT_LE(b.x, width);
-            EXPECT_LE(b.y, 320.f);
-            const eng::Sprite* pause = scene()->getPauseIcon();
-            EXPECT_GT(a.x, pause->getPositionX() + pause->getContentSize().width / 2);
-            EXPECT_GT(a.y, 320.f - 32.f) << "inside the top row of cells";
-        }
-    }
+class HintPlace : public Hint,
+                  public ::testing::WithParamInterface<std::tuple<float, const char*>> {};
+
+TEST_P(HintPlace, InTheHudBandClearOfTheOtherHudItems) {
+    const auto [width, theme] = GetParam();
+    setWindowWidth(width);
+    GameState::getInstance().themeName = theme;
+    eng::Director::getInstance()->setLastInputFromPad(false);
+    load(track());
+    tick(2);
+    eng::Label* label = hint()->getLabel();
+    const eng::Size size = label->getContentSize();
+    const eng::Vec2 a = label->convertToWorldSpace(eng::Vec2::ZERO);
+    const eng::Vec2 b = label->convertToWorldSpace(eng::Vec2(size.width, size.height));
+    EXPECT_GT(size.width, 0.f) << "the theme's font is read";
+    EXPECT_GE(a.x, 0.f);
+    EXPECT_LE(b.x, width);
+    EXPECT_LE(b.y, 320.f);
+    const eng::Sprite* pause = scene()->getPauseIcon();
+    EXPECT_GT(a.x, pause->getPositionX() + pause->getContentSize().width / 2);
+    EXPECT_GT(a.y, 320.f - 32.f) << "inside the top row of cells";
 }
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndWindows, HintPlace,
+                         ::testing::Combine(::testing::Values(480.f, 568.f),
+                                            ::testing::Values("Cartoon", "Futuristic", "Doodle",
+                                                              "Retro")));
 
 }  // namespace
 }  // namespace gtest_game

@@ -15,8 +15,8 @@
 #include "engine/Ref.h"
 #include "engine/TextureCache.h"
 #include "map/QTMXMap.h"
+#include "support/EngineSandbox.h"
 #include "support/LevelData.h"
-#include "support/TempDir.h"
 
 namespace mtest {
 
@@ -29,8 +29,9 @@ inline std::string fixture(const std::string& name) {
     return std::string(ROLLVEX_TEST_DATA) + "/" + name;
 }
 
-// The test's temporary folder (support/TempDir.h) that also writes tile sheets.
-class ScratchDir : public support::TempDir {
+// The test's sandbox (support/EngineSandbox.h): its temporary folder, which also writes
+// tile sheets, with the engine fresh around it.
+class ScratchDir : public support::EngineSandbox {
   public:
     // A PNG of w x h pixels, every pixel different.
     std::string writeSheet(const std::string& name, int w, int h) const {
@@ -69,16 +70,11 @@ inline std::string simpleMap(int w, int h, const std::string& image,
 }
 
 // Each test starts with the director's defaults (a 480 x 320 window, no scene) and ends
-// with the autorelease pool drained, so nothing leaks from one test into the next.
+// with the autorelease pool drained (dir_ sees to both), so nothing leaks from one test into
+// the next.
 class MapTest : public ::testing::Test {
   protected:
-    void SetUp() override { eng::Director::getInstance()->reset(); }
-    void TearDown() override {
-        maps_.clear();
-        eng::Director::getInstance()->reset();
-        eng::AutoreleasePool::getInstance().clear();
-        eng::TextureCache::getInstance().removeAllTextures();
-    }
+    void TearDown() override { maps_.clear(); }
     // Keeps the map alive for the test, whatever the pool does.
     QTMXMap* load(const std::string& path, const std::string& imageOverride = "") {
         maps_.emplace_back(QTMXMap::createWithTMXFile(path, imageOverride));

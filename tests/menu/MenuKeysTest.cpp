@@ -85,7 +85,7 @@ class MenuKeysTest : public MenuTest,
         mapper_.setFrameSize(static_cast<int>(width_), 320);
     }
     void TearDown() override {
-        eng::Director::getInstance()->reset();
+        sandbox_.resetEngine();
         desktop_.reset();
         MenuTest::TearDown();
     }

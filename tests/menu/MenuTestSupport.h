@@ -27,6 +27,7 @@
 #include "host/MainThread.h"
 #include "menu/MenuScene.h"
 #include "progress/GameState.h"
+#include "support/EngineSandbox.h"
 #include "support/Hooks.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/RecordingHost.h"
@@ -43,14 +44,8 @@ inline std::string readFile(const fs::path& p) {
 class MenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rv-menu-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        ::setenv("ROLLVEX_DATA_DIR", dir_.c_str(), 1);
         ::setenv("ROLLVEX_LEGACY_SAVE", (dir_ / "no-legacy.plist").c_str(), 1);
-        eng::UserDefaultTesting::restart();
         GameStateTesting::reset();
-        eng::Director::getInstance()->reset();
         host::setBackend(&host_);
         auto audio = std::make_unique<eng::RecordingAudioEngine>();
         audio_ = audio.get();
@@ -62,19 +57,12 @@ class MenuTest : public ::testing::Test {
         setWidth(480);
     }
     void TearDown() override {
-        eng::Director::getInstance()->reset();
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-        eng::TextureCache::getInstance().removeAllTextures();
+        // The scenes go while the recording host is still theirs.
+        sandbox_.resetEngine();
         host::setBackend(nullptr);
-        eng::Audio::install(nullptr);
         MenuScene::setNewsSource({});
-        eng::FileUtils::getInstance().setSearchPaths({});
-        eng::UserDefaultTesting::restart();
         GameStateTesting::reset();
-        ::unsetenv("ROLLVEX_DATA_DIR");
         ::unsetenv("ROLLVEX_LEGACY_SAVE");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     void setWidth(float w) {
@@ -174,7 +162,8 @@ class MenuTest : public ::testing::Test {
         return text.substr(from, text.find('\n', from) - from);
     }
 
-    fs::path dir_;
+    support::EngineSandbox sandbox_;  // first: it outlives everything below
+    const fs::path dir_{sandbox_.path()};
     host::RecordingHost host_;
     eng::RecordingAudioEngine* audio_ = nullptr;
     eng::Scene* scene_ = nullptr;
