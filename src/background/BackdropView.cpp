@@ -4,6 +4,7 @@
 
 #include "background/BackgroundNode.h"
 #include "engine/Director.h"
+#include "engine/OptionReader.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -38,25 +39,25 @@ bool ParseBackdropChoice(const std::string& text, BackdropChoice& choice, std::s
 
 bool TakeBackdropOption(std::vector<std::string>& args, BackdropChoice& choice,
                         std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--backdrop") {
-            if (i + 1 >= args.size()) {
-                error = "--backdrop needs a value WORLD:VARIANT, e.g. --backdrop Doodle:2";
-                return false;
-            }
-            const std::string value = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return ParseBackdropChoice(value, choice, error);
+    // The first --backdrop is the view's; a second is left for the host, which refuses it.
+    bool taken = false;
+    bool readable = true;
+    eng::OptionReader reader(args);
+    while (reader.next()) {
+        if (taken || reader.name() != "--backdrop") {
+            reader.keep();
+            continue;
         }
-        if (a.rfind("--backdrop=", 0) == 0) {
-            const std::string value = a.substr(11);
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-            return ParseBackdropChoice(value, choice, error);
+        std::string value;
+        if (!reader.value(value)) {
+            error = "--backdrop needs a value WORLD:VARIANT, e.g. --backdrop Doodle:2";
+            return false;
         }
+        readable = ParseBackdropChoice(value, choice, error);
+        taken = true;
     }
-    return true;
+    args = reader.rest();
+    return readable;
 }
 
 const char* BackdropOptionHelp() {

@@ -1,13 +1,11 @@
 #include "game/LevelRun.h"
 
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -17,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/OptionReader.h"
 #include "engine/Scene.h"
 #include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
@@ -30,12 +29,6 @@ namespace {
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool wholeNumber(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 std::string jsonString(const std::string& s) {
@@ -85,30 +78,19 @@ const char* stateName(int state) {
 }  // namespace
 
 bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& o, std::string& error) {
-    std::vector<std::string> rest;
     bool other = false;
     std::string otherName;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (name.rfind("--", 0) == 0) {
-            if (auto eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
-        }
+    eng::OptionReader reader(args);
+    while (reader.next()) {
+        const std::string name = reader.name();
         const bool ours = name == "--level" || name == "--theme" || name == "--ball" ||
                           name == "--speed" || name == "--game-type" || name == "--report";
         if (!ours) {
-            rest.push_back(args[i]);
+            reader.keep();
             continue;
         }
         std::string v;
-        if (inlineValue) {
-            v = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            v = args[++i];
-        } else {
+        if (!reader.value(v)) {
             error = std::string("option ") + name + " needs a value";
             return false;
         }
@@ -140,14 +122,14 @@ bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& o, std
             }
         } else if (name == "--ball") {
             int n = 0;
-            if (!wholeNumber(v, n) || n < 1) {
+            if (!eng::readWholeNumber(v, n) || n < 1) {
                 error = std::string("option --ball: '") + v + "' is not a ball number (1 or more)";
                 return false;
             }
             o.ball = n;
         } else if (name == "--speed") {
             int n = 0;
-            if (!wholeNumber(v, n) || (n != 208 && n != 240 && n != 272)) {
+            if (!eng::readWholeNumber(v, n) || (n != 208 && n != 240 && n != 272)) {
                 error = std::string("option --speed: '") + v + "' is not 208, 240 or 272";
                 return false;
             }
@@ -183,7 +165,7 @@ bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& o, std
         error = std::string("option ") + otherName + " needs --level FILE.tmx";
         return false;
     }
-    args = std::move(rest);
+    args = reader.rest();
     return true;
 }
 

@@ -1,9 +1,10 @@
 #include "engine/sdl/HostOptions.h"
 
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/OptionReader.h"
 
 namespace eng {
 
@@ -11,18 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-bool parseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool parseWindow(const std::string& text, int& width, int& height) {
     auto x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
     int w = 0, h = 0;
-    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    if (!readWholeNumber(text.substr(0, x), w) || !readWholeNumber(text.substr(x + 1), h))
+        return false;
     constexpr int kMaxSide = 16384;
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
     width = w;
@@ -60,24 +55,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* e
     };
 
     bool assetsGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (name.rfind("--", 0) == 0) {
-            if (auto eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+    OptionReader reader(args);
+    while (reader.next()) {
+        const std::string& name = reader.name();
 
         std::string v;
         if (name == "--help" || name == "-h") {
@@ -85,50 +65,50 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const char* e
             return result;
         } else if (name == "--headless" || name == "--fullscreen" || name == "--stats" ||
                    name == "--draw-every-frame") {
-            if (inlineValue) return fail("option " + name + " takes no value");
+            if (reader.hasInlineValue()) return fail("option " + name + " takes no value");
             (name == "--headless"     ? o.headless
              : name == "--stats"      ? o.stats
              : name == "--fullscreen" ? o.fullscreen
                                       : o.drawEveryFrame) = true;
         } else if (name == "--frames") {
             long long n = 0;
-            if (!value(v)) return fail("option --frames needs a number of ticks");
-            if (!parseNumber(v, n) || n < 0)
+            if (!reader.value(v)) return fail("option --frames needs a number of ticks");
+            if (!readWholeNumber(v, n) || n < 0)
                 return fail("option --frames: '" + v +
                             "' is not a whole number of ticks (0 or more)");
             o.frames = n;
         } else if (name == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("option --screenshot needs a file name");
+            if (!reader.value(v) || v.empty()) return fail("option --screenshot needs a file name");
             if (!endsWithPng(v)) return fail("option --screenshot: '" + v + "' must end in .png");
             std::string folder = fs::path(v).parent_path().string();
             if (!folder.empty() && !isDirectory(folder))
                 return fail("option --screenshot: folder '" + folder + "' does not exist");
             o.screenshotFile = v;
         } else if (name == "--window") {
-            if (!value(v)) return fail("option --window needs a size such as 1136x640");
+            if (!reader.value(v)) return fail("option --window needs a size such as 1136x640");
             if (!parseWindow(v, o.width, o.height))
                 return fail("option --window: '" + v +
                             "' is not a size WxH with both sides from 1 to 16384");
             o.windowGiven = true;
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
-            if (!value(v)) return fail("option --seed needs a number");
-            if (!parseNumber(v, seed))
+            if (!reader.value(v)) return fail("option --seed needs a number");
+            if (!readWholeNumber(v, seed))
                 return fail("option --seed: '" + v + "' is not a whole number (0 or more)");
             o.seed = seed;
         } else if (name == "--input") {
-            if (!value(v) || v.empty()) return fail("option --input needs a file name");
+            if (!reader.value(v) || v.empty()) return fail("option --input needs a file name");
             if (!isRegularFile(v)) return fail("option --input: file '" + v + "' does not exist");
             o.inputFile = v;
         } else if (name == "--assets") {
-            if (!value(v) || v.empty()) return fail("option --assets needs a folder");
+            if (!reader.value(v) || v.empty()) return fail("option --assets needs a folder");
             if (!isDirectory(v)) return fail("option --assets: folder '" + v + "' does not exist");
             o.assetsDir = v;
             assetsGiven = true;
         } else if (name.rfind("-", 0) == 0) {
-            return fail("unknown option '" + args[i] + "' (see --help)");
+            return fail("unknown option '" + reader.argument() + "' (see --help)");
         } else {
-            return fail("unexpected argument '" + args[i] + "' (see --help)");
+            return fail("unexpected argument '" + reader.argument() + "' (see --help)");
         }
     }
 
