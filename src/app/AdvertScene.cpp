@@ -12,7 +12,6 @@ using namespace eng;
 
 Scene* AdvertScene::createScene() {
     AdvertScene* layer = createAutoreleased<AdvertScene>();
-    if (!layer) return nullptr;
     Scene* scene = Scene::create();
     scene->addChild(layer);
     return scene;
@@ -52,8 +51,6 @@ void AdvertScene::onTouchesEnded(const std::vector<Touch*>&, Event*) {
 
 void AdvertScene::FadeInFinished() {
     if (handedOver) return;
-    if (Scene* next = SplashScene::createScene()) {
-        handedOver = true;
-        Director::getInstance()->replaceScene(next);
-    }
+    handedOver = true;
+    Director::getInstance()->replaceScene(SplashScene::createScene());
 }

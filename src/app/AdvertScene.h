@@ -19,7 +19,7 @@ class AdvertScene : public eng::Layer {
     static constexpr float kShowSeconds = 3.f;
     static constexpr float kSettleSeconds = 0.05f;
 
-    // A new scene holding the advert layer; nullptr when the layer cannot be set up.
+    // A new scene holding the advert layer, never null.
     static eng::Scene* createScene();
     bool init() override;
 

@@ -11,6 +11,7 @@
 
 class AlertView : public eng::Ref {
   public:
+    // Never null.
     static AlertView* create() { return eng::createAutoreleased<AlertView>(); }
 
     AlertView() = default;

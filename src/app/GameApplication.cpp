@@ -125,7 +125,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     QAdManager::getInstance()->Init();
     QLeaderBoard::getInstance()->SignInUser();
 
-    if (eng::Scene* first = AdvertScene::createScene()) director->runWithScene(first);
+    director->runWithScene(AdvertScene::createScene());
     return true;
 }
 

@@ -20,7 +20,6 @@ Scene* SplashScene::createScene() {
 
 Scene* SplashScene::createScene(int variant) {
     SplashScene* layer = createAutoreleased<SplashScene>(variant);
-    if (!layer) return nullptr;
     Scene* scene = Scene::create();
     scene->addChild(layer);
     return scene;
@@ -77,5 +76,5 @@ bool SplashScene::init(int chosen) {
 
 void SplashScene::AnimationFinished(Node* sender) {
     if (sender) sender->setVisible(false);
-    if (Scene* menu = MenuScene::createScene()) Director::getInstance()->replaceScene(menu);
+    Director::getInstance()->replaceScene(MenuScene::createScene());
 }

@@ -19,8 +19,8 @@ class SplashScene : public eng::Layer {
     static constexpr const char* kMusic = "Menu.mp3";
     static constexpr float kMusicVolume = 0.8f;
 
-    // A new scene holding the splash layer; nullptr when the layer cannot be set up. The
-    // variant is drawn from the game's random source.
+    // A new scene holding the splash layer, never null. The variant is drawn from the
+    // game's random source.
     static eng::Scene* createScene();
     // The same with a chosen variant (0, 1 or 2).
     static eng::Scene* createScene(int variant);

@@ -72,7 +72,6 @@ BackdropViewLayer* BackdropViewLayer::create(int world, int variant) {
 bool BackdropViewLayer::init(int world, int variant) {
     if (!eng::Layer::init()) return false;
     background_ = BackgroundNode::create();
-    if (!background_) return false;
     addChild(background_, 0);
     background_->PrepareBackground(static_cast<Worlds>(world), variant, 0);
     scheduleUpdate();
@@ -89,7 +88,6 @@ void BackdropViewLayer::update(float dt) {
 bool BackdropApp::applicationDidFinishLaunching() {
     eng::Scene* scene = eng::Scene::create();
     BackdropViewLayer* layer = BackdropViewLayer::create(choice_.world, choice_.variant);
-    if (!scene || !layer) return false;
     scene->addChild(layer);
     eng::Director::getInstance()->runWithScene(scene);
     return true;

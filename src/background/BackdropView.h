@@ -31,6 +31,7 @@ const char* BackdropOptionHelp();
 class BackdropViewLayer : public eng::Layer {
   public:
     static constexpr float kBallSpeed = 240.f;
+    // Never null.
     static BackdropViewLayer* create(int world, int variant);
     using eng::Layer::init;
     bool init(int world, int variant);

@@ -80,7 +80,6 @@ bool BackgroundNode::init() {
     rows_.clear();
     animated_.clear();
     eng::Layer* container = eng::Layer::create();
-    if (!container) return false;
     // Anchored at its centre so that scaling zooms about the middle of the window; the
     // engine places a node by its anchor, hence the centre as its position.
     container->setAnchorPoint(Vec2::ANCHOR_MIDDLE);

@@ -33,7 +33,7 @@ class BackgroundNode : public eng::Layer {
     static constexpr int kSliceCount = 4;
     static constexpr std::size_t kBatchCapacity = 29;
 
-    // nullptr when setting up fails.
+    // Never null: setting up cannot fail (missing pictures leave parts of it empty).
     static BackgroundNode* create();
     bool init() override;
 

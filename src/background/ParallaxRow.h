@@ -15,6 +15,7 @@
 
 class ParallaxRow : public eng::Ref {
   public:
+    // Never null.
     static ParallaxRow* create(eng::SpriteFrame* frame, float speed = 1.f, float scale = 1.f,
                                float y = 0.f, int z = 0);
     bool init(eng::SpriteFrame* frame, float speed, float scale, float y, int z);

@@ -5,9 +5,10 @@
 // always update(1), and update(1) lands on the end value exactly, free of rounding.
 // Zero-length actions complete on their first step. clone() gives a fresh, unstarted copy.
 //
-// Every create() hands back an autoreleased object; runAction (or a containing action)
-// keeps it. Grouped declarations: ActionInterval.h (timed), ActionInstant.h (immediate),
-// ActionEase.h (easing); Actions.h includes all of them.
+// Every create() hands back an autoreleased object, never null, except the ones that wrap
+// another action (an ease, Repeat, RepeatForever), which are null without it; runAction (or
+// a containing action) keeps it. Grouped declarations: ActionInterval.h (timed), ActionInstant.h
+// (immediate), ActionEase.h (easing); Actions.h includes all of them.
 
 #include "engine/Ref.h"
 

@@ -6,6 +6,7 @@
 
 namespace eng {
 
+// Each create(inner) is null when inner is.
 class ActionEase : public ActionInterval {
   public:
     bool init(ActionInterval* inner);

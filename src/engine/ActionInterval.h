@@ -216,6 +216,7 @@ class Spawn : public ActionInterval, public CreatedFromParts<Spawn> {
 // Runs the inner action `times` times; each run restarts it on the target.
 class Repeat : public ActionInterval {
   public:
+    // Null when action is.
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
 
@@ -235,6 +236,7 @@ class Repeat : public ActionInterval {
 // carried into the next run; an inner action of zero length runs once per tick.
 class RepeatForever : public Action {
   public:
+    // Null when action is.
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
 

@@ -19,6 +19,7 @@ class Sprite;
 
 class AnimationFrame : public Ref {
   public:
+    // Never null (nor is an Animation or an Animate).
     static AnimationFrame* create(SpriteFrame* frame, float delayUnits = 1.f);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     float getDelayUnits() const { return delayUnits_; }

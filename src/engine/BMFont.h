@@ -53,7 +53,8 @@ BMFontData parseBMFont(std::string_view text);
 // A parsed font file together with where its page 0 image lives.
 class BMFontConfiguration : public Ref {
   public:
-    // Reads and parses the file; nullptr when it is missing or not a usable font.
+    // Reads and parses the file; nullptr when it is missing or not a usable font. (Labels
+    // read fonts through BMFontCache, which keeps only the usable ones.)
     static BMFontConfiguration* create(const std::string& fntFile);
 
     const BMFontData& getData() const { return data_; }

@@ -14,6 +14,7 @@ class Renderer;
 
 class ClippingRectangleNode : public Node {
   public:
+    // Never null.
     static ClippingRectangleNode* create();
     static ClippingRectangleNode* create(const Rect& clippingRegion);
     bool init() override;

@@ -16,6 +16,7 @@ namespace eng {
 
 class Layer : public Node {
   public:
+    // Never null.
     static Layer* create();
     bool init() override;
     ~Layer() override;

@@ -14,7 +14,7 @@ class Renderer;
 
 class LayerColor : public Layer {
   public:
-    // Transparent black, window-sized.
+    // Never null. Transparent black, window-sized.
     static LayerColor* create();
     // Window-sized.
     static LayerColor* create(const Color4B& color);

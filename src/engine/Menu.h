@@ -17,6 +17,7 @@ namespace eng {
 
 class Menu : public Layer {
   public:
+    // Never null; null items are skipped.
     static Menu* create();
     // Menu::create(a, b, c) and the traditional Menu::create(a, b, c, nullptr).
     template <class... Rest>

@@ -25,6 +25,7 @@ MenuCallback menuHandler(T* target, void (Base::*method)(Ref* sender)) {
 
 class MenuItem : public Node {
   public:
+    // Never null (nor is a MenuItemToggle).
     static MenuItem* create(MenuCallback callback = {});
     bool init() override;
     virtual bool initWithCallback(MenuCallback callback);
@@ -57,7 +58,8 @@ class MenuItem : public Node {
 // their bottom-left corner at the item's origin.
 class MenuItemSprite : public MenuItem {
   public:
-    // selected and disabled may be null.
+    // selected and disabled may be null; null when normal is (a sprite's create never gives
+    // none, so an item of a sprite made so needs no check).
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled,
                                   MenuCallback callback = {});
     static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback = {});

@@ -26,6 +26,7 @@ class Node : public Ref {
   public:
     static constexpr int kInvalidTag = -1;
 
+    // Never null (a node's init cannot fail; nor can a Layer's, Scene's or Menu's).
     static Node* create();
     virtual bool init();
     ~Node() override;

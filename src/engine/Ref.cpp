@@ -5,6 +5,7 @@ namespace eng {
 Ref::~Ref() = default;
 
 void Ref::release() {
+    ENG_ASSERT(refCount_ > 0);
     if (--refCount_ == 0) delete this;
 }
 

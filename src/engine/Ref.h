@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Assert.h"
+
 namespace eng {
 
 class Ref {
@@ -15,7 +17,11 @@ class Ref {
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain() { ++refCount_; }
+    // An object whose last reference is gone (one being destroyed) is kept no more.
+    void retain() {
+        ENG_ASSERT(refCount_ > 0);
+        ++refCount_;
+    }
     // Drops one reference; the object is deleted when none is left.
     void release();
     // Hands one reference to the current autorelease pool and returns this.
@@ -122,6 +128,15 @@ inline constexpr InitBy initBy{};
 
 // Allocates, runs `init(T&)` (returning whether it succeeded), and autoreleases; returns
 // nullptr when init fails: createAutoreleased<Sprite>(initBy, [&](Sprite& s) {...}).
+//
+// The contract of every create(): it returns null only where its init can fail, and its
+// header says so; callers check exactly those. Most never fail: a missing file, picture,
+// frame or font gives an empty object that draws nothing (Sprite, Label, SpriteBatchNode,
+// Texture2D, the map's layers), and a node, layer, scene, menu or action without an input
+// to refuse always succeeds. The ones that can fail are given nothing to hold (an eased or
+// repeated action without its inner action, a menu item without its picture, the game's
+// ball without its frame, a backdrop tile without pixels) or read a file that must be there
+// (a font's description). A caller checks where what it passes can be missing.
 template <class T, class Init>
 T* createAutoreleased(InitBy, Init&& init) {
     T* obj = Creation::make<T>();

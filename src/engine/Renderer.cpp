@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Assert.h"
+
 namespace eng {
 
 void Renderer::clear() {
@@ -21,6 +23,7 @@ void Renderer::keep(Texture2D* texture) {
 }
 
 void Renderer::beginTriangles(Texture2D* texture) {
+    ENG_ASSERT(!open_);
     if (open_) endTriangles();
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::Triangles;

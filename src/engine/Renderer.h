@@ -66,7 +66,8 @@ class Renderer {
 
     // --- building (used by drawable nodes) -----------------------------------------
     // Opens a Triangles command; quads and triangles added until endTriangles() belong
-    // to it. A command already open is closed first. Nested begin/end is not supported.
+    // to it. Commands do not nest: one opened while another is open is a fault (ENG_ASSERT);
+    // unchecked builds close the open one first.
     void beginTriangles(Texture2D* texture);
     // Closes the open command; a command without any triangle is dropped.
     void endTriangles();

@@ -8,6 +8,7 @@ namespace eng {
 
 class Scene : public Node {
   public:
+    // Never null.
     static Scene* create();
     bool init() override;
 

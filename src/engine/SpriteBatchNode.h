@@ -6,7 +6,7 @@
 // their texture coordinates are taken from their own texture.
 //
 // A missing image gives a batch with an empty (0 x 0) texture: it keeps its children and
-// draws nothing, and getTexture() is never null.
+// draws nothing, and getTexture() is never null. The create functions never return null.
 
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,8 @@ class SpriteFrame : public Ref {
     // frame's unrotated width/height. Never null; a null texture gives an empty frame.
     // The origin is the stored pixels' top-left corner, measured from the sheet's top-left,
     // y down. A rotated frame covers rect.size.height across and rect.size.width down; its
-    // displayed top-left corner is the stored region's top-right corner.
+    // displayed top-left corner is the stored region's top-right corner. Never null (a
+    // frame without a texture draws nothing).
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated,
                                const Vec2& offset, const Size& originalSize);
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);

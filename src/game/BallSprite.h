@@ -7,7 +7,7 @@
 
 class BallSprite : public eng::Sprite {
   public:
-    // nullptr when the frame is null.
+    // nullptr when the frame is null (the sprite-frame cache lacks it): check.
     static BallSprite* createWithSpriteFrame(eng::SpriteFrame* frame);
 
     bool rolls = false;

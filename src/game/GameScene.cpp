@@ -105,13 +105,13 @@ class LayerGrid final : public CellGrid {
 
 eng::Scene* GameScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
-    if (GameScene* layer = GameScene::create()) scene->addChild(layer);
+    scene->addChild(GameScene::create());
     return scene;
 }
 
 eng::Scene* GameScene::createSceneForLevel(const std::string& levelFile) {
     eng::Scene* scene = eng::Scene::create();
-    if (GameScene* layer = GameScene::createForLevel(levelFile)) scene->addChild(layer);
+    scene->addChild(GameScene::createForLevel(levelFile));
     return scene;
 }
 

@@ -64,7 +64,9 @@ class GameScene : public eng::Layer, public PlayPhases {
     };
 
     // --- creation ---------------------------------------------------------------------
-    // A scene holding a new GameScene that plays the level chosen in GameState.
+    // None of these returns null: a missing level file or picture leaves the scene empty
+    // of it, and the game carries on. A scene holding a new GameScene that plays the level
+    // chosen in GameState.
     static eng::Scene* createScene();
     // The same for one level file (level designers, tools, tests): crashes retry it, and
     // the level after it is the same file again.

@@ -230,7 +230,6 @@ void GameScene::ScrollEndingText(const std::string& file) {
     float y = 0.f;
     for (const std::string& line : lines) {
         eng::Label* label = eng::Label::createWithBMFont(font, line.empty() ? " " : line);
-        if (label == nullptr) continue;
         label->setAnchorPoint(eng::Vec2(0.5f, 1.f));
         label->setPosition(win.width * 0.5f, y);
         inner->addChild(label);

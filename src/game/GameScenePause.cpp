@@ -30,7 +30,6 @@ enum class Keys { Pause, Guarded };
 void showAlert(const std::string& title, const std::string& message, const std::string& positive,
                const std::string& neutral, const std::string& negative, Keys keys) {
     AlertView* alert = AlertView::create();
-    if (alert == nullptr) return;
     alert->setPauseAnswersPositive(keys == Keys::Pause);
     alert->setGuarded(keys == Keys::Guarded);
     alert->setTitle(title);

@@ -349,7 +349,6 @@ bool LevelRunApp::applicationDidFinishLaunching() {
     if (fs::is_regular_file(file, ec)) file = fs::absolute(file, ec).string();
 
     GameScene* layer = GameScene::createForLevel(file);
-    if (layer == nullptr) return false;
     scene_ = layer;
     layer->setEventObserver([this](const PlayEvent& e) {
         report_.events.push_back(e);

@@ -21,7 +21,7 @@ class ProgressBar : public eng::Node {
     // The colours of a theme (Cartoon, Futuristic, Doodle, Retro): those of the menus' focus
     // frame, so the game reads as the same game.
     static Style styleFor(const std::string& theme);
-    // Spans the window's width at its top edge.
+    // Spans the window's width at its top edge. Never null.
     static ProgressBar* create(const std::string& theme);
 
     void setFraction(float fraction);

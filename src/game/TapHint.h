@@ -18,7 +18,7 @@ class Label;
 class TapHint : public eng::Node {
   public:
     // font: the HUD's bitmap font; left: where the room it may fill starts (after the pause
-    // icon). It ends a margin short of the window's right edge.
+    // icon). It ends a margin short of the window's right edge. Never null.
     static TapHint* create(const std::string& font, float left);
 
     // "Get Ready!" comes in; untilJump: the hint outlasts the start of play.

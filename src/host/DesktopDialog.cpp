@@ -72,7 +72,6 @@ eng::Node* DesktopDialog::picture(const DialogStyle& style, const std::string& f
     const float partWidth = r.size.width / static_cast<float>(parts);
     for (int i = 0; i < parts; ++i) {
         eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(f);
-        if (!sprite) return nullptr;
         const eng::Size size = sprite->getContentSize();
         if (size.width <= 0.f || size.height <= 0.f) return nullptr;
         sprite->setAnchorPoint(eng::Vec2(0.f, 0.f));

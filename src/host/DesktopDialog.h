@@ -68,7 +68,7 @@ class DesktopDialog : public eng::Layer {
     };
     using AnswerHandler = std::function<void(DesktopDialog* dialog, std::int32_t code)>;
 
-    // A font that cannot be loaded leaves the texts empty; the buttons still work.
+    // Never null: a font that cannot be loaded leaves the texts empty; the buttons still work.
     static DesktopDialog* create(const std::string& fontFile, const std::string& title,
                                  const std::string& message, std::vector<Button> buttons,
                                  AnswerHandler onAnswer);

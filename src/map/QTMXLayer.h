@@ -47,7 +47,8 @@ class QTMXLayer : public eng::SpriteBatchNode {
         bool operator==(const Window&) const = default;
     };
 
-    // A batch on the texture of that file, through the texture cache; autoreleased.
+    // A batch on the texture of that file, through the texture cache; autoreleased and
+    // never null (a missing file gives an empty texture).
     static QTMXLayer* create(const std::string& imageFile, std::size_t capacity);
     ~QTMXLayer() override;
 

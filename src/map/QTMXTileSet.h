@@ -9,7 +9,7 @@
 
 class QTMXTileSet : public eng::Ref {
   public:
-    // Autoreleased, all fields zero or empty.
+    // Autoreleased and never null, all fields zero or empty.
     static QTMXTileSet* create();
 
     std::string name;

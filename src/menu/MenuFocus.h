@@ -36,6 +36,7 @@ class MenuFocus : public eng::Layer {
     // The frame's colours in a theme (Cartoon, Futuristic, Doodle, Retro).
     static Style styleFor(const std::string& theme);
 
+    // Never null.
     static MenuFocus* create(eng::Node* screens, Style style, std::function<bool()> refused);
 
     // A new screen is being built: the focus goes to the button labelled `label` once it is

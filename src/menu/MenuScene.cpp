@@ -49,7 +49,6 @@ void MenuScene::setNewsSource(NewsSource source) {
 
 Scene* MenuScene::createScene() {
     MenuScene* layer = MenuScene::create();
-    if (!layer) return nullptr;
     Scene* scene = Scene::create();
     scene->addChild(layer);
     return scene;
@@ -119,10 +118,8 @@ bool MenuScene::init() {
     else if (theme == "Retro")
         world = Worlds::Retro;
     background = BackgroundNode::create();
-    if (background) {
-        background->PrepareBackground(world, 1, 0);
-        addChild(background);
-    }
+    background->PrepareBackground(world, 1, 0);
+    addChild(background);
 
     // The title logo in a window-sized layer that scales about the window's centre.
     logoLayer = Layer::create();

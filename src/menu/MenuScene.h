@@ -59,7 +59,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     };
     static void setNewsSource(NewsSource source);
 
-    // A new scene holding a new, set-up MenuScene layer (null if the layer cannot be set up).
+    // A new scene holding a new, set-up MenuScene layer. Neither returns null.
     static eng::Scene* createScene();
     static MenuScene* create();
 

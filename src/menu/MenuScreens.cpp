@@ -48,9 +48,7 @@ ScreenButton MenuScene::addScreenButton(const std::string& text, const std::stri
     ScreenButton b;
     Label* label = nullptr;
     Sprite* picture = makeButtonPicture(text, frame, fromRight, labelScale, &label);
-    if (!picture) return b;
     QMenuItemSprite* item = QMenuItemSprite::create(picture, nullptr, std::move(tap));
-    if (!item) return b;
     b.item = item;
     b.label = label;
     b.w = picture->getContentSize().width;

@@ -8,7 +8,8 @@
 class QMenuItemSprite : public eng::MenuItemSprite {
   public:
     // The handler is a member of `target` receiving the tapped item. Null when the base
-    // cannot be set up (no normal picture).
+    // cannot be set up (no normal picture); a sprite's create never gives none, so a picture
+    // made so needs no check.
     template <class T, class Base = T>
     static QMenuItemSprite* create(eng::Node* normalPicture, eng::Node* selectedPicture, T* target,
                                    void (Base::*handler)(eng::Ref* sender)) {

@@ -59,20 +59,14 @@ void LevelScreens::movePackMenuIn(bool originals) {
     firstPackMenu_ = RefPtr<Menu>(b1.menu);
     packBackMenu_ = RefPtr<Menu>(back.menu);
     float y = 0.f;
-    if (b2.menu) {
-        b2.menu->setPosition(winW + b2.w / 2 + 20.f, b2.h / 2 + 60.f);
-        y = b2.menu->getPositionY();
-        slide(b2.menu, 0.2f, -b2.w, true);
-    }
-    if (b1.menu) {
-        b1.menu->setPosition(winW + b1.w / 2 + 30.f, y + b1.h / 2 + 30.f);
-        y = b1.menu->getPositionY();
-        slide(b1.menu, 0.1f, -b1.w, true);
-    }
-    if (back.menu) {
-        back.menu->setPosition(winW + back.w / 2 + 2.f, y + back.h / 2 + 30.f);
-        slide(back.menu, 0.f, -back.w, true);
-    }
+    b2.menu->setPosition(winW + b2.w / 2 + 20.f, b2.h / 2 + 60.f);
+    y = b2.menu->getPositionY();
+    slide(b2.menu, 0.2f, -b2.w, true);
+    b1.menu->setPosition(winW + b1.w / 2 + 30.f, y + b1.h / 2 + 30.f);
+    y = b1.menu->getPositionY();
+    slide(b1.menu, 0.1f, -b1.w, true);
+    back.menu->setPosition(winW + back.w / 2 + 2.f, y + back.h / 2 + 30.f);
+    slide(back.menu, 0.f, -back.w, true);
 }
 
 void LevelScreens::movePackMenuOut() {
@@ -164,20 +158,15 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* s) { LevelsBackTapped(s); });
     backMenu_ = RefPtr<Menu>(back.menu);
-    if (back.menu) {
-        back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
-        slide(back.menu, 0.1f, -back.w, true);
-    }
+    back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
+    slide(back.menu, 0.1f, -back.w, true);
     ScreenButton start = host_.addScreenButton("Start", "Menu_Button_4.png", false, 0.5f,
                                                [this](Ref*) { host_.startGame(); });
     startMenu_ = RefPtr<Menu>(start.menu);
-    if (start.menu) {
-        start.menu->setPosition(-30.f - start.w / 2, start.h / 2 + 20.f);
-        slide(start.menu, 0.1f, start.w, true);
-    }
+    start.menu->setPosition(-30.f - start.w / 2, start.h / 2 + 20.f);
+    slide(start.menu, 0.1f, start.w, true);
 
     panel_ = RefPtr<Sprite>(Sprite::createWithSpriteFrameName("Menu_BackgroundTemplate.png"));
-    if (!panel_) return;
     const Size panel = panel_->getContentSize();
     panel_->setPosition(win.width / 2, win.height / 2);
     panel_->setScale(0.f);
@@ -186,7 +175,6 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     const std::string font = host_.screenFont();
     titleLabel_ = RefPtr<Label>(Label::createWithBMFont(font, "Level :"));
     levelLabel_ = RefPtr<Label>(Label::createWithBMFont(font, "01"));
-    if (!titleLabel_ || !levelLabel_) return;
     const float titleH = titleLabel_->getContentSize().height;
     titleLabel_->setPosition(panel.width / 2, panel.height - titleH);
     levelLabel_->setPosition(panel.width / 2, titleH);
@@ -195,7 +183,6 @@ void LevelScreens::MoveLevelSelectionMenuIn() {
     // On the panel's own plain ground, which every theme's font reads on (a backdrop need
     // not), in the room between the title and the number; small, in the same font.
     recordLabel_ = RefPtr<Label>(Label::createWithBMFont(font, ""));
-    if (!recordLabel_) return;
     recordLabel_->setScale(kRecordScale);
     recordLabel_->setAlignment(TextHAlignment::CENTER);
     recordLabel_->setPosition(panel.width / 2, panel.height / 2);

@@ -19,7 +19,8 @@ class MenuItem;
 }  // namespace eng
 
 // A menu button: a picture of the theme's menu sheet with a label on it, in a one-item menu
-// that has been added to the screen layer.
+// that has been added to the screen layer. Every field is set (a missing picture is an empty
+// one, never a null).
 struct ScreenButton {
     eng::Menu* menu = nullptr;
     eng::MenuItem* item = nullptr;

@@ -36,7 +36,6 @@ ScreenButton addPageArrow(MenuScreenHost& host, bool next, float duration,
     ScreenButton b = host.addScreenButton(futuristic ? "V" : (next ? ">" : "<"),
                                           next ? "Menu_Button_6.png" : "Menu_Button_5.png", next,
                                           1.f, std::move(tap));
-    if (!b.menu) return b;
     b.label->setPosition(next ? inset : b.w - inset, b.h / 2 + 2 * lift);
     if (futuristic) {
         b.label->setRotation(next ? -90.f : 90.f);

@@ -84,7 +84,6 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
         const char* name = cat->Attribute("Name");
         ScreenButton b = host_.addScreenButton(name ? name : "", "Menu_Button_1.png", true, 0.5f,
                                                [this](Ref* sender) { CategoryTapped(sender); });
-        if (!b.menu) continue;
         b.item->setUserData(const_cast<tinyxml2::XMLElement*>(cat));
         b.menu->setPosition(win.width + b.w / 2 + 10.f * (k + 1), b.h / 2 + c);
         slide(b.menu, n * 0.1f - k * 0.1f, -b.w, 0.f, true);
@@ -96,32 +95,26 @@ void StoreScreens::MoveStoreCategoriesMenuIn() {
     ScreenButton free = host_.addScreenButton("Free", "Menu_Button_4.png", false, 0.5f,
                                               [this](Ref* sender) { FreeStarsTapped(sender); });
     freeStarsMenu_ = RefPtr<Menu>(free.menu);
-    if (free.menu) {
-        Node* picture = free.item->getChildrenCount() ? free.item->getChildren().front() : nullptr;
-        float iconX = free.w - host_.screenLabelInset(), iconW = 0.f;
-        if (SpriteFrameCache::getInstance().getSpriteFrameByName("Store_Stars.png")) {
-            if (Sprite* icon = Sprite::createWithSpriteFrameName("Store_Stars.png")) {
-                icon->setAnchorPoint(Vec2(1.f, 0.5f));
-                icon->setPosition(iconX, free.h / 2);
-                icon->setScale(0.5f);
-                iconW = icon->getContentSize().width;
-                if (picture) picture->addChild(icon);
-            }
-        }
-        if (free.label)
-            free.label->setPosition(iconX - iconW * 0.5f - host_.screenLabelInset() / 2,
-                                    free.h / 2 + host_.screenLabelLift());
-        free.menu->setPosition(-20.f - free.w / 2, free.h / 2 + 20.f);
-        slide(free.menu, 0.f, free.w, 0.f, true);
+    Node* picture = free.item->getChildrenCount() ? free.item->getChildren().front() : nullptr;
+    float iconX = free.w - host_.screenLabelInset(), iconW = 0.f;
+    if (SpriteFrameCache::getInstance().getSpriteFrameByName("Store_Stars.png")) {
+        Sprite* icon = Sprite::createWithSpriteFrameName("Store_Stars.png");
+        icon->setAnchorPoint(Vec2(1.f, 0.5f));
+        icon->setPosition(iconX, free.h / 2);
+        icon->setScale(0.5f);
+        iconW = icon->getContentSize().width;
+        if (picture) picture->addChild(icon);
     }
+    free.label->setPosition(iconX - iconW * 0.5f - host_.screenLabelInset() / 2,
+                            free.h / 2 + host_.screenLabelLift());
+    free.menu->setPosition(-20.f - free.w / 2, free.h / 2 + 20.f);
+    slide(free.menu, 0.f, free.w, 0.f, true);
 
     ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { StoreBackTapped(sender); });
     storeBackMenu_ = RefPtr<Menu>(back.menu);
-    if (back.menu) {
-        back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + c);
-        slide(back.menu, 0.f, -back.w, 0.f, true);
-    }
+    back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + c);
+    slide(back.menu, 0.f, -back.w, 0.f, true);
 }
 
 void StoreScreens::MoveStoreCategoriesMenuOut() {
@@ -187,39 +180,30 @@ void StoreScreens::MoveCategoryMenuIn() {
     ScreenButton back = host_.addScreenButton("Back", "Menu_Button_2.png", true, 0.5f,
                                               [this](Ref* sender) { CategoryBackTapped(sender); });
     categoryBackMenu_ = RefPtr<Menu>(back.menu);
-    if (back.menu) {
-        back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
-        slide(back.menu, 0.1f, -back.w, 0.f, true);
-    }
+    back.menu->setPosition(win.width + back.w / 2 + 2.f, back.h / 2 + 20.f);
+    slide(back.menu, 0.1f, -back.w, 0.f, true);
     ScreenButton buy = host_.addScreenButton("Buy", "Menu_Button_4.png", false, 0.5f,
                                              [this](Ref* sender) { SelectBuyTapped(sender); });
     selectBuyMenu_ = RefPtr<Menu>(buy.menu);
     selectBuyLabel_ = RefPtr<Label>(buy.label);
-    if (buy.menu) {
-        buy.menu->setPosition(-30.f - buy.w / 2, buy.h / 2 + 20.f);
-        slide(buy.menu, 0.1f, buy.w, 0.f, true);
-    }
+    buy.menu->setPosition(-30.f - buy.w / 2, buy.h / 2 + 20.f);
+    slide(buy.menu, 0.1f, buy.w, 0.f, true);
 
     panel_ = RefPtr<Sprite>(Sprite::createWithSpriteFrameName("Menu_BackgroundTemplate.png"));
-    const Size panelSize = panel_ ? panel_->getContentSize() : Size();
-    if (panel_) {
-        panel_->setPosition(win.width / 2, win.height / 2);
-        panel_->setScale(0.f);
-        panel_->runAction(EaseSineOut::create(ScaleTo::create(kSlide, 1.f)));
-        layer->addChild(panel_.get());
-    }
+    const Size panelSize = panel_->getContentSize();
+    panel_->setPosition(win.width / 2, win.height / 2);
+    panel_->setScale(0.f);
+    panel_->runAction(EaseSineOut::create(ScaleTo::create(kSlide, 1.f)));
+    layer->addChild(panel_.get());
     picture_ = RefPtr<Sprite>(Sprite::createWithSpriteFrameName("Store_Ball1.png"));
-    if (picture_) {
-        picture_->setVisible(false);
-        picture_->setPosition(panelSize.width / 2, panelSize.height * 2.f / 3.f);
-        if (panel_) panel_->addChild(picture_.get());
-    }
+    picture_->setVisible(false);
+    picture_->setPosition(panelSize.width / 2, panelSize.height * 2.f / 3.f);
+    panel_->addChild(picture_.get());
 
     GameState& state = GameState::getInstance();
     const std::string font = host_.screenFont();
     auto balance = [&](const std::string& text) {
         RefPtr<Label> label(Label::createWithBMFont(font, text));
-        if (!label) return label;
         label->setScale(0.4f);
         label->setAnchorPoint(Vec2(0.f, 0.5f));
         layer->addChild(label.get());
@@ -228,32 +212,25 @@ void StoreScreens::MoveCategoryMenuIn() {
     starBalance_ = balance("Stars : " + std::to_string(state.GetAvailableStarCount()));
     tokenBalance_ = balance("Tokens : " + std::to_string(state.tokenCount));
     float y = win.height;
-    if (starBalance_) {
-        y -= starBalance_->getContentSize().height * 0.4f;
-        starBalance_->setPosition(win.width, y);
-        slide(starBalance_.get(), 0.f, -0.4f * win.width, 0.f, true);
-    }
-    if (tokenBalance_) {
-        y -= tokenBalance_->getContentSize().height * 0.4f;
-        tokenBalance_->setPosition(win.width, y);
-        slide(tokenBalance_.get(), 0.f, -0.4f * win.width, 0.f, true);
-    }
+    y -= starBalance_->getContentSize().height * 0.4f;
+    starBalance_->setPosition(win.width, y);
+    slide(starBalance_.get(), 0.f, -0.4f * win.width, 0.f, true);
+    y -= tokenBalance_->getContentSize().height * 0.4f;
+    tokenBalance_->setPosition(win.width, y);
+    slide(tokenBalance_.get(), 0.f, -0.4f * win.width, 0.f, true);
 
     auto text = [&](const std::string& initial) {
         RefPtr<Label> label(Label::createWithBMFont(font, initial));
-        if (!label) return label;
         label->setScale(0.4f);
         label->setAnchorPoint(Vec2(0.5f, 0.5f));
-        if (panel_) panel_->addChild(label.get());
+        panel_->addChild(label.get());
         return label;
     };
     firstText_ = text("A");
     secondText_ = text("B");
-    if (firstText_) {
-        const float lh = firstText_->getContentSize().height * 0.4f;
-        firstText_->setPosition(panelSize.width / 2, lh);
-        if (secondText_) secondText_->setPosition(panelSize.width / 2, lh + lh);
-    }
+    const float lh = firstText_->getContentSize().height * 0.4f;
+    firstText_->setPosition(panelSize.width / 2, lh);
+    secondText_->setPosition(panelSize.width / 2, lh + lh);
     itemScreenShown_ = true;
 }
 

@@ -181,10 +181,6 @@ bool LevelPlayer::start(const PlaySettings& settings) {
     std::string file = settings.levelFile;
     if (fs::is_regular_file(file, ec)) file = fs::absolute(file, ec).string();
     GameScene* layer = GameScene::createForLevel(file);
-    if (layer == nullptr) {
-        why_ = settings.levelFile + ": the game scene cannot be built";
-        return false;
-    }
     scene_ = layer;
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
