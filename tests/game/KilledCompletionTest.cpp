@@ -63,7 +63,6 @@ class KilledCompletion : public GameTest {
         gs.gameType = GameType::Levels;
         gs.levelPack = 1;
         GameScene* layer = GameScene::create();
-        if (layer == nullptr) ::_exit(2);
         layer_ = eng::RefPtr<GameScene>(layer);
         int done = 0;
         layer->setCompletionObserver([&](const GameScene::CompletionReport& r) { done = r.level; });
