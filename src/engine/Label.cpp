@@ -264,6 +264,17 @@ void Label::relayout() {
     setContentSize(Size(maxWidth, height));
 }
 
+Rect Label::getInkBounds() const {
+    if (glyphs_.empty()) return Rect();
+    float x0 = glyphs_.front().box.getMinX(), x1 = glyphs_.front().box.getMaxX();
+    float y0 = glyphs_.front().box.getMinY(), y1 = glyphs_.front().box.getMaxY();
+    for (const GlyphQuad& q : glyphs_) {
+        x0 = std::min(x0, q.box.getMinX()), x1 = std::max(x1, q.box.getMaxX());
+        y0 = std::min(y0, q.box.getMinY()), y1 = std::max(y1, q.box.getMaxY());
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t displayedOpacity) {
     if (displayedOpacity == 0 || !texture_ || glyphs_.empty() || texture_->getPixelsWide() <= 0) {
         return;

@@ -62,6 +62,9 @@ class Label : public Node {
     int getStringNumLines() const { return lineCount_; }
     // Glyph quads laid out (characters the font has, on page 0).
     std::size_t getGlyphCount() const { return glyphs_.size(); }
+    // What the label draws: the smallest rectangle round its glyph quads, in the label's space
+    // (points, y up); empty without glyphs.
+    Rect getInkBounds() const;
     // The page image; nullptr without a font or when the image is missing.
     Texture2D* getTexture() const { return texture_.get(); }
 

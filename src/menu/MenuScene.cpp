@@ -131,10 +131,23 @@ bool MenuScene::init() {
     logo->setPosition(W / 2, H / 2 + logoHeight / 2);
     logoLayer->addChild(logo);
 
-    // "Tap to Start".
+    // "Tap to Start", over a plate of the theme's that keeps it clear of what the backdrop
+    // holds there (Doodle's hill and flowers, Retro's windows, Futuristic's grid); the plate
+    // stays while the label blinks.
     tapLabel = Label::createWithBMFont(MenuFont(), "Tap to Start");
     tapLabel->setScale(0.8f);
     tapLabel->setPosition(W / 2, H * 0.125f);
+    tapPlate = Sprite::createWithSpriteFrameName("TapPlate.png");
+    if (tapPlate) {
+        const Size plate = tapPlate->getContentSize();
+        const Size label = tapLabel->getContentSize() * tapLabel->getScale();
+        if (plate.width > 0 && plate.height > 0) {
+            tapPlate->setScaleX(1.5f * label.width / plate.width);
+            tapPlate->setScaleY(2.2f * label.height / plate.height);
+        }
+        tapPlate->setPosition(tapLabel->getPosition());
+        addChild(tapPlate);
+    }
     addChild(tapLabel);
 
     // The black cover over everything but the emblem.
@@ -287,6 +300,10 @@ void MenuScene::RunMenuEntryAnimation() {
         tapLabel->stopAllActions();
         tapLabel->removeFromParentAndCleanup(true);
         tapLabel = nullptr;
+    }
+    if (tapPlate) {
+        tapPlate->removeFromParentAndCleanup(true);
+        tapPlate = nullptr;
     }
     const float dx = winSize().width == 568.f ? -174.f : -130.f;
     auto logoMove = [dx] {

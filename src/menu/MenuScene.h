@@ -175,6 +175,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Layer* getLogoLayer() const { return logoLayer; }
     eng::Layer* getThreeLogoLayer() const { return threeLogoLayer; }
     eng::Label* getTapLabel() const { return tapLabel; }
+    eng::Sprite* getTapPlate() const { return tapPlate; }
     BackgroundNode* getBackground() const { return background; }
     // The menu holding the button whose label reads `text` on the screen on show (the
     // shown choice, for toggles), or null.
@@ -266,6 +267,7 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     eng::Layer* threeLogoLayer = nullptr;
     eng::Sprite* flame = nullptr;
     eng::Label* tapLabel = nullptr;
+    eng::Sprite* tapPlate = nullptr;
     eng::Layer* menuLayer = nullptr;
     MenuFocus* focus = nullptr;
     // The screen's depth and, for each depth, the button that opened the next screen.

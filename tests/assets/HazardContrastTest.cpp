@@ -4,11 +4,17 @@
 //
 // What is measured: the silhouette of a hazard (its alpha, which is also its collision
 // shape) is read where its edge meets what lies around it. Four rings inside the edge, each
-// a point wide, are compared with the two points just outside it as the
-// picture shows them without the hazard; the best of
-// them counts, because a dark edge reads on a light sky and the bright rim just inside it on
-// a dark one. Every hazard is placed on a grid of cells across the band and over the
-// ground, and the weakest placement must still reach the target.
+// a point wide, are compared with the two points just outside it as the picture shows them
+// without the hazard; the best of them counts, because a dark edge reads on a light sky and
+// the bright rim just inside it on a dark one. That is done all round the outline, and again
+// piece by piece: the tile and a margin round it are cut into squares of four points, every
+// point of the rings belongs to the square of the stretch of edge nearest to it, and every
+// square whose stretch has the finish's full depth behind it (four rings; tips and needles
+// have no room for a rim and are left to the whole outline) must reach the target on its
+// own. So a stretch of edge that melts into a hatch line, a grid line or a lit window is
+// found even where the rest of the outline stands out. Every hazard is placed on a grid of
+// cells across the band and over the ground, and the weakest placement must still reach the
+// target.
 //
 // With ROLLVEX_HAZARD_SHEET=<file.png> set, the HD strips are also written to that file as a
 // contact sheet for designers (`cmake --build <dir> --target hazard-contrast-sheet` writes
@@ -33,6 +39,7 @@ namespace {
 
 const std::string kAssets = ROLLVEX_ASSETS;
 constexpr double kTarget = 3.0;
+constexpr double kLocalTarget = 3.0;
 constexpr int kCell = 32;  // points
 // The rows behind the track, in points from the top of the 320-point-high view: the ball runs
 // along the middle of the screen, from two cells below the top to two cells above the bottom.
@@ -40,6 +47,8 @@ constexpr int kBandTop = 64, kBandBottom = 256;
 constexpr int kRing = 2;          // points around the silhouette
 constexpr double kInnerRing = 1;  // points, each of the rings inside it
 constexpr int kInnerRings = 4;
+// The pieces of the edge measured on their own.
+constexpr int kPiece = 4;  // points
 
 struct Case {
     const char* theme;
@@ -144,9 +153,14 @@ double contrast(double l1, double l2) {
 // A hazard tile cut out of its sheet with its rings: offsets from the tile's top-left pixel
 // of the two rings inside the silhouette and of the ring around it.
 struct Hazard {
+    struct Point {
+        int x, y;   // from the tile's top-left pixel
+        int piece;  // the square of the edge it belongs to
+    };
     int gid = 0;
     Picture tile;
-    std::vector<std::pair<int, int>> inner[kInnerRings], outer;
+    std::vector<Point> inner[kInnerRings], outer;
+    int pieces = 0;
 };
 
 Hazard cutHazard(const Picture& sheet, int gid, int scale) {
@@ -164,7 +178,13 @@ Hazard cutHazard(const Picture& sheet, int gid, int scale) {
     // Chessboard distances to the other side of the edge, over the tile and a margin of one
     // ring around it (the margin is outside).
     const int m = ring, w = n + 2 * m;
-    std::vector<int> inside(std::size_t(w) * w, 0), dist(std::size_t(w) * w, -1);
+    const int piece = kPiece * scale, across = (w + piece - 1) / piece;
+    h.pieces = across * across;
+    auto pieceOf = [&](int x, int y) { return y / piece * across + x / piece; };
+    // Every point also keeps the piece of the edge it is nearest to, so that the rings of a
+    // stretch of edge are read with the pixels behind that stretch.
+    std::vector<int> inside(std::size_t(w) * w, 0), dist(std::size_t(w) * w, -1),
+        nearest(std::size_t(w) * w, 0);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             inside[std::size_t(y + m) * w + x + m] = h.tile.a[h.tile.at(x, y)] >= 0.5;
@@ -174,14 +194,14 @@ Hazard cutHazard(const Picture& sheet, int gid, int scale) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;
-                    const bool other =
-                        nx < 0 || ny < 0 || nx >= w || ny >= w
-                            ? inside[std::size_t(y) * w + x] != 0
-                            : inside[std::size_t(ny) * w + nx] != inside[std::size_t(y) * w + x];
-                    if (other && dist[std::size_t(y) * w + x] < 0) {
-                        dist[std::size_t(y) * w + x] = 1;
-                        queue.emplace_back(x, y);
-                    }
+                    const std::size_t i = std::size_t(y) * w + x;
+                    const bool other = nx < 0 || ny < 0 || nx >= w || ny >= w
+                                           ? inside[i] != 0
+                                           : inside[std::size_t(ny) * w + nx] != inside[i];
+                    if (!other || dist[i] >= 0) continue;
+                    dist[i] = 1;
+                    nearest[i] = pieceOf(x, y);
+                    queue.emplace_back(x, y);
                 }
     while (!queue.empty()) {
         const auto [x, y] = queue.front();
@@ -194,6 +214,7 @@ Hazard cutHazard(const Picture& sheet, int gid, int scale) {
                 const std::size_t j = std::size_t(ny) * w + nx;
                 if (dist[j] < 0 && inside[j] == inside[i]) {
                     dist[j] = dist[i] + 1;
+                    nearest[j] = nearest[i];
                     queue.emplace_back(nx, ny);
                 }
             }
@@ -203,42 +224,77 @@ Hazard cutHazard(const Picture& sheet, int gid, int scale) {
             const std::size_t i = std::size_t(y) * w + x;
             const int d = dist[i];
             if (d < 1) continue;
+            const Hazard::Point p{x - m, y - m, nearest[i]};
             if (!inside[i]) {
-                if (d <= ring) h.outer.emplace_back(x - m, y - m);
+                if (d <= ring) h.outer.push_back(p);
                 continue;
             }
             const int k = int(std::ceil(d / (kInnerRing * scale))) - 1;
-            if (k < kInnerRings) h.inner[k].emplace_back(x - m, y - m);
+            if (k < kInnerRings) h.inner[k].push_back(p);
         }
     return h;
 }
 
 // The contrast of the hazard drawn at (x, y) over `ground` (what the picture showed there
-// before): the best of its inner rings against the ring around it.
-double contrastAt(const Hazard& h, const Picture& ground, int x, int y) {
+// before), read two ways: `whole`, the best of its inner rings against the ring around it,
+// each averaged all round the outline; and `local`, the same in every piece of the edge with
+// the finish's full depth behind it (tips and narrow points, where no rim fits, are left to
+// `whole`), the weakest piece counting.
+struct Reading {
+    double whole = 1e9, local = 1e9;
+};
+
+Reading contrastAt(const Hazard& h, const Picture& ground, int x, int y, int scale) {
     auto groundAt = [&](int px, int py) {
         return ground.at(std::clamp(x + px, 0, ground.w - 1), std::clamp(y + py, 0, ground.h - 1));
     };
     // What lies around the hazard is what the picture shows there without it: a hazard's own
     // glow or outline outside its silhouette does not count against it.
-    double around = 0;
-    for (const auto& [px, py] : h.outer) around += luminance(ground, groundAt(px, py));
-    around /= double(std::max<std::size_t>(1, h.outer.size()));
-    double best = 0;
-    for (const auto& ring : h.inner) {
-        if (ring.empty()) continue;
-        double sum = 0;
-        for (const auto& [px, py] : ring) {
-            const std::size_t g = groundAt(px, py), t = h.tile.at(px, py);
+    const std::size_t pieces = std::size_t(h.pieces);
+    std::vector<double> around(pieces + 1, 0.0);  // the last: all round
+    std::vector<int> aroundCount(pieces + 1, 0);
+    for (const auto& p : h.outer) {
+        const double l = luminance(ground, groundAt(p.x, p.y));
+        around[std::size_t(p.piece)] += l, around[pieces] += l;
+        ++aroundCount[std::size_t(p.piece)], ++aroundCount[pieces];
+    }
+    std::vector<double> sum((pieces + 1) * kInnerRings, 0.0);
+    std::vector<int> count((pieces + 1) * kInnerRings, 0);
+    for (std::size_t k = 0; k < kInnerRings; ++k)
+        for (const auto& p : h.inner[k]) {
+            const std::size_t g = groundAt(p.x, p.y), t = h.tile.at(p.x, p.y);
             const double a = h.tile.a[t];
             auto over = [a](double fg, double bg) { return bg + (fg - bg) * a; };
-            sum += 0.2126 * linear(over(h.tile.r[t], ground.r[g])) +
-                   0.7152 * linear(over(h.tile.g[t], ground.g[g])) +
-                   0.0722 * linear(over(h.tile.b[t], ground.b[g]));
+            const double l = 0.2126 * linear(over(h.tile.r[t], ground.r[g])) +
+                             0.7152 * linear(over(h.tile.g[t], ground.g[g])) +
+                             0.0722 * linear(over(h.tile.b[t], ground.b[g]));
+            for (std::size_t b : {std::size_t(p.piece), pieces}) {
+                sum[b * kInnerRings + k] += l;
+                ++count[b * kInnerRings + k];
+            }
         }
-        best = std::max(best, contrast(sum / double(ring.size()), around));
+    // The best ring of a piece (or of the whole outline); a ring counts where it runs for two
+    // points, and the piece where two points of its outer ring do.
+    const int ringEnough = 2 * scale * scale, aroundEnough = 4 * scale * scale;
+    auto best = [&](std::size_t b) {
+        double c = 0;
+        const double behind = around[b] / std::max(1, aroundCount[b]);
+        for (std::size_t k = 0; k < kInnerRings; ++k) {
+            const std::size_t i = b * kInnerRings + k;
+            if (count[i] > 0 && (b == pieces || count[i] >= ringEnough))
+                c = std::max(c, contrast(sum[i] / count[i], behind));
+        }
+        return c;
+    };
+    Reading r;
+    r.whole = best(pieces);
+    for (std::size_t b = 0; b < pieces; ++b) {
+        bool deep = aroundCount[b] >= aroundEnough;
+        for (std::size_t k = 0; k < kInnerRings; ++k)
+            deep = deep && count[b * kInnerRings + k] >= ringEnough;
+        if (deep) r.local = std::min(r.local, best(b));
     }
-    return best;
+    return r;
 }
 
 // The ground as a level shows it: a row of surface tiles over rows of inner ground.
@@ -338,17 +394,27 @@ TEST_F(HazardContrast, EveryHazardStandsOutFromTheBandBehindTheTrackAndFromTheGr
         for (int gid : hazardGids(c.theme, c.variant)) hazards.push_back(cutHazard(sheet, gid, s));
 
         // Every hazard on every other cell of the band and of the ground's top two rows.
-        Weakest band, soil;
+        Weakest band, soil, bandLocal, soilLocal;
         for (const Hazard& h : hazards) {
             for (int y = kBandTop * s; y + n <= kBandBottom * s; y += n)
-                for (int x = n / 2; x + n <= backdrop.w; x += 2 * n)
-                    band.take(contrastAt(h, backdrop, x, y), h.gid, x, y);
+                for (int x = n / 2; x + n <= backdrop.w; x += 2 * n) {
+                    const Reading r = contrastAt(h, backdrop, x, y, s);
+                    band.take(r.whole, h.gid, x, y);
+                    bandLocal.take(r.local, h.gid, x, y);
+                }
             for (int y = 0; y < 2 * n; y += n)
-                for (int x = n / 2; x + n <= ground.w; x += 2 * n)
-                    soil.take(contrastAt(h, ground, x, y), h.gid, x, y);
+                for (int x = n / 2; x + n <= ground.w; x += 2 * n) {
+                    const Reading r = contrastAt(h, ground, x, y, s);
+                    soil.take(r.whole, h.gid, x, y);
+                    soilLocal.take(r.local, h.gid, x, y);
+                }
         }
         EXPECT_GE(band.value, kTarget) << "over the backdrop: " << band.describe(s);
         EXPECT_GE(soil.value, kTarget) << "over the ground: " << soil.describe(s);
+        EXPECT_GE(bandLocal.value, kLocalTarget)
+            << "a piece of edge over the backdrop: " << bandLocal.describe(s);
+        EXPECT_GE(soilLocal.value, kLocalTarget)
+            << "a piece of edge over the ground: " << soilLocal.describe(s);
 
         if (s == 2) {
             // The contact sheet: the band with the hazards laid over it in rows, the ground

@@ -26,9 +26,9 @@ void useFolder(const char* folder, float scale) {
 }
 
 std::vector<std::string> menuFrameNames() {
-    std::vector<std::string> names = {"RollvexLogo.png", "3Logo.png",
-                                      "3Flame.png",      "Menu_BackgroundTemplate.png",
-                                      "Store_Stars.png", "Store_Ball1.png"};
+    std::vector<std::string> names = {
+        "RollvexLogo.png", "3Logo.png",       "3Flame.png",  "Menu_BackgroundTemplate.png",
+        "Store_Stars.png", "Store_Ball1.png", "TapPlate.png"};
     for (int n = 1; n <= 6; ++n) names.push_back("Menu_Button_" + std::to_string(n) + ".png");
     // The pictures the store description names.
     tinyxml2::XMLDocument store;

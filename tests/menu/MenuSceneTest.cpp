@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "MenuTestSupport.h"
@@ -10,6 +12,7 @@
 #include "engine/Keys.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/Sprite.h"
 #include "game/GameScene.h"
 #include "host/HostEvents.h"
 
@@ -197,6 +200,45 @@ TEST_F(MenuTest, MainMenuButtonsEndInTwoStaircasesOnBothWidths) {
         EXPECT_NEAR(at("Settings").x, W + s1.width / 2, 1e-3);
         EXPECT_NEAR(at("Privacy").x, W + 30 + s1.width / 2, 1e-3);
     }
+}
+
+// "Tap to Start" keeps clear space over the backdrop (Doodle's hill and flowers sit there):
+// its theme's plate lies under it, steady while the label blinks, the letters inside the
+// plate's solid middle (0.75 of its half-axes), and both go when the menu comes in.
+TEST_F(MenuTest, TapToStartBlinksOverAPlateThatCoversItAndGoesWithIt) {
+    for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"})
+        for (float width : {480.f, 568.f}) {
+            SCOPED_TRACE(std::string(theme) + " " + std::to_string(int(width)));
+            state().themeName = theme;
+            setWidth(width);
+            MenuScene* m = start();
+            eng::Label* label = m->getTapLabel();
+            eng::Sprite* plate = m->getTapPlate();
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(plate, nullptr);
+            ASSERT_GT(plate->getContentSize().width, 0);
+            EXPECT_EQ(plate->getParent(), label->getParent());
+            const auto& siblings = label->getParent()->getChildren();
+            EXPECT_LT(std::find(siblings.begin(), siblings.end(), plate),
+                      std::find(siblings.begin(), siblings.end(), label));
+            // The label's letters, in the scene, against the plate's ellipse.
+            const eng::Rect ink = label->getInkBounds();
+            const float s = label->getScale();
+            const Vec2 origin = label->getPosition() - Vec2(label->getContentSize().width * s / 2,
+                                                            label->getContentSize().height * s / 2);
+            const float a = plate->getContentSize().width * plate->getScaleX() / 2;
+            const float b = plate->getContentSize().height * plate->getScaleY() / 2;
+            for (float x : {ink.getMinX(), ink.getMaxX()})
+                for (float y : {ink.getMinY(), ink.getMaxY()}) {
+                    const Vec2 p = origin + Vec2(x * s, y * s) - plate->getPosition();
+                    EXPECT_LE(std::hypot(p.x / a, p.y / b), 0.9f) << p.x << ", " << p.y;
+                }
+            run(10.f);
+            EXPECT_TRUE(plate->isVisible());
+            touch(Vec2(100, 100));
+            EXPECT_EQ(m->getTapLabel(), nullptr);
+            EXPECT_EQ(m->getTapPlate(), nullptr);
+        }
 }
 
 TEST_F(MenuTest, LabelsSitByTheThemesInsetAndLift) {

@@ -283,28 +283,39 @@ double badgeRadius(Theme t) {
     return t == Theme::Futuristic ? 30 : 34;
 }
 
-void drawLogo(Painter& p, const Frame& f) {
-    const Theme t = p.theme();
-    const Ink ink = t == Theme::Futuristic ? Ink::Pipe : t == Theme::Doodle ? Ink::Turn : Ink::Star;
-    // A soft plate behind the letters: they keep clear space over whatever the backdrop holds
-    // there (a sun, hatching, a skyline).
-    cairo_t* cr = p.cr();
+// A soft plate that gives the menu's words clear space over whatever the backdrop holds
+// behind them (a sun, hatching, a hill's outline and its flowers, a skyline): solid over the
+// middle of the ellipse (w, h) centred at (cx, cy), fading out at its rim.
+void softPlate(cairo_t* cr, Theme t, double cx, double cy, double w, double h, double solid) {
     const Color plate = hex(pick(t, 0x0D2B4F, 0x05081A, 0xFFFDF5, 0x000000));
     const double alpha = t == Theme::Doodle ? 0.9 : t == Theme::Cartoon ? 0.35 : 0.6;
     cairo_save(cr);
-    const double letters = logoRoom(t).letters;
-    cairo_translate(cr, f.w / 2.0, letters / 2);
-    cairo_scale(cr, f.w / 2.0, letters / 2);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, w / 2, h / 2);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(g, 0, plate.r, plate.g, plate.b, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 0.7, plate.r, plate.g, plate.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, solid, plate.r, plate.g, plate.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, plate.r, plate.g, plate.b, 0);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_restore(cr);
+}
+
+void drawLogo(Painter& p, const Frame& f) {
+    const Theme t = p.theme();
+    const Ink ink = t == Theme::Futuristic ? Ink::Pipe : t == Theme::Doodle ? Ink::Turn : Ink::Star;
+    const double letters = logoRoom(t).letters;
+    softPlate(p.cr(), t, f.w / 2.0, letters / 2, f.w, letters, 0.7);
     displayText(p, "Rollvex", ink, 6, 4, f.w - 12, letters - 8);
+}
+
+// The plate behind "Tap to Start": the menu stretches it to 1.5 times the label's width and
+// 2.2 times its height, so that the letters lie in its solid middle and only the empty
+// corners of the label's box reach into the fade.
+void drawTapPlate(Painter& p, const Frame& f) {
+    softPlate(p.cr(), p.theme(), f.w / 2.0, f.h / 2.0, f.w, f.h, 0.75);
 }
 
 void drawEmblem(Painter& p, const Frame& f) {
@@ -356,10 +367,12 @@ void drawPanel(Painter& p, const Frame& f) {
         },
         Ink::Custom);
     // An inner border, as on a card. The store writes its texts one and two line heights
-    // above the card's foot; Retro's pixel face has the shortest lines, so its border sits
-    // nearer the edge to stay clear of the lower text.
+    // above the card's foot, so the border keeps below the lower text's letters: Retro's
+    // pixel face has the shortest lines and the Cartoon face the deepest outline, and the
+    // Futuristic border's glow reach lower than Doodle's pencil, so those borders sit nearer the
+    // edge.
     p.setCustom(hex(pick(t, 0xE0A44A, 0x00E5FF, 0x90CAF9, 0xFCFCFC)));
-    const double inset = t == Theme::Retro ? 4 : 7;
+    const double inset = t == Theme::Doodle ? 7 : t == Theme::Futuristic ? 2 : 4;
     p.line(
         [=](cairo_t* cr) {
             roundRect(cr, m + inset, m + inset, f.w - 2 * (m + inset), f.h - 2 * (m + inset),
@@ -484,6 +497,7 @@ void drawFrame(cairo_t* cr, Theme theme, const Frame& f, int index) {
     for (const ButtonSpec& b : kButtons)
         if (nm == b.name) return drawButton(p, b);
     if (nm == "RollvexLogo.png") return drawLogo(p, f);
+    if (nm == "TapPlate.png") return drawTapPlate(p, f);
     if (nm == "3Logo.png") return drawEmblem(p, f);
     if (nm == "3Flame.png") return drawFlameRing(p, f);
     if (nm == "Menu_BackgroundTemplate.png") return drawPanel(p, f);
@@ -510,6 +524,7 @@ std::vector<Frame> menuFrames(Theme theme) {
     // Room above and below the badge: the title sits a quarter of this height higher.
     f.push_back({"3Logo.png", 96, 136});
     f.push_back({"3Flame.png", 128, 128});
+    f.push_back({"TapPlate.png", 128, 32});
     f.push_back({"Menu_BackgroundTemplate.png", 224, 192});
     f.push_back({"Store_Stars.png", 48, 48});
     for (int n = 1; n <= 9; ++n) f.push_back({format("Store_Ball%d.png", n), 96, 96});

@@ -1,5 +1,6 @@
 #include "Tiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Painter.h"
@@ -187,14 +188,14 @@ struct HazardInk {
     bool edgeOutside;  // also darken what the theme drew outside the outline (not the glow)
 };
 
-HazardInk hazardInk(const Painter& p) {
-    switch (p.theme()) {
+HazardInk hazardInkFor(Theme theme, bool alt) {
+    switch (theme) {
         case Theme::Cartoon:
             return {hex(0x120303), hex(0xFFD6CF), hex(0, 0), 2.0, 2.5, true};
         case Theme::Futuristic:
             return {hex(0x120006), hex(0xFFD0DA), hex(0xD0103F, 0.9), 2.0, 2.5, false};
         case Theme::Doodle:
-            return {p.alt() ? hex(0x141C55) : hex(0x222222),
+            return {alt ? hex(0x141C55) : hex(0x222222),
                     hex(0xFFDCD4),
                     hex(0xD32F2F, 0.45),
                     2.0,
@@ -212,6 +213,10 @@ HazardInk hazardInk(const Painter& p) {
                     true};
     }
     return {};
+}
+
+HazardInk hazardInk(const Painter& p) {
+    return hazardInkFor(p.theme(), p.alt());
 }
 
 // The electric orbs' colour: of the hazards' family, never the stars' yellow or blue.
@@ -488,8 +493,10 @@ void drawFire(Painter& p, int frame) {
     // The inner flame is white-hot where the stars are yellow, so that no hazard shares their
     // hue. Only its colour changes: the alpha, and so the mask, stays the same.
     Ink core = Ink::Electric;
-    if (p.theme() == Theme::Cartoon || p.theme() == Theme::Futuristic) {
-        p.setCustom(p.theme() == Theme::Cartoon ? hex(0xFFF1E6) : hex(0xFFE8EE));
+    if (p.theme() != Theme::Retro) {
+        p.setCustom(hex(p.theme() == Theme::Cartoon      ? 0xFFF1E6
+                        : p.theme() == Theme::Futuristic ? 0xFFE8EE
+                                                         : 0xFFEEE8));
         core = Ink::Custom;
     }
     p.body([=](cairo_t* cr) { flamePath(cr, (frame + 3) % 10, 0.55, 28); }, core);
@@ -1290,6 +1297,107 @@ int kindOfGid(Theme theme, int gid) {
     return artOf(theme, gid).kind;
 }
 
+// Retro's hazards: black that the drawing leaves a pixel or two inside a hazard's outline
+// (flame tongues, sparks, the teeth of a mace, too narrow for the rim) turns to the rim's
+// light, so that a hazard shows a one-pixel black outline round a light body on the night
+// sky and the bricks alike. `img` is the sheet at one pixel per grid cell; only colours
+// change, never the alpha the masks come from.
+void lightenRetroHazardBands(Rgba& img) {
+    const int n = kTileSize / 2;  // pixels per tile
+    const Color rim = hex(0xFCFCFC);
+    const int maxGid = img.height / n * kTilesPerRow;
+    for (int gid = 1; gid <= maxGid; ++gid) {
+        const int kind = artOf(Theme::Retro, gid).kind;
+        if (!((kind >= 4 && kind <= 14) || (kind >= 21 && kind <= 50))) continue;
+        const int x0 = (gid - 1) % kTilesPerRow * n, y0 = (gid - 1) / kTilesPerRow * n;
+        auto opaque = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < n && y < n && img.alpha(x0 + x, y0 + y) >= 128;
+        };
+        // Chessboard distance to the outside of the silhouette (the cell's border counts
+        // as outside, as the finish draws an edge along it too).
+        auto depth = [&](int x, int y) {
+            for (int d = 1; d <= 3; ++d)
+                for (int dy = -d; dy <= d; ++dy)
+                    for (int dx = -d; dx <= d; ++dx)
+                        if (!opaque(x + dx, y + dy)) return d;
+            return 4;
+        };
+        std::vector<std::pair<int, int>> lit;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (!opaque(x, y)) continue;
+                const std::uint8_t* c = img.at(x0 + x, y0 + y);
+                const int d = depth(x, y);
+                if (d >= 2 && d <= 3 && std::max({c[0], c[1], c[2]}) < 48) lit.emplace_back(x, y);
+            }
+        for (const auto& [x, y] : lit) {
+            std::uint8_t* c = img.at(x0 + x, y0 + y);
+            c[0] = std::uint8_t(std::lround(rim.r * 255));
+            c[1] = std::uint8_t(std::lround(rim.g * 255));
+            c[2] = std::uint8_t(std::lround(rim.b * 255));
+        }
+    }
+}
+
+// The rim where the drawing left it dark: a flame's notch, the root of a spark or a tooth
+// narrower than the rim the finish strokes along the outline, or a detail drawn after it.
+// Every pixel of a hazard (Cartoon, Futuristic, Doodle) between the dark edge and the
+// rim's inner side that is darker than half the rim gets the rim, and every darkish pixel of
+// the edge the edge's full dark, so that each stretch of the outline shows both on any
+// backdrop. Only colours change, never the alpha.
+void restoreHazardRims(Rgba& img, Theme theme, int scale) {
+    const int n = kTileSize * scale;
+    const int maxGid = img.height / n * kTilesPerRow;
+    auto lum = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+    for (int gid = 1; gid <= maxGid; ++gid) {
+        const Art a = artOf(theme, gid);
+        if (!((a.kind >= 4 && a.kind <= 14) || (a.kind >= 21 && a.kind <= 50))) continue;
+        const HazardInk h = hazardInkFor(theme, a.alt);
+        const bool spark = a.kind >= 31 && a.kind <= 40;
+        const int edge = int(std::lround(h.edgeWidth * scale));
+        const int inner = int(std::lround((h.edgeWidth + h.rimWidth) * scale));
+        const double rimLum = lum(h.rim.r, h.rim.g, h.rim.b);
+        const int x0 = (gid - 1) % kTilesPerRow * n, y0 = (gid - 1) / kTilesPerRow * n;
+        auto opaque = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < n && y < n && img.alpha(x0 + x, y0 + y) >= 128;
+        };
+        // Chessboard distance to the outside (the cell's border counts, as in the finish).
+        std::vector<int> depth(std::size_t(n) * n, 0);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (!opaque(x, y)) continue;
+                int d = inner + 1;
+                for (int r = 1; r <= inner && d > inner; ++r)
+                    for (int dy = -r; dy <= r && d > inner; ++dy)
+                        for (int dx = -r; dx <= r; ++dx)
+                            if ((std::abs(dx) == r || std::abs(dy) == r) &&
+                                !opaque(x + dx, y + dy)) {
+                                d = r;
+                                break;
+                            }
+                depth[std::size_t(y) * n + x] = d;
+            }
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const int d = depth[std::size_t(y) * n + x];
+                std::uint8_t* c = img.at(x0 + x, y0 + y);
+                const double l = lum(c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
+                auto paint = [c](const Color& k) {
+                    c[0] = std::uint8_t(std::lround(k.r * 255));
+                    c[1] = std::uint8_t(std::lround(k.g * 255));
+                    c[2] = std::uint8_t(std::lround(k.b * 255));
+                };
+                if (d > edge && d <= inner && l < rimLum / 2) paint(h.rim);
+                // The edge full dark where the drawing half-covered it (small sizes, a shape
+                // meeting the cell's border).
+                if (d <= edge && l < rimLum / 2) paint(h.edge);
+                // An orb's sparks leave it through the edge: they take the edge's dark
+                // there, and the orb's outline stays whole where they cross it.
+                if (spark && d <= edge && l >= rimLum / 2) paint(h.edge);
+            }
+    }
+}
+
 Rgba renderTileSheet(Theme theme, int scale) {
     const int h = sheetHeight(theme);
     // Retro is drawn on a grid of 2 x 2 points and blown up, so its pixels stay square.
@@ -1302,10 +1410,13 @@ Rgba renderTileSheet(Theme theme, int scale) {
     cairo_destroy(cr);
     Rgba img = fromSurface(s);
     cairo_surface_destroy(s);
-    if (theme == Theme::Retro)
+    if (theme == Theme::Retro) {
+        lightenRetroHazardBands(img);
         img = upscaleNearest(img, 2 * scale);
-    else
+    } else {
+        restoreHazardRims(img, theme, scale);
         posterize(img, kPosterLevels[int(theme)]);
+    }
     return img;
 }
 
