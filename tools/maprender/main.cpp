@@ -23,6 +23,7 @@
 #include "engine/TextureCache.h"
 #include "map/QTMXMap.h"
 #include "maprender/MapPicture.h"
+#include "maprender/MapPng.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     const eng::Image picture = maprender::drawMapPicture(*map, scale, threads);
     if (picture.empty())
         return fail(mapPath, "the picture would be too large; try a smaller --scale");
-    const std::vector<std::uint8_t> png = eng::encodePng(picture, threads);
+    const std::vector<std::uint8_t> png = maprender::encodeMapPng(picture, threads);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
