@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -32,8 +33,13 @@ class BitReader {
     std::uint64_t peek() const {
         const std::size_t byte = bit_ >> 3;
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < 8 && byte + i < size_; ++i)
-            v |= std::uint64_t{data_[byte + i]} << (8 * i);
+        if (byte + 8 <= size_) {
+            std::memcpy(&v, data_ + byte, 8);
+            if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        } else {
+            for (std::size_t i = 0; byte + i < size_; ++i)
+                v |= std::uint64_t{data_[byte + i]} << (8 * i);
+        }
         return v >> (bit_ & 7);
     }
     std::uint32_t take(int n) {
@@ -56,7 +62,7 @@ class BitReader {
 // table, longer ones bit by bit.
 class Huffman {
   public:
-    static constexpr int kFastBits = 9;
+    static constexpr int kFastBits = 10;
 
     // False for lengths that over-fill the code; an incomplete code is allowed (a distance
     // code of one symbol is).
@@ -247,20 +253,17 @@ bool unfinish(std::vector<std::uint8_t>& stream) {
     return true;
 }
 
-void deflateBand(const eng::Image& picture, Band& band, bool last, Worker& worker) {
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
-    const std::size_t lineBytes = rowBytes + 1;
-    const std::uint8_t* pixels = picture.rgba.data();
+void deflateBand(int width, const RowSource& source, Band& band, bool last, Worker& worker) {
+    const std::size_t lineBytes = static_cast<std::size_t>(width) * 4 + 1;
     const int rows = band.endRow - band.firstRow;
     band.rawBytes = static_cast<std::size_t>(rows) * lineBytes;
     // Each row behind its filter byte (0: none).
     worker.raw.resize(band.rawBytes);
+    source(band.firstRow, band.endRow, worker.raw.data() + 1, lineBytes);
     worker.sample.clear();
     for (int i = 0; i < rows; ++i) {
         std::uint8_t* line = worker.raw.data() + static_cast<std::size_t>(i) * lineBytes;
         line[0] = 0;
-        std::memcpy(line + 1, pixels + static_cast<std::size_t>(band.firstRow + i) * rowBytes,
-                    rowBytes);
         if (i % kSampleEvery == 0)
             worker.sample.insert(worker.sample.end(), line, line + lineBytes);
     }
@@ -341,20 +344,35 @@ std::vector<std::uint8_t> encodeMapPng(const eng::Image& picture, int threads) {
     if (picture.empty()) return {};
     const std::uint64_t pixels = std::uint64_t(picture.width) * std::uint64_t(picture.height);
     if (pixels > eng::kMaxImagePixels || picture.rgba.size() < pixels * 4) return {};
-    const std::size_t lineBytes = static_cast<std::size_t>(picture.width) * 4 + 1;
-    const std::size_t height = static_cast<std::size_t>(picture.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+    return encodeMapPng(
+        picture.width, picture.height,
+        [&](int firstRow, int endRow, std::uint8_t* rows, std::size_t stride) {
+            for (int y = firstRow; y < endRow; ++y)
+                std::memcpy(rows + static_cast<std::size_t>(y - firstRow) * stride,
+                            picture.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        },
+        threads);
+}
+
+std::vector<std::uint8_t> encodeMapPng(int width, int height, const RowSource& source,
+                                       int threads) {
+    if (width <= 0 || height <= 0 || !source) return {};
+    if (std::uint64_t(width) * std::uint64_t(height) > eng::kMaxImagePixels) return {};
+    const std::size_t lineBytes = static_cast<std::size_t>(width) * 4 + 1;
+    const std::size_t rowCount = static_cast<std::size_t>(height);
     const std::size_t bandCount =
-        std::clamp<std::size_t>(lineBytes * height / kBandBytes, 1, height);
+        std::clamp<std::size_t>(lineBytes * rowCount / kBandBytes, 1, rowCount);
     std::vector<Band> bands(bandCount);
     for (std::size_t i = 0; i < bandCount; ++i) {
-        bands[i].firstRow = static_cast<int>(height * i / bandCount);
-        bands[i].endRow = static_cast<int>(height * (i + 1) / bandCount);
+        bands[i].firstRow = static_cast<int>(rowCount * i / bandCount);
+        bands[i].endRow = static_cast<int>(rowCount * (i + 1) / bandCount);
     }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         Worker worker;
         for (std::size_t i; (i = next.fetch_add(1)) < bandCount;)
-            deflateBand(picture, bands[i], i + 1 == bandCount, worker);
+            deflateBand(width, source, bands[i], i + 1 == bandCount, worker);
     };
     const std::size_t helpers =
         std::min<std::size_t>(bandCount, static_cast<std::size_t>(eng::pngThreads(threads))) - 1;
@@ -377,8 +395,8 @@ std::vector<std::uint8_t> encodeMapPng(const eng::Image& picture, int threads) {
     const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.insert(out.end(), signature, signature + 8);
     std::vector<std::uint8_t> header;
-    putU32(header, static_cast<std::uint32_t>(picture.width));
-    putU32(header, static_cast<std::uint32_t>(picture.height));
+    putU32(header, static_cast<std::uint32_t>(width));
+    putU32(header, static_cast<std::uint32_t>(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no interlace
     putChunk(out, "IHDR", nullptr, 0, header.data(), header.size(), nullptr, 0);
     // The zlib header: deflate with a 32 KiB window, "default" level class (the bands' levels

@@ -6,14 +6,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Texture2D.h"
 
 namespace maprender {
 
-// An empty vector when the picture is empty, too large (eng::kMaxImagePixels) or its pixel
-// buffer too short. threads: 0 for one per core the process may run on.
+// Fills rows [firstRow, endRow) of a picture at `rows`, `stride` bytes apart, width * 4 bytes
+// of straight-alpha RGBA each (PlannedPicture::drawRows); called from several threads at once,
+// for bands apart.
+using RowSource =
+    std::function<void(int firstRow, int endRow, std::uint8_t* rows, std::size_t stride)>;
+
+// The PNG of a width x height picture whose rows `source` gives, band by band as each is
+// deflated, so a picture can be drawn straight into the encoder's buffers. An empty vector
+// when the size is 0 or too large (eng::kMaxImagePixels). threads: 0 for one per core the
+// process may run on.
+std::vector<std::uint8_t> encodeMapPng(int width, int height, const RowSource& source,
+                                       int threads = 0);
+// The same for a picture in memory; empty when it is empty, too large or its pixel buffer too
+// short.
 std::vector<std::uint8_t> encodeMapPng(const eng::Image& picture, int threads = 0);
 
 // Where the last block of a raw deflate stream starts and where its end-of-block code ends,
