@@ -59,18 +59,24 @@ void sampleLine(float from, float to, int count, int first, int end, int size, i
 // its premultiplied store loses on see-through pixels.
 inline void blend(std::uint8_t* dst, const std::uint8_t* src) {
     const unsigned sa = src[3];
-    if (sa == 0) return;
     const unsigned da = dst[3];
-    if (sa == 255 || da == 0) {
-        std::memcpy(dst, src, 4);
+    if (sa != 0 && sa != 255 && da != 0) {
+        const unsigned keep = da * (255 - sa);  // destination weight, times 255
+        const unsigned outA255 = sa * 255 + keep;
+        for (int c = 0; c < 3; ++c)
+            dst[c] = static_cast<std::uint8_t>((src[c] * sa * 255u + dst[c] * keep + outA255 / 2) /
+                                               outA255);
+        dst[3] = static_cast<std::uint8_t>((outA255 + 127) / 255);
         return;
     }
-    const unsigned keep = da * (255 - sa);  // destination weight, times 255
-    const unsigned outA255 = sa * 255 + keep;
-    for (int c = 0; c < 3; ++c)
-        dst[c] =
-            static_cast<std::uint8_t>((src[c] * sa * 255u + dst[c] * keep + outA255 / 2) / outA255);
-    dst[3] = static_cast<std::uint8_t>((outA255 + 127) / 255);
+    // A clear texel leaves the pixel; an opaque one, or any over a clear pixel, replaces it.
+    // Chosen without a branch: on tile art the three cases come in no order a predictor
+    // follows.
+    std::uint32_t s, d;
+    std::memcpy(&s, src, 4);
+    std::memcpy(&d, dst, 4);
+    const std::uint32_t out = sa == 0 ? d : s;
+    std::memcpy(dst, &out, 4);
 }
 
 // Builds the copies for every command, or gives up (false) on anything that is not an
