@@ -62,7 +62,7 @@ class BitReader {
 // table, longer ones bit by bit.
 class Huffman {
   public:
-    static constexpr int kFastBits = 10;
+    static constexpr int kFastBits = 11;
 
     // False for lengths that over-fill the code; an incomplete code is allowed (a distance
     // code of one symbol is).
@@ -216,26 +216,47 @@ struct Band {
     bool ok = false;
 };
 
-struct Compressor {
-    explicit Compressor(int level) : c(libdeflate_alloc_compressor(level)) {}
-    ~Compressor() { libdeflate_free_compressor(c); }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
-    libdeflate_compressor* c;
+// A growable buffer that, unlike a vector, does not clear what it is about to be written.
+struct Buffer {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t capacity = 0;
+    std::uint8_t* reserve(std::size_t n) {
+        if (n > capacity) {
+            bytes.reset(new std::uint8_t[n]);
+            capacity = n;
+        }
+        return bytes.get();
+    }
 };
 
-// One thread's compressors and buffers, kept from band to band.
-struct Worker {
-    Compressor trial{kTrialLevel};
-    Compressor busy{kBusyLevel};
-    Compressor sparse{kSparseLevel};
-    std::vector<std::uint8_t> raw, sample, out;
-
-    std::size_t deflate(Compressor& with, const std::vector<std::uint8_t>& in) {
-        const std::size_t bound = libdeflate_deflate_compress_bound(with.c, in.size());
-        if (out.size() < bound) out.resize(bound);
-        return libdeflate_deflate_compress(with.c, in.data(), in.size(), out.data(), out.size());
+// One thread's compressors (made when first wanted: a picture may need only one level) and
+// buffers, kept from band to band.
+class Worker {
+  public:
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() {
+        for (libdeflate_compressor* c : compressors_)
+            if (c) libdeflate_free_compressor(c);
     }
+
+    // Deflates in[0, size) into out(); 0 when it cannot.
+    std::size_t deflate(int level, const std::uint8_t* in, std::size_t size) {
+        libdeflate_compressor*& c = compressors_[static_cast<std::size_t>(level)];
+        if (!c) c = libdeflate_alloc_compressor(level);
+        if (!c) return 0;
+        std::uint8_t* to = out_.reserve(libdeflate_deflate_compress_bound(c, size));
+        return libdeflate_deflate_compress(c, in, size, to, out_.capacity);
+    }
+    const std::uint8_t* out() const { return out_.bytes.get(); }
+
+    Buffer raw;
+    std::vector<std::uint8_t> sample;
+
+  private:
+    libdeflate_compressor* compressors_[13] = {};  // by level
+    Buffer out_;
 };
 
 // Clears the final mark of the stream's last block and puts an empty stored block after it,
@@ -258,22 +279,22 @@ void deflateBand(int width, const RowSource& source, Band& band, bool last, Work
     const int rows = band.endRow - band.firstRow;
     band.rawBytes = static_cast<std::size_t>(rows) * lineBytes;
     // Each row behind its filter byte (0: none).
-    worker.raw.resize(band.rawBytes);
-    source(band.firstRow, band.endRow, worker.raw.data() + 1, lineBytes);
+    std::uint8_t* raw = worker.raw.reserve(band.rawBytes);
+    source(band.firstRow, band.endRow, raw + 1, lineBytes);
     worker.sample.clear();
     for (int i = 0; i < rows; ++i) {
-        std::uint8_t* line = worker.raw.data() + static_cast<std::size_t>(i) * lineBytes;
+        std::uint8_t* line = raw + static_cast<std::size_t>(i) * lineBytes;
         line[0] = 0;
         if (i % kSampleEvery == 0)
             worker.sample.insert(worker.sample.end(), line, line + lineBytes);
     }
-    const std::size_t trial = worker.deflate(worker.trial, worker.sample);
+    const std::size_t trial =
+        worker.deflate(kTrialLevel, worker.sample.data(), worker.sample.size());
     const bool sparse = trial != 0 && trial * 1000 < worker.sample.size() * kSparsePerMille;
-    const std::size_t size = worker.deflate(sparse ? worker.sparse : worker.busy, worker.raw);
+    const std::size_t size = worker.deflate(sparse ? kSparseLevel : kBusyLevel, raw, band.rawBytes);
     if (size == 0) return;
-    band.deflated.assign(worker.out.begin(),
-                         worker.out.begin() + static_cast<std::ptrdiff_t>(size));
-    band.adler = libdeflate_adler32(1, worker.raw.data(), worker.raw.size());
+    band.deflated.assign(worker.out(), worker.out() + size);
+    band.adler = libdeflate_adler32(1, raw, band.rawBytes);
     band.ok = last || unfinish(band.deflated);
 }
 
