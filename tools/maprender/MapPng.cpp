@@ -203,9 +203,11 @@ constexpr std::size_t kSparsePerMille = 18;
 // Every this many rows of a band are in its trial sample.
 constexpr int kSampleEvery = 16;
 
-// Bands of 4 MB of rows: enough for every core on a long picture, few enough that each
-// band's fresh start costs next to nothing, and set by the picture alone.
+// Bands of at most 4 MB of rows: enough for every core on a long picture, few enough that
+// each band's fresh start costs next to nothing, and set by the picture alone. More than one
+// band are made a multiple of four, so that two, four or twelve threads end together.
 constexpr std::size_t kBandBytes = std::size_t{1} << 22;
+constexpr std::size_t kBandMultiple = 4;
 
 struct Band {
     int firstRow = 0;
@@ -382,8 +384,9 @@ std::vector<std::uint8_t> encodeMapPng(int width, int height, const RowSource& s
     if (std::uint64_t(width) * std::uint64_t(height) > eng::kMaxImagePixels) return {};
     const std::size_t lineBytes = static_cast<std::size_t>(width) * 4 + 1;
     const std::size_t rowCount = static_cast<std::size_t>(height);
-    const std::size_t bandCount =
-        std::clamp<std::size_t>(lineBytes * rowCount / kBandBytes, 1, rowCount);
+    std::size_t bandCount = (lineBytes * rowCount + kBandBytes - 1) / kBandBytes;
+    if (bandCount > 1) bandCount = (bandCount + kBandMultiple - 1) / kBandMultiple * kBandMultiple;
+    bandCount = std::min(bandCount, rowCount);
     std::vector<Band> bands(bandCount);
     for (std::size_t i = 0; i < bandCount; ++i) {
         bands[i].firstRow = static_cast<int>(rowCount * i / bandCount);
