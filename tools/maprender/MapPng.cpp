@@ -205,9 +205,9 @@ constexpr int kSampleEvery = 16;
 
 // Bands of at most 4 MB of rows: enough for every core on a long picture, few enough that
 // each band's fresh start costs next to nothing, and set by the picture alone. More than one
-// band are made a multiple of four, so that two, four or twelve threads end together.
+// band are made a multiple of eight, so that two, four or eight threads end together.
 constexpr std::size_t kBandBytes = std::size_t{1} << 22;
-constexpr std::size_t kBandMultiple = 4;
+constexpr std::size_t kBandMultiple = 8;
 
 struct Band {
     int firstRow = 0;
