@@ -201,8 +201,8 @@ TEST(MapPng, DamagedStreamsHaveNoFinalBlock) {
 class MapPngOfMap : public mtest::MapTest {};
 
 // The tool draws each band straight into the encoder's rows: its file holds the picture that
-// drawMapPicture draws whole, for flipped and turned tiles at a scale, and for a long map of
-// several bands.
+// drawMapPicture draws whole, for flipped and turned tiles at a scale, for a long map of
+// several bands, and for a smoothed tile set, which SDL draws whole and the bands copy.
 TEST_F(MapPngOfMap, BandsDrawnIntoTheEncoderAreThePicture) {
     dir_.writeSheet("sheet.png", 64, 64);
     std::vector<std::uint32_t> gids(300 * 12);
@@ -215,14 +215,22 @@ TEST_F(MapPngOfMap, BandsDrawnIntoTheEncoderAreThePicture) {
     struct Case {
         std::string map;
         float scale;
+        bool smoothed;
     };
     const Case cases[] = {
-        {mtest::fixture("flips_zlib.tmx"), 3.f},
-        {dir_.write("long.tmx", mtest::simpleMap(300, 12, "sheet.png", gids)), 1.f},
+        {mtest::fixture("flips_zlib.tmx"), 3.f, false},
+        {dir_.write("long.tmx", mtest::simpleMap(300, 12, "sheet.png", gids)), 1.f, false},
+        {mtest::fixture("flips_zlib.tmx"), 2.5f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.map);
+        SCOPED_TRACE(testing::Message() << c.map << (c.smoothed ? ", smoothed" : ""));
         QTMXMap* map = load(c.map);
+        if (c.smoothed) {
+            eng::Texture2D* tiles =
+                eng::TextureCache::getInstance().getTextureForKey(mtest::fixture("tiles.png"));
+            ASSERT_NE(tiles, nullptr);
+            tiles->setAntiAliasTexParameters();
+        }
         const eng::Image whole = maprender::drawMapPicture(*map, c.scale);
         ASSERT_FALSE(whole.empty());
         const maprender::PlannedPicture planned = maprender::planMapPicture(*map, c.scale);
