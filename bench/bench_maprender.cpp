@@ -1,8 +1,10 @@
-// The map renderer's two halves on a long level: drawing the picture (map loaded once) and
-// encoding it as PNG, each on one thread and on every core, with libpng's own encoder at
-// its defaults for comparison. The level is 1,000 x 12 cells of 32 pixels (a picture
+// The map renderer on a long level: drawing the picture (map loaded once), encoding it as PNG,
+// and both as the tool does them (each band drawn straight into the rows it deflates), each
+// on one thread and on every core, with the engine's zlib encoder and libpng's own at its
+// defaults (Tiled's) for comparison. The level is 1,000 x 12 cells of 32 pixels (a picture
 // 32,000 x 384), 60 % filled with tiles 1-120 of the Cartoon theme's sheet, some flipped
-// and turned: the map bench/maprender_vs_tiled.py times against Tiled.
+// and turned: the map bench/maprender_vs_tiled.py times against Tiled. The first Marathon
+// level at half scale (as Tiled can draw it) stands for the shipped levels, mostly clear.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -19,6 +21,7 @@
 #include "engine/Ref.h"
 #include "map/QTMXMap.h"
 #include "maprender/MapPicture.h"
+#include "maprender/MapPng.h"
 
 namespace {
 
@@ -115,10 +118,47 @@ BENCHMARK(BM_MapDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_MapEncode(benchmark::State& state) {
     const eng::Image& image = picture();
     std::size_t bytes = 0;
-    for (auto _ : state) bytes = eng::encodePng(image, int(state.range(0))).size();
+    for (auto _ : state) bytes = maprender::encodeMapPng(image, int(state.range(0))).size();
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_MapEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The engine's own encoder (zlib, level 6, in bands too), which the tool used before.
+void BM_MapEncodeEngineZlib(benchmark::State& state) {
+    const eng::Image& image = picture();
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = eng::encodePng(image, int(state.range(0))).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_MapEncodeEngineZlib)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the tool does after loading: plan the picture, then draw and deflate band by band.
+// arg: threads (0 = one per core)
+void drawAndEncode(benchmark::State& state, QTMXMap& map, float scale) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const maprender::PlannedPicture planned = maprender::planMapPicture(map, scale);
+        bytes = maprender::encodeMapPng(planned.width, planned.height, planned.drawRows,
+                                        int(state.range(0)))
+                    .size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_MapDrawAndEncode(benchmark::State& state) {
+    drawAndEncode(state, longMap(), 1.f);
+}
+BENCHMARK(BM_MapDrawAndEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MarathonDrawAndEncode(benchmark::State& state) {
+    static const eng::RefPtr<QTMXMap> map(QTMXMap::createWithTMXFile(
+        (kSheet.parent_path().parent_path().parent_path() / "Levels" / "MarathonLevel1.tmx")
+            .string(),
+        ""));
+    eng::AutoreleasePool::getInstance().clear();
+    drawAndEncode(state, *map, 0.5f);
+}
+BENCHMARK(BM_MarathonDrawAndEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libpng's simplified writer at its defaults (adaptive filters, zlib level 6), to see
 // what the encoder gains.

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Times rollvex-maprender against Tiled's own tmxrasterizer (Debian package `tiled`) on the
-long levels the map renderer is measured on, and checks both draw the same picture.
+long levels the map renderer is measured on, and compares the files' sizes.
 
     bench/maprender_vs_tiled.py build/release/tools/maprender/rollvex-maprender [RUNS]
 
-Maps: 1000 x 12 and 2000 x 12 cells of 32 pixels, 60 % filled with tiles 1-120 (some
-flipped and turned), base64 + zlib, on the Cartoon theme's sprite sheet. Tiled cannot draw
-past 32,767 pixels, so it only draws the first map; the second is timed on ours alone.
-Needs Tiled only for the comparison; without it only our times are given."""
+Run it under `taskset -c 0,1` (or 0-3) for the figures on two (four) cores: both programs
+inherit the cores. Maps: 1000 x 12 and 2000 x 12 cells of 32 pixels, 60 % filled with tiles
+1-120 (some flipped and turned), base64 + zlib, on the Cartoon theme's sprite sheet; then
+two shipped levels, the first Marathon level at half scale (mostly clear, 33,856 pixels
+wide) and Level2-35. Tiled is not asked to draw the 64,000-pixel-wide map; that one is timed
+on ours alone. Needs Tiled only for the comparison; without it only our times are given."""
 
 import base64
 import os
@@ -61,24 +63,30 @@ def main():
     tiled = shutil.which("tmxrasterizer")
     with tempfile.TemporaryDirectory() as tmp:
         shutil.copy(SHEET, os.path.join(tmp, "sheet.png"))
+        levels = os.path.join(HERE, "..", "assets", "Levels")
+        cases = []
         for width in (1000, 2000):
             tmx = os.path.join(tmp, "long%d.tmx" % width)
             with open(tmx, "w") as f:
                 f.write(level(width))
-            mine = os.path.join(tmp, "ours%d.png" % width)
-            t_ours = best([ours, tmx, mine], runs)
-            line = "%d x 12: ours %.1f ms, %d bytes" % (width, t_ours * 1000, os.path.getsize(mine))
-            if tiled and width * 32 <= 32767:
-                theirs = os.path.join(tmp, "tiled%d.png" % width)
-                t_tiled = best([tiled, "--no-smoothing", tmx, theirs], runs)
+            cases.append(("%d x 12" % width, tmx, 1.0, width * 32 <= 32767))
+        cases.append(("MarathonLevel1 at half scale", os.path.join(levels, "MarathonLevel1.tmx"),
+                      0.5, True))
+        cases.append(("Level2-35", os.path.join(levels, "Level2-35.tmx"), 1.0, True))
+        for i, (name, tmx, scale, with_tiled) in enumerate(cases):
+            mine = os.path.join(tmp, "ours%d.png" % i)
+            t_ours = best([ours, tmx, mine, "--scale", str(scale)], runs)
+            line = "%s: ours %.1f ms, %d bytes" % (name, t_ours * 1000, os.path.getsize(mine))
+            if tiled and with_tiled:
+                theirs = os.path.join(tmp, "tiled%d.png" % i)
+                t_tiled = best([tiled, "--no-smoothing", "--scale", str(scale), tmx, theirs], runs)
                 line += "; Tiled %.1f ms, %d bytes; %.2f times as fast, %.1f %% of Tiled's size" % (
                     t_tiled * 1000, os.path.getsize(theirs), t_tiled / t_ours,
                     100.0 * os.path.getsize(mine) / os.path.getsize(theirs))
                 if len(sys.argv) > 3:
-                    shutil.copy(mine, sys.argv[3] + "/ours%d.png" % width)
-                    shutil.copy(theirs, sys.argv[3] + "/tiled%d.png" % width)
+                    shutil.copy(mine, sys.argv[3] + "/ours%d.png" % i)
+                    shutil.copy(theirs, sys.argv[3] + "/tiled%d.png" % i)
             print(line, flush=True)
-
 
 if __name__ == "__main__":
     main()

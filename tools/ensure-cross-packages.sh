@@ -30,7 +30,7 @@ if dpkg-query -W -f='${Status}' libjack-jackd2-dev 2>/dev/null | grep -q "instal
     jack=libjack-jackd2-dev
 fi
 for lib in libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev "$jack" libtinyxml2-dev zlib1g-dev \
-    libpng-dev libcurl4-openssl-dev libgtest-dev libgmock-dev; do
+    libpng-dev libdeflate-dev libcurl4-openssl-dev libgtest-dev libgmock-dev; do
     packages+=("$lib:$arch")
 done
 

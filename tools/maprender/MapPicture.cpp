@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "engine/ImageCodec.h"
 #include "engine/Renderer.h"
@@ -57,18 +59,24 @@ void sampleLine(float from, float to, int count, int first, int end, int size, i
 // its premultiplied store loses on see-through pixels.
 inline void blend(std::uint8_t* dst, const std::uint8_t* src) {
     const unsigned sa = src[3];
-    if (sa == 0) return;
     const unsigned da = dst[3];
-    if (sa == 255 || da == 0) {
-        std::memcpy(dst, src, 4);
+    if (sa != 0 && sa != 255 && da != 0) {
+        const unsigned keep = da * (255 - sa);  // destination weight, times 255
+        const unsigned outA255 = sa * 255 + keep;
+        for (int c = 0; c < 3; ++c)
+            dst[c] = static_cast<std::uint8_t>((src[c] * sa * 255u + dst[c] * keep + outA255 / 2) /
+                                               outA255);
+        dst[3] = static_cast<std::uint8_t>((outA255 + 127) / 255);
         return;
     }
-    const unsigned keep = da * (255 - sa);  // destination weight, times 255
-    const unsigned outA255 = sa * 255 + keep;
-    for (int c = 0; c < 3; ++c)
-        dst[c] =
-            static_cast<std::uint8_t>((src[c] * sa * 255u + dst[c] * keep + outA255 / 2) / outA255);
-    dst[3] = static_cast<std::uint8_t>((outA255 + 127) / 255);
+    // A clear texel leaves the pixel; an opaque one, or any over a clear pixel, replaces it.
+    // Chosen without a branch: on tile art the three cases come in no order a predictor
+    // follows.
+    std::uint32_t s, d;
+    std::memcpy(&s, src, 4);
+    std::memcpy(&d, dst, 4);
+    const std::uint32_t out = sa == 0 ? d : s;
+    std::memcpy(dst, &out, 4);
 }
 
 // Builds the copies for every command, or gives up (false) on anything that is not an
@@ -153,19 +161,20 @@ bool planCopies(const eng::Renderer& commands, float scale, int height, std::vec
     return true;
 }
 
-// Draws the copies that fall into rows [rowBegin, rowEnd), in order.
-void drawCopies(const std::vector<Copy>& copies, eng::Image& picture, int rowBegin, int rowEnd) {
+// Draws the copies that fall into rows [rowBegin, rowEnd) of a picture `width` pixels wide,
+// in order; `band` holds those rows, `stride` bytes apart.
+void drawCopies(const std::vector<Copy>& copies, int width, std::uint8_t* band, std::size_t stride,
+                int rowBegin, int rowEnd) {
     std::vector<int> columns, rows;
     for (const Copy& c : copies) {
-        const int x0 = std::max({c.x0, c.cx0, 0}), x1 = std::min({c.x1, c.cx1, picture.width});
+        const int x0 = std::max({c.x0, c.cx0, 0}), x1 = std::min({c.x1, c.cx1, width});
         const int y0 = std::max({c.y0, c.cy0, rowBegin}), y1 = std::min({c.y1, c.cy1, rowEnd});
         if (x1 <= x0 || y1 <= y0) continue;
-        std::uint8_t* out = picture.rgba.data();
-        const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+        auto lineAt = [&](int y) { return band + static_cast<std::size_t>(y - rowBegin) * stride; };
         if (!c.texture) {
             const std::uint8_t colour[4] = {c.color.r, c.color.g, c.color.b, c.color.a};
             for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) blend(out + y * stride + x * 4, colour);
+                for (int x = x0; x < x1; ++x) blend(lineAt(y) + x * 4, colour);
             continue;
         }
         const eng::Image& t = *c.texture;
@@ -179,7 +188,7 @@ void drawCopies(const std::vector<Copy>& copies, eng::Image& picture, int rowBeg
         const bool white =
             c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255;
         for (int y = y0; y < y1; ++y) {
-            std::uint8_t* line = out + y * stride;
+            std::uint8_t* line = lineAt(y);
             const int r = rows[static_cast<std::size_t>(y - y0)];
             for (int x = x0; x < x1; ++x) {
                 const int col = columns[static_cast<std::size_t>(x - x0)];
@@ -228,7 +237,7 @@ eng::Image drawWithSdl(const eng::Renderer& commands, int width, int height, flo
 
 }  // namespace
 
-eng::Image drawMapPicture(QTMXMap& map, float scale, int threads) {
+PlannedPicture planMapPicture(QTMXMap& map, float scale) {
     const double w = std::ceil(static_cast<double>(map.getWidth()) * map.getTileWidth() * scale);
     const double h = std::ceil(static_cast<double>(map.getHeight()) * map.getTileHeight() * scale);
     if (!(scale > 0) || !(w >= 1) || !(h >= 1) || w * h > static_cast<double>(eng::kMaxImagePixels))
@@ -245,23 +254,53 @@ eng::Image drawMapPicture(QTMXMap& map, float scale, int threads) {
     map.visit(commands, eng::AffineTransform(), 255);
     map.setPosition(position);
 
-    // Tiles are axis-aligned quads: copied texel by texel straight into the picture, by
-    // bands of rows on several threads (each band draws every quad in order, so layers
-    // stack as drawn). Anything else goes through the SDL backend.
-    std::vector<Copy> copies;
-    if (!planCopies(commands, scale, height, copies))
-        return drawWithSdl(commands, width, height, scale);
+    // Tiles are axis-aligned quads: copied texel by texel straight into the rows asked for
+    // (each band of rows draws every quad in order, so layers stack as drawn). Anything else
+    // goes through the SDL backend, whole, and its rows are copied out.
+    PlannedPicture planned;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    auto copies = std::make_shared<std::vector<Copy>>();
+    if (!planCopies(commands, scale, height, *copies)) {
+        auto drawn = std::make_shared<eng::Image>(drawWithSdl(commands, width, height, scale));
+        if (drawn->empty()) return {};
+        planned.drawRows = [drawn, rowBytes](int firstRow, int endRow, std::uint8_t* rows,
+                                             std::size_t stride) {
+            for (int y = firstRow; y < endRow; ++y)
+                std::memcpy(rows + static_cast<std::size_t>(y - firstRow) * stride,
+                            drawn->rgba.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        };
+    } else {
+        planned.drawRows = [copies, width, rowBytes](int firstRow, int endRow, std::uint8_t* rows,
+                                                     std::size_t stride) {
+            for (int y = firstRow; y < endRow; ++y)
+                std::memset(rows + static_cast<std::size_t>(y - firstRow) * stride, 0, rowBytes);
+            drawCopies(*copies, width, rows, stride, firstRow, endRow);
+        };
+    }
+    planned.width = width;
+    planned.height = height;
+    return planned;
+}
+
+eng::Image drawMapPicture(QTMXMap& map, float scale, int threads) {
+    const PlannedPicture planned = planMapPicture(map, scale);
+    if (planned.width <= 0 || planned.height <= 0) return {};
     eng::Image picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    picture.width = planned.width;
+    picture.height = planned.height;
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+    picture.rgba.resize(stride * static_cast<std::size_t>(picture.height));
     const int bandRows = 32;
-    const int bands = (height + bandRows - 1) / bandRows;
+    const int bands = (picture.height + bandRows - 1) / bandRows;
     const int helpers = std::min(eng::pngThreads(threads), bands) - 1;
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int b; (b = next.fetch_add(1)) < bands;)
-            drawCopies(copies, picture, b * bandRows, std::min(height, (b + 1) * bandRows));
+        for (int b; (b = next.fetch_add(1)) < bands;) {
+            const int first = b * bandRows;
+            planned.drawRows(first, std::min(picture.height, first + bandRows),
+                             picture.rgba.data() + static_cast<std::size_t>(first) * stride,
+                             stride);
+        }
     };
     std::vector<std::thread> pool;
     for (int t = 0; t < helpers; ++t) pool.emplace_back(work);

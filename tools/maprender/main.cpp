@@ -23,6 +23,7 @@
 #include "engine/TextureCache.h"
 #include "map/QTMXMap.h"
 #include "maprender/MapPicture.h"
+#include "maprender/MapPng.h"
 
 namespace {
 
@@ -151,10 +152,12 @@ int main(int argc, char** argv) {
                          mapPath.c_str(), name.c_str(), set->imageFile.c_str());
     }
 
-    const eng::Image picture = maprender::drawMapPicture(*map, scale, threads);
-    if (picture.empty())
+    const maprender::PlannedPicture planned = maprender::planMapPicture(*map, scale);
+    if (planned.width <= 0 || planned.height <= 0)
         return fail(mapPath, "the picture would be too large; try a smaller --scale");
-    const std::vector<std::uint8_t> png = eng::encodePng(picture, threads);
+    // Each band of rows is drawn straight into the buffer it is deflated from.
+    const std::vector<std::uint8_t> png =
+        maprender::encodeMapPng(planned.width, planned.height, planned.drawRows, threads);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
