@@ -75,7 +75,7 @@ void BM_BackdropFrame(benchmark::State& state) {
         BackgroundNode* bg = BackgroundNode::create();
         scene->addChild(bg);
         bg->PrepareBackground(world, variant, 0);
-        eng::SdlRenderBackend backend(target.renderer);
+        eng::SdlRenderBackend backend(target.renderer, target.surface);
         eng::Renderer commands;
         float dx = -1.3f;
         int frame = 0;
@@ -125,7 +125,7 @@ void BM_LevelFrame(benchmark::State& state) {
         d->tick(20);
         const GameScene::Snapshot start = game->captureSnapshot();
         int frame = 0;
-        eng::SdlRenderBackend backend(target.renderer);
+        eng::SdlRenderBackend backend(target.renderer, target.surface);
         eng::Renderer commands;
         for (auto _ : state) {
             state.PauseTiming();
@@ -165,7 +165,7 @@ void BM_MenuFrame(benchmark::State& state) {
         GameState::getInstance().playMusic = false;
         d->runWithScene(MenuScene::createScene());
         d->tick(120);
-        eng::SdlRenderBackend backend(target.renderer);
+        eng::SdlRenderBackend backend(target.renderer, target.surface);
         eng::Renderer commands;
         for (auto _ : state) {
             state.PauseTiming();
