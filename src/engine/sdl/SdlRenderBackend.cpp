@@ -265,9 +265,29 @@ void SdlRenderBackend::drawPart(const Part& part, const SDL_Rect& target, std::u
     // opacity in its place, so those bands are left out and copied; only the rest blends.
     SDL_Texture* t = part.texture.get();
     SDL_SetTextureAlphaMod(t, alpha);
+    // Blending, SDL goes pixel by pixel; into a target surface at hand we blend ourselves.
+    void* texels = nullptr;
+    int pitch = 0;
+    const bool ownBlend =
+        direct_ && SDL_LockTexture(t, nullptr, &texels, &pitch) == 0 && texels != nullptr;
+    if (ownBlend) SDL_UnlockTexture(t);  // the pixels stay where they are, unchanged
     for (const Band& band : part.bands) {
         if (band.kind == Band::Clear) continue;
         const bool blend = band.kind == Band::Mixed || alpha != 255;
+        if (blend && ownBlend) {
+            SDL_RenderFlush(renderer_);
+            const std::uint8_t* first = static_cast<const std::uint8_t*>(texels) +
+                                        static_cast<std::ptrdiff_t>(band.y) * pitch;
+            const softpix::Box clip{clipRect_.x, clipRect_.y, clipRect_.x + clipRect_.w,
+                                    clipRect_.y + clipRect_.h};
+            softpix::blendCopy(
+                {static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch, direct_->w,
+                 direct_->h},
+                clip, {reinterpret_cast<const std::uint32_t*>(first), pitch, target.w, band.h},
+                target.x, target.y + band.y, alpha, rowSplit());
+            ++geometryCalls_;
+            continue;
+        }
         SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         const SDL_Rect from{0, band.y, target.w, band.h};
         const SDL_Rect to{target.x, target.y + band.y, target.w, band.h};
@@ -345,7 +365,12 @@ bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
                                       ? SDL_SoftStretch(from, nullptr, to, nullptr)
                                       : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
             if (stretched == 0) {
-                part.texture.reset(SDL_CreateTextureFromSurface(renderer_, to));
+                // Streaming, so drawPart can read it back for its own blending.
+                part.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                     SDL_TEXTUREACCESS_STREAMING, dw, dh));
+                if (part.texture &&
+                    SDL_UpdateTexture(part.texture.get(), nullptr, to->pixels, to->pitch) != 0)
+                    part.texture.reset();
                 findBands(to, part.bands);
             }
         }

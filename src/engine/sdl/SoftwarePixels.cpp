@@ -312,6 +312,62 @@ void blendFill(const Pixels& target, Box box, Color4B color, RowSplit* split) {
     });
 }
 
+void blendCopy(const Pixels& target, Box clip, const SourcePixels& source, int x, int y,
+               std::uint8_t opacity, RowSplit* split) {
+    clip = clipped(clip, target.width, target.height);
+    clip.x0 = std::max(clip.x0, x);
+    clip.y0 = std::max(clip.y0, y);
+    clip.x1 = std::min(clip.x1, x + source.width);
+    clip.y1 = std::min(clip.y1, y + source.height);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || opacity == 0) return;
+    const int count = clip.x1 - clip.x0;
+    runRows(split, clip, [&](int from, int to) {
+        for (int row = from; row < to; ++row) {
+            const std::uint32_t* s = rowOf(source, row - y) + (clip.x0 - x);
+            std::uint32_t* d = rowOf(target, row) + clip.x0;
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+            const __m128i all = _mm_set1_epi16(255);
+            const __m128i fade = _mm_set1_epi16(static_cast<short>(opacity));
+            // Two pixels in 16-bit lanes: alpha (faded) spread over each pixel's lanes, the
+            // source's alpha lane set to 255, then the blend.
+            auto blendTwo = [&](__m128i src, __m128i dst) {
+                __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+                if (opacity != 255) a = div255(_mm_mullo_epi16(a, fade));
+                src = _mm_or_si128(src, alphaLanes);
+                return div255(_mm_add_epi16(_mm_mullo_epi16(src, a),
+                                            _mm_mullo_epi16(dst, _mm_sub_epi16(all, a))));
+            };
+            for (; i + 4 <= count; i += 4) {
+                const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                const int clear =
+                    _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaBits), zero));
+                if (clear == 0xFFFF) continue;
+                if (opacity == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(
+                                          _mm_and_si128(src, alphaBits), alphaBits)) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+                    continue;
+                }
+                const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                const __m128i lo =
+                    blendTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+                const __m128i hi =
+                    blendTwo(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+            }
+#endif
+            for (; i < count; ++i) {
+                std::uint32_t p = s[i];
+                if (opacity != 255) p = (p & 0x00FFFFFFu) | div255((p >> 24) * opacity) << 24;
+                blendOver(d + i, p);
+            }
+        }
+    });
+}
+
 void drawMapped(const Pixels& target, Box clip, const SourcePixels& source, const TexelRect& part,
                 const TexelMap& map, std::uint8_t opacity, bool nearest, RowSplit* split) {
     clip = clipped(clip, target.width, target.height);

@@ -5,6 +5,8 @@
 //   blendFill   a see-through colour over a rectangle (the menu's dim, colour layers),
 //               with the very arithmetic of SDL's blended rectangle fill, so the pixels
 //               are the same, at a fraction of its time;
+//   blendCopy   a see-through picture copied 1:1 and blended (a backdrop layer already
+//               at its size on the target), several pixels at a time;
 //   drawMapped  a picture's part onto any parallelogram (a large turned, zoomed or
 //               mirrored picture), nearest texel or bilinear, faded by an opacity and
 //               blended over the target. SDL maps such a quad with its triangle filler,
@@ -67,6 +69,11 @@ class RowSplit {
 // does with blending: colour = color * a / 255 + dst * (255 - a) / 255 and alpha =
 // a + dstAlpha * (255 - a) / 255, each product rounded down on its own.
 void blendFill(const Pixels& target, Box box, Color4B color, RowSplit* split = nullptr);
+
+// Blends the source's pixels, their alpha times `opacity` / 255, 1:1 over the target with
+// the source's top-left pixel at (x, y), only inside `clip`.
+void blendCopy(const Pixels& target, Box clip, const SourcePixels& source, int x, int y,
+               std::uint8_t opacity, RowSplit* split = nullptr);
 
 // Where the centre of target pixel (x, y) falls in the picture, in texels:
 // u = u0 + dudx * (x + 0.5) + dudy * (y + 0.5), and v alike.
