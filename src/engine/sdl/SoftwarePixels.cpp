@@ -139,12 +139,67 @@ void mapRow(std::uint32_t* out, int count, const SourcePixels& source, long long
     // u and v in texels with 16 fraction bits; [u0, u1] x [v0, v1] the part's texels.
 #if defined(__SSE2__)
     if constexpr (!kNearest) {
-        // A magnified picture keeps the same four texels for several pixels in a row; they
-        // are fetched again only when the point moves to other ones.
+        // Two pixels at a time, one in each half of the registers: their four texels
+        // weighed by fy (above against below), then by fx (left against right), then
+        // blended; a texel of alpha 0 leaves the pixel as it was, one of 255 replaces it.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        const __m128i all = _mm_set1_epi16(255), full = _mm_set1_epi16(256);
+        const __m128i fade = _mm_set1_epi16(static_cast<short>(opacity));
+        auto twoOf = [&](std::uint32_t a, std::uint32_t b) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                        _mm_cvtsi32_si128(static_cast<int>(b))),
+                                     zero);
+        };
+        int i = 0;
+        for (; i + 1 < count; i += 2, u += 2 * du, v += 2 * dv) {
+            std::uint32_t p[2][4];  // per pixel: above-left, above-right, below-left, below-right
+            unsigned fx[2], fy[2];
+            for (int k = 0; k < 2; ++k) {
+                const long long su = u + k * du - 0x8000, sv = v + k * dv - 0x8000;
+                const int x = static_cast<int>(su >> 16), y = static_cast<int>(sv >> 16);
+                const int xa = std::clamp(x, u0, u1), xb = std::clamp(x + 1, u0, u1);
+                const std::uint32_t* above = rowOf(source, std::clamp(y, v0, v1));
+                const std::uint32_t* below = rowOf(source, std::clamp(y + 1, v0, v1));
+                p[k][0] = above[xa];
+                p[k][1] = above[xb];
+                p[k][2] = below[xa];
+                p[k][3] = below[xb];
+                fx[k] = static_cast<unsigned>(su >> 8) & 0xFF;
+                fy[k] = static_cast<unsigned>(sv >> 8) & 0xFF;
+            }
+            if ((p[0][0] | p[0][1] | p[0][2] | p[0][3] | p[1][0] | p[1][1] | p[1][2] | p[1][3]) <
+                0x01000000u)
+                continue;  // all clear
+            const __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fy[0])),
+                                                  _mm_set1_epi16(static_cast<short>(fy[1])));
+            const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fx[0])),
+                                                  _mm_set1_epi16(static_cast<short>(fx[1])));
+            const __m128i wy0 = _mm_sub_epi16(full, wy), wx0 = _mm_sub_epi16(full, wx);
+            const __m128i left =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(twoOf(p[0][0], p[1][0]), wy0),
+                                             _mm_mullo_epi16(twoOf(p[0][2], p[1][2]), wy)),
+                               8);
+            const __m128i right =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(twoOf(p[0][1], p[1][1]), wy0),
+                                             _mm_mullo_epi16(twoOf(p[0][3], p[1][3]), wy)),
+                               8);
+            __m128i src = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx)), 8);
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+            if constexpr (kFaded) a = div255(_mm_mullo_epi16(a, fade));
+            src = _mm_or_si128(src, alphaLanes);
+            const __m128i dst =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+            const __m128i mixed = div255(_mm_add_epi16(
+                _mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(all, a))));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mixed, mixed));
+        }
+        // The last pixel of an odd row.
         int cellX = -1 << 30, cellY = 0;
         bool clear = true;
         __m128i top = _mm_setzero_si128(), bottom = top;
-        for (int i = 0; i < count; ++i, u += du, v += dv) {
+        for (; i < count; ++i, u += du, v += dv) {
             const long long su = u - 0x8000, sv = v - 0x8000;
             const int x = static_cast<int>(su >> 16), y = static_cast<int>(sv >> 16);
             if (x != cellX || y != cellY) {
