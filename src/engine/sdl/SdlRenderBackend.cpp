@@ -408,8 +408,7 @@ bool SdlRenderBackend::mappedQuadOf(const DrawCommand& cmd, const SDL_Vertex* ve
     if (onBounds == 4) return false;
 
     // The texture coordinates must span a rectangle of the picture, one corner each.
-    const Image& image = cmd.texture->getImage();
-    const double texW = image.width, texH = image.height;
+    const double texW = cmd.texture->getPixelsWide(), texH = cmd.texture->getPixelsHigh();
     double tu[4], tv[4];
     for (int k = 0; k < 4; ++k) {
         tu[k] = double(corner[k]->tex_coord.x) * texW;
