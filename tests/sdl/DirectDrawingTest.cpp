@@ -146,8 +146,8 @@ TEST(DirectDrawing, SeeThroughLayersBlendAsSdlDoes) {
 }
 
 // A large turned picture sampled linearly shows the texels blended by where each pixel's
-// centre falls (SDL's own mapping shows only whole texels); faded by its opacity over what
-// lies below; and nothing outside the turned picture is touched.
+// centre falls (SDL's own mapping shows only whole texels), never its sheet's gutter; faded
+// by its opacity over what lies below; and nothing outside the turned picture is touched.
 TEST(DirectDrawing, ATurnedSmoothPictureIsSampledBilinearly) {
     constexpr int kTex = 4;
     constexpr float kScale = 40.f, kTurn = 30.f;
@@ -158,8 +158,15 @@ TEST(DirectDrawing, ATurnedSmoothPictureIsSampledBilinearly) {
     for (std::uint8_t opacity : {std::uint8_t{255}, std::uint8_t{150}}) {
         SCOPED_TRACE(int(opacity));
         const eng::Image shot = draw(true, Color4B(0, 0, 40, 255), [&](eng::Node* root) {
+            // The picture inside a magenta gutter a texel wide, as a frame of a sheet.
             eng::Sprite* s = eng::Sprite::createWithTexture(
-                eng::Texture2D::createWithImage(imageOf(kTex, kTex, texel)));
+                eng::Texture2D::createWithImage(
+                    imageOf(kTex + 2, kTex + 2,
+                            [&](int x, int y) {
+                                const bool inside = x >= 1 && y >= 1 && x <= kTex && y <= kTex;
+                                return inside ? texel(x - 1, y - 1) : Color4B(255, 0, 255, 255);
+                            })),
+                eng::Rect(1, 1, kTex, kTex));
             s->setPosition(kW / 2.f, kH / 2.f);
             s->setScale(kScale);
             s->setRotation(kTurn);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 #include <sched.h>
 
@@ -151,50 +152,96 @@ void mapRow(std::uint32_t* out, int count, const SourcePixels& source, long long
                                                         _mm_cvtsi32_si128(static_cast<int>(b))),
                                      zero);
         };
-        int i = 0;
-        for (; i + 1 < count; i += 2, u += 2 * du, v += 2 * dv) {
-            std::uint32_t p[2][4];  // per pixel: above-left, above-right, below-left, below-right
-            unsigned fx[2], fy[2];
-            for (int k = 0; k < 2; ++k) {
-                const long long su = u + k * du - 0x8000, sv = v + k * dv - 0x8000;
-                const int x = static_cast<int>(su >> 16), y = static_cast<int>(sv >> 16);
-                const int xa = std::clamp(x, u0, u1), xb = std::clamp(x + 1, u0, u1);
-                const std::uint32_t* above = rowOf(source, std::clamp(y, v0, v1));
-                const std::uint32_t* below = rowOf(source, std::clamp(y + 1, v0, v1));
-                p[k][0] = above[xa];
-                p[k][1] = above[xb];
-                p[k][2] = below[xa];
-                p[k][3] = below[xb];
-                fx[k] = static_cast<unsigned>(su >> 8) & 0xFF;
-                fy[k] = static_cast<unsigned>(sv >> 8) & 0xFF;
+        // Pixels [from, to) two at a time; with kClamp false all their texels lie inside
+        // the part, so none needs holding to its edges.
+        const long long uStart = u, vStart = v;
+        auto pairs = [&](auto clamp, int from, int to) {
+            constexpr bool kClamp = decltype(clamp)::value;
+            for (int i = from; i + 1 < to; i += 2) {
+                std::uint32_t p[2][4];  // per pixel: above-left, above-right, below-left, -right
+                unsigned fx[2], fy[2];
+                for (int k = 0; k < 2; ++k) {
+                    const long long su = uStart + (i + k) * du - 0x8000;
+                    const long long sv = vStart + (i + k) * dv - 0x8000;
+                    int x = static_cast<int>(su >> 16), y = static_cast<int>(sv >> 16);
+                    int xb = x + 1, yb = y + 1;
+                    if constexpr (kClamp) {
+                        xb = std::clamp(xb, u0, u1);
+                        yb = std::clamp(yb, v0, v1);
+                        x = std::clamp(x, u0, u1);
+                        y = std::clamp(y, v0, v1);
+                    }
+                    const std::uint32_t* above = rowOf(source, y);
+                    const std::uint32_t* below = rowOf(source, yb);
+                    p[k][0] = above[x];
+                    p[k][1] = above[xb];
+                    p[k][2] = below[x];
+                    p[k][3] = below[xb];
+                    fx[k] = static_cast<unsigned>(su >> 8) & 0xFF;
+                    fy[k] = static_cast<unsigned>(sv >> 8) & 0xFF;
+                }
+                if ((p[0][0] | p[0][1] | p[0][2] | p[0][3] | p[1][0] | p[1][1] | p[1][2] |
+                     p[1][3]) < 0x01000000u)
+                    continue;  // all clear
+                const __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fy[0])),
+                                                      _mm_set1_epi16(static_cast<short>(fy[1])));
+                const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fx[0])),
+                                                      _mm_set1_epi16(static_cast<short>(fx[1])));
+                const __m128i wy0 = _mm_sub_epi16(full, wy), wx0 = _mm_sub_epi16(full, wx);
+                const __m128i left =
+                    _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(twoOf(p[0][0], p[1][0]), wy0),
+                                                 _mm_mullo_epi16(twoOf(p[0][2], p[1][2]), wy)),
+                                   8);
+                const __m128i right =
+                    _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(twoOf(p[0][1], p[1][1]), wy0),
+                                                 _mm_mullo_epi16(twoOf(p[0][3], p[1][3]), wy)),
+                                   8);
+                __m128i src = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx)), 8);
+                __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+                if constexpr (kFaded) a = div255(_mm_mullo_epi16(a, fade));
+                src = _mm_or_si128(src, alphaLanes);
+                const __m128i dst = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+                const __m128i mixed = div255(_mm_add_epi16(
+                    _mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(all, a))));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_packus_epi16(mixed, mixed));
             }
-            if ((p[0][0] | p[0][1] | p[0][2] | p[0][3] | p[1][0] | p[1][1] | p[1][2] | p[1][3]) <
-                0x01000000u)
-                continue;  // all clear
-            const __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fy[0])),
-                                                  _mm_set1_epi16(static_cast<short>(fy[1])));
-            const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fx[0])),
-                                                  _mm_set1_epi16(static_cast<short>(fx[1])));
-            const __m128i wy0 = _mm_sub_epi16(full, wy), wx0 = _mm_sub_epi16(full, wx);
-            const __m128i left =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(twoOf(p[0][0], p[1][0]), wy0),
-                                             _mm_mullo_epi16(twoOf(p[0][2], p[1][2]), wy)),
-                               8);
-            const __m128i right =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(twoOf(p[0][1], p[1][1]), wy0),
-                                             _mm_mullo_epi16(twoOf(p[0][3], p[1][3]), wy)),
-                               8);
-            __m128i src = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx)), 8);
-            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-            if constexpr (kFaded) a = div255(_mm_mullo_epi16(a, fade));
-            src = _mm_or_si128(src, alphaLanes);
-            const __m128i dst =
-                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
-            const __m128i mixed = div255(_mm_add_epi16(
-                _mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(all, a))));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mixed, mixed));
-        }
+        };
+        // The pixels whose four texels all lie inside the part: a range of the row, as the
+        // point moves on a line. Worked out in doubles and narrowed by a pixel each side,
+        // which only leaves a pixel or two to the holding way.
+        double inFrom = 0, inTo = count;
+        auto narrow = [&](long long start, long long step, int lo, int hi) {
+            // lo * 65536 <= start - 0x8000 + i * step < hi * 65536
+            const double a =
+                static_cast<double>(lo) * 65536.0 - static_cast<double>(start - 0x8000);
+            const double b =
+                static_cast<double>(hi) * 65536.0 - static_cast<double>(start - 0x8000);
+            if (step == 0) {
+                if (a > 0 || b <= 0) inTo = inFrom;
+                return;
+            }
+            double from = a / static_cast<double>(step), to = b / static_cast<double>(step);
+            if (from > to) std::swap(from, to);
+            inFrom = std::max(inFrom, from);
+            inTo = std::min(inTo, to);
+        };
+        narrow(u, du, u0, u1);
+        narrow(v, dv, v0, v1);
+        // Segments of whole pairs, so they meet on the same pixels.
+        const int even = count & ~1;
+        int inside0 = std::clamp(static_cast<int>(std::ceil(inFrom)) + 1, 0, even);
+        inside0 = std::min(inside0 + (inside0 & 1), even);
+        int inside1 = std::clamp(static_cast<int>(std::floor(inTo)) - 1, inside0, even);
+        inside1 = inside0 + (inside1 - inside0) / 2 * 2;
+        pairs(std::true_type{}, 0, inside0);
+        pairs(std::false_type{}, inside0, inside1);
+        pairs(std::true_type{}, inside1, even);
+        int i = even;
+        u = uStart + i * du;
+        v = vStart + i * dv;
         // The last pixel of an odd row.
         int cellX = -1 << 30, cellY = 0;
         bool clear = true;
