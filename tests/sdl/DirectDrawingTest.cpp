@@ -150,7 +150,7 @@ TEST(DirectDrawing, SeeThroughLayersBlendAsSdlDoes) {
 // by its opacity over what lies below; and nothing outside the turned picture is touched.
 TEST(DirectDrawing, ATurnedSmoothPictureIsSampledBilinearly) {
     constexpr int kTex = 4;
-    constexpr float kScale = 40.f, kTurn = 30.f;
+    constexpr float kScale = 70.f, kTurn = 30.f;
     auto texel = [](int x, int y) {
         return Color4B(static_cast<std::uint8_t>(20 + 70 * x),
                        static_cast<std::uint8_t>(20 + 70 * y), 200, 255);

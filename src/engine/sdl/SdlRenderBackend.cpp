@@ -22,9 +22,10 @@ constexpr int kCopiedPartArea = 64 * 64;
 // Frames a part picture is kept after it was last drawn: a backdrop tile that scrolls out of
 // sight and back soon is not scaled again.
 constexpr long long kPartFrames = 120;
-// Turned quads whose bounds cover at least this many target pixels are drawn by our own
-// mapping (when the target surface is at hand); smaller ones SDL draws quickly enough.
-constexpr float kMappedArea = 128.f * 128.f;
+// Turned quads whose bounds cover at least this many target pixels (turned backdrops and
+// big turning pictures) are drawn by our own mapping, when the target surface is at hand;
+// smaller ones, the ball and other sprites, SDL draws quickly enough, and as before.
+constexpr float kMappedArea = 256.f * 256.f;
 
 // Texture2D has one destroy hook for the process; it goes to the newest backend.
 SdlRenderBackend* hookOwner = nullptr;

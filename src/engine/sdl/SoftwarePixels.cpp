@@ -307,7 +307,7 @@ void mapRow(std::uint32_t* out, int count, const SourcePixels& source, long long
 }
 
 // Pictures with fewer pixels than this are not worth waking the helper for.
-constexpr long long kSplitPixels = 256 * 256;
+constexpr long long kSplitPixels = 512 * 512;
 
 bool twoCores() {
     cpu_set_t allowed;
@@ -342,34 +342,49 @@ RowSplit::~RowSplit() {
 void RowSplit::serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || job_; });
+        wake_.wait(lock, [this] { return quit_ || (job_ && next_ < count_); });
         if (quit_) return;
         const auto* job = job_;
-        const int from = from_, to = to_;
+        const int k = next_++;
+        ++helping_;
         lock.unlock();
-        (*job)(from, to);
+        (*job)(bandStart(k), bandStart(k + 1));
         lock.lock();
-        job_ = nullptr;
+        --helping_;
         finished_.notify_one();
     }
 }
 
+int RowSplit::bandStart(int k) const {
+    return y0_ + static_cast<int>(static_cast<long long>(y1_ - y0_) * k / count_);
+}
+
 void RowSplit::run(int y0, int y1, const std::function<void(int, int)>& rows) {
-    if (!helper_.joinable() || y1 - y0 < 2) {
+    // A few bands, taken in turn by whichever thread is free: when the helper is slow to
+    // wake (a busy machine) the caller goes on alone, so sharing never costs more than a
+    // band's time.
+    constexpr int kBands = 8;
+    if (!helper_.joinable() || y1 - y0 < kBands) {
         rows(y0, y1);
         return;
     }
-    const int middle = y0 + (y1 - y0) / 2;
-    {
-        std::lock_guard lock(mutex_);
-        job_ = &rows;
-        from_ = middle;
-        to_ = y1;
-    }
-    wake_.notify_one();
-    rows(y0, middle);
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return job_ == nullptr; });
+    job_ = &rows;
+    y0_ = y0;
+    y1_ = y1;
+    count_ = kBands;
+    next_ = 0;
+    lock.unlock();
+    wake_.notify_one();
+    lock.lock();
+    while (next_ < count_) {
+        const int k = next_++;
+        lock.unlock();
+        rows(bandStart(k), bandStart(k + 1));
+        lock.lock();
+    }
+    job_ = nullptr;
+    finished_.wait(lock, [this] { return helping_ == 0; });
 }
 
 void blendFill(const Pixels& target, Box box, Color4B color, RowSplit* split) {

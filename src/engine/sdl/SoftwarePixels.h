@@ -45,6 +45,8 @@ struct Box {
 
 // Shares the rows of a large picture between the calling thread and one helper thread,
 // when the process may run on two cores or more: each row is written by one of them only.
+// Only pictures of 512 x 512 pixels or more are shared; a smaller one is not worth waking
+// the helper for.
 class RowSplit {
   public:
     RowSplit();
@@ -56,12 +58,15 @@ class RowSplit {
 
   private:
     void serve();
+    int bandStart(int k) const;
 
     std::thread helper_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
+    // The job under way (null when none): rows [y0_, y1_) in count_ bands, the next one
+    // not yet taken, and how many the helper is running.
     const std::function<void(int, int)>* job_ = nullptr;
-    int from_ = 0, to_ = 0;
+    int y0_ = 0, y1_ = 0, count_ = 0, next_ = 0, helping_ = 0;
     bool quit_ = false;
 };
 
