@@ -27,12 +27,12 @@
 // once it has not been drawn for a while, or with its texture.
 //
 // When the backend can reach the surface that software renderer draws into (given to the
-// constructor, or a window's surface), it draws two things there itself (SoftwarePixels.h),
-// which SDL does slowly: blended rectangle fills (the same pixels as SDL's), and large
-// turned quads with no tint (a turned backdrop, a big turning picture), sampled the way
-// the texture asks, nearest texel or bilinear. Small turned quads and tinted ones still go
-// to SDL. Its textures are then streaming ones, whose pixels that renderer hands out to
-// read.
+// constructor, or a window's surface), it draws three things there itself
+// (SoftwarePixels.h), which SDL does slowly: blended rectangle fills (the same pixels as
+// SDL's), the see-through rows of those part pictures, and large turned quads with no tint
+// (a turned backdrop, a big turning picture), sampled the way the texture asks, nearest
+// texel or bilinear. Small turned quads and tinted ones still go to SDL. Its textures and
+// part pictures are then streaming ones, whose pixels that renderer hands out to read.
 
 #include <cstddef>
 #include <cstdint>
