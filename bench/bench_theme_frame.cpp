@@ -1,9 +1,11 @@
 // Frames drawn by the SDL backend on the software renderer, present included, the way a
 // headless run or a machine without a GPU draws them, at 1280 x 720 and 1920 x 1080 (HD
 // pictures, design 568 x 320): every world's backdrop in both variants, scrolled a little
-// each frame as in play; and a whole level frame (Level20, backdrop, tiles, ball and HUD)
-// in every theme and the menu, the ticks between frames left out of the time. The budget is 8 ms at
-// 720p and 16 ms at 1080p on two cores.
+// each frame as in play; a whole level frame (Level20, backdrop, tiles, ball and HUD) in
+// every theme and both backdrop variants; and the menu in every theme, during its intro and
+// on its first screen; the ticks between frames left out of the time. Besides the mean,
+// each reports its frames' median and 95th percentile (median_ms, p95_ms). The budget is
+// 8 ms at 720p and 16 ms at 1080p on two cores.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +14,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "background/BackgroundNode.h"
 #include "engine/Director.h"
@@ -33,9 +38,35 @@
 
 namespace {
 
-void setUpDirector(int width, int height) {
+const char* const kThemes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};
+
+// Each frame's time, for the median and 95th percentile the mean hides.
+class FrameTimes {
+  public:
+    void start() { begun_ = std::chrono::steady_clock::now(); }
+    void stop() {
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun_)
+                .count());
+    }
+    void report(benchmark::State& state) {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        auto at = [this](double q) {
+            return times_[std::min(times_.size() - 1, static_cast<std::size_t>(q * times_.size()))];
+        };
+        state.counters["median_ms"] = at(0.5);
+        state.counters["p95_ms"] = at(0.95);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point begun_;
+    std::vector<double> times_;
+};
+
+void setUpDirector(int width, int height, unsigned seed = 1) {
     // The same decorations and backdrop choices every run.
-    eng::Random::getInstance().seed(1);
+    eng::Random::getInstance().seed(seed);
     eng::Director* d = eng::Director::getInstance();
     d->reset();
     d->setFrameSize(static_cast<float>(width), static_cast<float>(height));
@@ -75,11 +106,13 @@ void BM_BackdropFrame(benchmark::State& state) {
         BackgroundNode* bg = BackgroundNode::create();
         scene->addChild(bg);
         bg->PrepareBackground(world, variant, 0);
-        eng::SdlRenderBackend backend(target.renderer);
+        eng::SdlRenderBackend backend(target.renderer, target.surface);
         eng::Renderer commands;
         float dx = -1.3f;
         int frame = 0;
+        FrameTimes times;
         for (auto _ : state) {
+            times.start();
             bg->UpdateBackground(dx);
             if (++frame % 600 == 0) dx = -dx;
             commands.clear();
@@ -87,7 +120,9 @@ void BM_BackdropFrame(benchmark::State& state) {
             backend.render(commands, eng::SdlRenderBackend::viewOf(*d));
             SDL_RenderPresent(target.renderer);
             benchmark::DoNotOptimize(target.surface->pixels);
+            times.stop();
         }
+        times.report(state);
         state.counters["draw_calls"] = backend.getGeometryCalls();
         commands.clear();
         d->reset();
@@ -98,9 +133,84 @@ BENCHMARK(BM_BackdropFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 2}, {1280, 1920}})
     ->Unit(benchmark::kMillisecond);
 
+// The level scene draws its backdrop variant at random: the first seed that gives the
+// wanted one.
+GameScene* startLevel(int width, int height, int variant) {
+    GameScene* game = nullptr;
+    for (unsigned seed = 1; seed < 64; ++seed) {
+        setUpDirector(width, height, seed);
+        findGameFiles();
+        eng::Scene* scene = eng::Scene::create();
+        game = GameScene::createForLevel(std::string(ROLLVEX_ASSETS_DIR) + "/Levels/Level20.tmx");
+        if (!game) return nullptr;
+        scene->addChild(game);
+        eng::Director::getInstance()->runWithScene(scene);
+        if (game->getPlayState().backgroundVariant == variant) break;
+    }
+    return game;
+}
+
 void BM_LevelFrame(benchmark::State& state) {
-    static const char* const kThemes[] = {"Cartoon", "Futuristic", "Doodle", "Retro"};
-    const int width = static_cast<int>(state.range(1));
+    const int variant = static_cast<int>(state.range(1));
+    const int width = static_cast<int>(state.range(2));
+    const int height = width * 9 / 16;
+    namespace fs = std::filesystem;
+    const fs::path data = useScratchSaves();
+    support::SoftwareTarget target(width, height);
+    {
+        GameState& gs = GameState::getInstance();
+        gs.playMusic = false;
+        gs.themeName = kThemes[state.range(0)];
+        GameScene* game = startLevel(width, height, variant);
+        eng::Director* d = eng::Director::getInstance();
+        if (!game || game->getPlayState().backgroundVariant != variant) {
+            state.SkipWithError("no seed gives that backdrop variant");
+            d->reset();
+            return;
+        }
+        d->tick(31);
+        // Under way: the ball running, the camera and backdrop moving; put back at that
+        // point every second, before it can crash.
+        d->handleTouches(eng::TouchPhase::Began, {{1, eng::Vec2(400, 250)}});
+        d->handleTouches(eng::TouchPhase::Ended, {{1, eng::Vec2(400, 250)}});
+        d->tick(20);
+        const GameScene::Snapshot start = game->captureSnapshot();
+        int frame = 0;
+        eng::SdlRenderBackend backend(target.renderer, target.surface);
+        eng::Renderer commands;
+        FrameTimes times;
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (++frame % 60 == 0) game->restoreSnapshot(start);
+            d->tick();
+            state.ResumeTiming();
+            times.start();
+            commands.clear();
+            d->drawScene(commands);
+            backend.render(commands, eng::SdlRenderBackend::viewOf(*d));
+            SDL_RenderPresent(target.renderer);
+            benchmark::DoNotOptimize(target.surface->pixels);
+            times.stop();
+        }
+        times.report(state);
+        state.counters["draw_calls"] = backend.getGeometryCalls();
+        state.counters["playing"] = game->getPlayState().state == GameScene::kPlaying ? 1 : 0;
+        commands.clear();
+        d->reset();
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"theme", "variant", "width"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}, {1280, 1920}})
+    ->Unit(benchmark::kMillisecond);
+
+// The menu in a theme: its intro two seconds in (the emblem turning, the curtain lifting), or
+// its first screen, settled in, with its backdrop and buttons.
+void BM_MenuFrame(benchmark::State& state) {
+    const bool intro = state.range(1) == 0;
+    const int width = static_cast<int>(state.range(2));
     const int height = width * 9 / 16;
     namespace fs = std::filesystem;
     const fs::path data = useScratchSaves();
@@ -112,71 +222,25 @@ void BM_LevelFrame(benchmark::State& state) {
         GameState& gs = GameState::getInstance();
         gs.playMusic = false;
         gs.themeName = kThemes[state.range(0)];
-        eng::Scene* scene = eng::Scene::create();
-        GameScene* game =
-            GameScene::createForLevel(std::string(ROLLVEX_ASSETS_DIR) + "/Levels/Level20.tmx");
-        scene->addChild(game);
-        d->runWithScene(scene);
-        d->tick(31);
-        // Under way: the ball running, the camera and backdrop moving; put back at that
-        // point every second, before it can crash.
-        d->handleTouches(eng::TouchPhase::Began, {{1, eng::Vec2(400, 250)}});
-        d->handleTouches(eng::TouchPhase::Ended, {{1, eng::Vec2(400, 250)}});
-        d->tick(20);
-        const GameScene::Snapshot start = game->captureSnapshot();
-        int frame = 0;
-        eng::SdlRenderBackend backend(target.renderer);
-        eng::Renderer commands;
-        for (auto _ : state) {
-            state.PauseTiming();
-            if (++frame % 60 == 0) game->restoreSnapshot(start);
-            d->tick();
-            state.ResumeTiming();
-            commands.clear();
-            d->drawScene(commands);
-            backend.render(commands, eng::SdlRenderBackend::viewOf(*d));
-            SDL_RenderPresent(target.renderer);
-            benchmark::DoNotOptimize(target.surface->pixels);
-        }
-        state.counters["draw_calls"] = backend.getGeometryCalls();
-        state.counters["playing"] = game->getPlayState().state == GameScene::kPlaying ? 1 : 0;
-        commands.clear();
-        d->reset();
-    }
-    std::error_code ec;
-    fs::remove_all(data, ec);
-}
-BENCHMARK(BM_LevelFrame)
-    ->ArgNames({"theme", "width"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1280, 1920}})
-    ->Unit(benchmark::kMillisecond);
-
-// The menu's first screen, settled in, with its backdrop and buttons.
-void BM_MenuFrame(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = width * 9 / 16;
-    namespace fs = std::filesystem;
-    const fs::path data = useScratchSaves();
-    support::SoftwareTarget target(width, height);
-    {
-        setUpDirector(width, height);
-        eng::Director* d = eng::Director::getInstance();
-        findGameFiles();
-        GameState::getInstance().playMusic = false;
         d->runWithScene(MenuScene::createScene());
-        d->tick(120);
-        eng::SdlRenderBackend backend(target.renderer);
+        // The intro ends by itself after nine and a half seconds.
+        d->tick(intro ? 120 : 660);
+        eng::SdlRenderBackend backend(target.renderer, target.surface);
         eng::Renderer commands;
+        FrameTimes times;
         for (auto _ : state) {
             state.PauseTiming();
             d->tick();
             state.ResumeTiming();
+            times.start();
             commands.clear();
             d->drawScene(commands);
             backend.render(commands, eng::SdlRenderBackend::viewOf(*d));
             SDL_RenderPresent(target.renderer);
             benchmark::DoNotOptimize(target.surface->pixels);
+            times.stop();
         }
+        times.report(state);
         state.counters["draw_calls"] = backend.getGeometryCalls();
         commands.clear();
         d->reset();
@@ -184,7 +248,10 @@ void BM_MenuFrame(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(data, ec);
 }
-BENCHMARK(BM_MenuFrame)->ArgNames({"width"})->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)
+    ->ArgNames({"theme", "intro0_screen1", "width"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1280, 1920}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

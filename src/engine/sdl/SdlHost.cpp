@@ -145,7 +145,9 @@ bool SdlHost::open() {
     counterStart_ = SDL_GetPerformanceCounter();
     hostStart_ = static_cast<double>(SDL_GetTicks64()) / 1000.0;
 
-    sdl_->backend = std::make_unique<SdlRenderBackend>(sdl_->renderer.get());
+    // Headless, the backend may draw into the off-screen surface itself; on a window it
+    // finds the window's surface when the renderer is the software one.
+    sdl_->backend = std::make_unique<SdlRenderBackend>(sdl_->renderer.get(), sdl_->surface.get());
     updateFrameSize();
     applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
     TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());

@@ -10,6 +10,7 @@
 
 #include "engine/Director.h"
 #include "engine/Renderer.h"
+#include "engine/sdl/SoftwarePixels.h"
 
 namespace eng {
 
@@ -21,6 +22,10 @@ constexpr int kCopiedPartArea = 64 * 64;
 // Frames a part picture is kept after it was last drawn: a backdrop tile that scrolls out of
 // sight and back soon is not scaled again.
 constexpr long long kPartFrames = 120;
+// Turned quads whose bounds cover at least this many target pixels (turned backdrops and
+// big turning pictures) are drawn by our own mapping, when the target surface is at hand;
+// smaller ones, the ball and other sprites, SDL draws quickly enough, and as before.
+constexpr float kMappedArea = 256.f * 256.f;
 
 // Texture2D has one destroy hook for the process; it goes to the newest backend.
 SdlRenderBackend* hookOwner = nullptr;
@@ -199,7 +204,8 @@ SdlRenderBackend::View SdlRenderBackend::viewOf(const Director& director) {
     return {director.getViewportRect(), director.getViewScale()};
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), givenTarget_(target) {
     SDL_RendererInfo info;
     software_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -260,9 +266,29 @@ void SdlRenderBackend::drawPart(const Part& part, const SDL_Rect& target, std::u
     // opacity in its place, so those bands are left out and copied; only the rest blends.
     SDL_Texture* t = part.texture.get();
     SDL_SetTextureAlphaMod(t, alpha);
+    // Blending, SDL goes pixel by pixel; into a target surface at hand we blend ourselves.
+    void* texels = nullptr;
+    int pitch = 0;
+    const bool ownBlend =
+        direct_ && SDL_LockTexture(t, nullptr, &texels, &pitch) == 0 && texels != nullptr;
+    if (ownBlend) SDL_UnlockTexture(t);  // the pixels stay where they are, unchanged
     for (const Band& band : part.bands) {
         if (band.kind == Band::Clear) continue;
         const bool blend = band.kind == Band::Mixed || alpha != 255;
+        if (blend && ownBlend) {
+            SDL_RenderFlush(renderer_);
+            const std::uint8_t* first = static_cast<const std::uint8_t*>(texels) +
+                                        static_cast<std::ptrdiff_t>(band.y) * pitch;
+            const softpix::Box clip{clipRect_.x, clipRect_.y, clipRect_.x + clipRect_.w,
+                                    clipRect_.y + clipRect_.h};
+            softpix::blendCopy(
+                {static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch, direct_->w,
+                 direct_->h},
+                clip, {reinterpret_cast<const std::uint32_t*>(first), pitch, target.w, band.h},
+                target.x, target.y + band.y, alpha, rowSplit());
+            ++geometryCalls_;
+            continue;
+        }
         SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         const SDL_Rect from{0, band.y, target.w, band.h};
         const SDL_Rect to{target.x, target.y + band.y, target.w, band.h};
@@ -340,7 +366,12 @@ bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
                                       ? SDL_SoftStretch(from, nullptr, to, nullptr)
                                       : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
             if (stretched == 0) {
-                part.texture.reset(SDL_CreateTextureFromSurface(renderer_, to));
+                // Streaming, so drawPart can read it back for its own blending.
+                part.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                     SDL_TEXTUREACCESS_STREAMING, dw, dh));
+                if (part.texture &&
+                    SDL_UpdateTexture(part.texture.get(), nullptr, to->pixels, to->pitch) != 0)
+                    part.texture.reset();
                 findBands(to, part.bands);
             }
         }
@@ -354,6 +385,104 @@ bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
     return true;
 }
 
+bool SdlRenderBackend::mappedQuadOf(const DrawCommand& cmd, const SDL_Vertex* vertices,
+                                    const std::uint32_t* quad, MappedQuad& out) const {
+    // addQuad's layout: bottom-left, bottom-right, top-left, top-right.
+    const SDL_Vertex* corner[4] = {&vertices[quad[0]], &vertices[quad[1]], &vertices[quad[2]],
+                                   &vertices[quad[5]]};
+    const SDL_Color c = corner[0]->color;
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a == 0) return false;
+    float x0 = corner[0]->position.x, x1 = x0, y0 = corner[0]->position.y, y1 = y0;
+    for (const SDL_Vertex* v : corner) {
+        if (std::memcmp(&v->color, &c, sizeof c) != 0) return false;
+        x0 = std::min(x0, v->position.x);
+        x1 = std::max(x1, v->position.x);
+        y0 = std::min(y0, v->position.y);
+        y1 = std::max(y1, v->position.y);
+    }
+    if ((x1 - x0) * (y1 - y0) < kMappedArea) return false;
+    // Axis-aligned quads keep their own exact ways (copies, SDL's rectangle mapping).
+    int onBounds = 0;
+    for (const SDL_Vertex* v : corner)
+        onBounds += (nearlyEqual(v->position.x, x0) || nearlyEqual(v->position.x, x1)) &&
+                    (nearlyEqual(v->position.y, y0) || nearlyEqual(v->position.y, y1));
+    if (onBounds == 4) return false;
+
+    // The texture coordinates must span a rectangle of the picture, one corner each.
+    const double texW = cmd.texture->getPixelsWide(), texH = cmd.texture->getPixelsHigh();
+    double tu[4], tv[4];
+    for (int k = 0; k < 4; ++k) {
+        tu[k] = double(corner[k]->tex_coord.x) * texW;
+        tv[k] = double(corner[k]->tex_coord.y) * texH;
+    }
+    const double u0 = std::min({tu[0], tu[1], tu[2], tu[3]});
+    const double u1 = std::max({tu[0], tu[1], tu[2], tu[3]});
+    const double v0 = std::min({tv[0], tv[1], tv[2], tv[3]});
+    const double v1 = std::max({tv[0], tv[1], tv[2], tv[3]});
+    constexpr double kTexelDust = 1e-2;
+    int taken = 0;
+    for (int k = 0; k < 4; ++k) {
+        const bool left = std::fabs(tu[k] - u0) <= kTexelDust;
+        const bool right = std::fabs(tu[k] - u1) <= kTexelDust;
+        const bool top = std::fabs(tv[k] - v0) <= kTexelDust;
+        const bool bottom = std::fabs(tv[k] - v1) <= kTexelDust;
+        if (left == right || top == bottom) return false;
+        taken |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+    }
+    if (taken != 0xF) return false;
+
+    // Target to texels through bottom-left, bottom-right and top-left; top-right must agree
+    // (a parallelogram), within the rounding of corners to whole pixels.
+    const double ex1 = corner[1]->position.x - corner[0]->position.x;
+    const double ey1 = corner[1]->position.y - corner[0]->position.y;
+    const double ex2 = corner[2]->position.x - corner[0]->position.x;
+    const double ey2 = corner[2]->position.y - corner[0]->position.y;
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (std::fabs(det) < 1.0) return false;
+    const double px = corner[0]->position.x + ex1 + ex2 - corner[3]->position.x;
+    const double py = corner[0]->position.y + ey1 + ey2 - corner[3]->position.y;
+    if (std::fabs(px) > 2.0 || std::fabs(py) > 2.0) return false;
+    const double fu1 = tu[1] - tu[0], fv1 = tv[1] - tv[0];
+    const double fu2 = tu[2] - tu[0], fv2 = tv[2] - tv[0];
+    softpix::TexelMap& m = out.map;
+    m.dudx = (fu1 * ey2 - fu2 * ey1) / det;
+    m.dudy = (fu2 * ex1 - fu1 * ex2) / det;
+    m.dvdx = (fv1 * ey2 - fv2 * ey1) / det;
+    m.dvdy = (fv2 * ex1 - fv1 * ex2) / det;
+    m.u0 = tu[0] - m.dudx * corner[0]->position.x - m.dudy * corner[0]->position.y;
+    m.v0 = tv[0] - m.dvdx * corner[0]->position.x - m.dvdy * corner[0]->position.y;
+    out.part = {u0, v0, u1, v1};
+    out.bounds = {std::max(clipRect_.x, static_cast<int>(std::floor(x0))),
+                  std::max(clipRect_.y, static_cast<int>(std::floor(y0))),
+                  std::min(clipRect_.x + clipRect_.w, static_cast<int>(std::ceil(x1))),
+                  std::min(clipRect_.y + clipRect_.h, static_cast<int>(std::ceil(y1)))};
+    out.opacity = c.a;
+    return true;
+}
+
+softpix::RowSplit* SdlRenderBackend::rowSplit() {
+    if (!split_) split_ = std::make_unique<softpix::RowSplit>();
+    return split_.get();
+}
+
+void SdlRenderBackend::drawMapped(Entry& entry, const MappedQuad& quad) {
+    ++geometryCalls_;
+    if (quad.bounds.x0 >= quad.bounds.x1 || quad.bounds.y0 >= quad.bounds.y1) return;
+    void* texels = nullptr;
+    int pitch = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &w, &h) != 0 ||
+        SDL_LockTexture(entry.texture.get(), nullptr, &texels, &pitch) != 0)
+        return;
+    // What SDL drew so far lands first.
+    SDL_RenderFlush(renderer_);
+    softpix::drawMapped(
+        {static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch, direct_->w, direct_->h},
+        quad.bounds, {static_cast<const std::uint32_t*>(texels), pitch, w, h}, quad.part, quad.map,
+        quad.opacity, entry.nearest, rowSplit());
+    SDL_UnlockTexture(entry.texture.get());
+}
+
 SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bool nearest) {
     auto [it, fresh] = textures_.try_emplace(texture->getUid());
     Entry& entry = it->second;
@@ -361,8 +490,12 @@ SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bo
         const Image& image = texture->getImage();
         // The engine keeps RGBA bytes; ARGB8888 is what every SDL renderer (and the
         // software one's surface) takes natively, so blits need no per-pixel conversion.
-        entry.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+        // On the software renderer a streaming texture is the same surface as a static
+        // one, and locking it hands out that surface's pixels, which drawMappedQuad reads.
+        entry.texture.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                              image.width, image.height));
         if (!entry.texture) return nullptr;
         pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
         SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
@@ -482,8 +615,25 @@ void SdlRenderBackend::applyClip(const Rect* worldClip, const View& view) {
     clipRect_ = r;
 }
 
+SDL_Surface* SdlRenderBackend::findDirectTarget() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* surface = givenTarget_;
+    if (!surface)
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+            surface = SDL_GetWindowSurface(window);
+    if (!surface || SDL_MUSTLOCK(surface) || !surface->pixels) return nullptr;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+    // The renderer must draw into all of it: a surface of another size is not its target.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != surface->w || h != surface->h)
+        return nullptr;
+    return surface;
+}
+
 void SdlRenderBackend::render(const Renderer& commands, const View& view) {
     geometryCalls_ = 0;
+    direct_ = findDirectTarget();
     clearTarget();
     placeVertices(commands.getVertices(), view);
     applyClip(nullptr, view);
@@ -611,6 +761,20 @@ bool SdlRenderBackend::fillSolidRects(const DrawCommand& cmd, const SDL_Vertex* 
         rects_.push_back(r);
     }
     for (const SolidRect& r : rects_) {
+        if (direct_ && r.color.a < 255) {
+            // SDL's blended fill works out every pixel with divisions; the same sums here
+            // run many bytes at a time.
+            SDL_RenderFlush(renderer_);
+            const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+            const softpix::Box box{std::max(x, clipRect_.x), std::max(y, clipRect_.y),
+                                   std::min(x + static_cast<int>(r.w), clipRect_.x + clipRect_.w),
+                                   std::min(y + static_cast<int>(r.h), clipRect_.y + clipRect_.h)};
+            softpix::blendFill({static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch,
+                                direct_->w, direct_->h},
+                               box, r.color, rowSplit());
+            ++geometryCalls_;
+            continue;
+        }
         SDL_SetRenderDrawColor(renderer_, r.color.r, r.color.g, r.color.b, r.color.a);
         if (software_) {
             // Positions are on whole pixels already.
@@ -638,6 +802,16 @@ void SdlRenderBackend::drawQuadRuns(const DrawCommand& cmd, SDL_Vertex* vertices
         std::uint32_t step = 3;
         if (i + 5 < cmd.indexCount && isAddQuadShape(q, cmd.vertexCount)) {
             step = 6;
+            MappedQuad mapped;
+            if (entry && direct_ && mappedQuadOf(cmd, vertices, q, mapped)) {
+                // Drawn straight into the target after the run before it, in order.
+                drawGeometry(cmd, entry, vertices, index, runStart, i, runTransposed);
+                drawMapped(*entry, mapped);
+                i += step;
+                runStart = i;
+                runTransposed = false;
+                continue;
+            }
             transposed = squareUpQuad(vertices, q, entry != nullptr);
             PartCopy copy;
             if (entry && !transposed && scaledPartOf(cmd, *entry, vertices, q, copy)) {

@@ -25,15 +25,25 @@
 // times a plain copy. Rows of it that are wholly opaque are copied without blending and
 // wholly clear ones are left out (the same pixels as blending them). Such a picture goes
 // once it has not been drawn for a while, or with its texture.
+//
+// When the backend can reach the surface that software renderer draws into (given to the
+// constructor, or a window's surface), it draws three things there itself
+// (SoftwarePixels.h), which SDL does slowly: blended rectangle fills (the same pixels as
+// SDL's), the see-through rows of those part pictures, and large turned quads with no tint
+// (a turned backdrop, a big turning picture), sampled the way the texture asks, nearest
+// texel or bilinear. Small turned quads and tinted ones still go to SDL. Its textures and
+// part pictures are then streaming ones, whose pixels that renderer hands out to read.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Texture2D.h"
 #include "engine/Types.h"
 #include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/SoftwarePixels.h"
 
 namespace eng {
 
@@ -52,8 +62,11 @@ class SdlRenderBackend {
     };
     static View viewOf(const Director& director);
 
-    // The renderer stays the caller's; it must outlive the backend.
-    explicit SdlRenderBackend(SDL_Renderer* renderer);
+    // The renderer stays the caller's; it must outlive the backend. `target` is the surface
+    // a software renderer made by SDL_CreateSoftwareRenderer draws into (SDL has no call
+    // that tells it), if the caller lets the backend draw there too; a software renderer
+    // on a window draws into the window's surface, which the backend finds itself.
+    explicit SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderBackend();
     SdlRenderBackend(const SdlRenderBackend&) = delete;
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -105,6 +118,22 @@ class SdlRenderBackend {
                       const std::uint32_t* quad, PartCopy& copy);
     // Drops the part pictures not drawn for a while.
     void dropStaleParts();
+    // The software renderer's target surface when this frame may draw into it (32-bit
+    // ARGB, no render target set), else null.
+    SDL_Surface* findDirectTarget() const;
+    // A large quad that is not axis-aligned and has no tint: where its pixels take their
+    // texels from. False for any other quad.
+    struct MappedQuad {
+        softpix::TexelMap map;
+        softpix::TexelRect part;
+        softpix::Box bounds;  // target pixels, within the clip
+        std::uint8_t opacity = 255;
+    };
+    bool mappedQuadOf(const DrawCommand& cmd, const SDL_Vertex* vertices, const std::uint32_t* quad,
+                      MappedQuad& out) const;
+    // Draws it into the target surface.
+    void drawMapped(Entry& entry, const MappedQuad& quad);
+    softpix::RowSplit* rowSplit();
     void applyClip(const Rect* worldClip, const View& view);
     void setSolidBlending(bool blend);
     // The steps of render().
@@ -156,6 +185,9 @@ class SdlRenderBackend {
     void drawPart(const Part& part, const SDL_Rect& target, std::uint8_t alpha);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* givenTarget_ = nullptr;
+    SDL_Surface* direct_ = nullptr;             // this frame's, from findDirectTarget()
+    std::unique_ptr<softpix::RowSplit> split_;  // made when first needed
     std::unordered_map<PartKey, Part, PartHash> parts_;
     long long frame_ = 0;
     SDL_Rect clipRect_{0, 0, 0, 0};
