@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -34,10 +35,19 @@ bool readLine(std::string_view line, std::string_view name, int count, int* out)
 }  // namespace
 
 std::string formatWindowPlacement(const WindowPlacement& p) {
+    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict in g++ 12 for i686.
     std::string out(kHeader);
-    out += "fullscreen " + std::to_string(p.fullscreen ? 1 : 0) + "\n";
-    out += "size " + std::to_string(p.width) + " " + std::to_string(p.height) + "\n";
-    if (p.hasPosition) out += "position " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    const auto line = [&out](std::string_view name, std::initializer_list<int> values) {
+        out += name;
+        for (const int v : values) {
+            out += ' ';
+            out += std::to_string(v);
+        }
+        out += '\n';
+    };
+    line("fullscreen", {p.fullscreen ? 1 : 0});
+    line("size", {p.width, p.height});
+    if (p.hasPosition) line("position", {p.x, p.y});
     return out;
 }
 
