@@ -736,12 +736,13 @@ class Builder {
 
     void blockGap() {
         column(1, block());
-        gap(1 + (d() > 0.5f && rng_.chance(0.5f)));
+        // The wide gap asks for 3 ticks: past the gentle packs' difficulty.
+        gap(1 + (d() > 0.66f && rng_.chance(0.5f)));
     }
 
     void gapSpike() {
         gap(1);
-        flat(d() > 0.55f ? rng_.range(1, 2) : rng_.range(2, 3), false);
+        flat(d() > 0.5f ? rng_.range(1, 2) : rng_.range(2, 3), false);
         ground(x_);
         grid_.at(x_++, b_) = hazard(hazardGroup());
     }
