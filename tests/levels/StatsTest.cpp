@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -213,7 +214,7 @@ TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {
 TEST(Generator, LevelsAreDrawnAsTheyPlay) {
     Recipe r;
     r.length = 500;
-    for (int s = 0; s <= static_cast<int>(Segment::Plateau); ++s)
+    for (int s = 0; s < kSegmentCount; ++s)
         if (static_cast<Segment>(s) != Segment::UTurn) r.allowed.push_back(static_cast<Segment>(s));
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         r.difficulty = static_cast<float>(seed % 4) / 3.f;
@@ -221,8 +222,8 @@ TEST(Generator, LevelsAreDrawnAsTheyPlay) {
         r.leftwards = seed % 2 == 0;
         r.originals = seed % 5 == 0;
         // A level's newcomers come first alone; a turn-around among them waits for its lanes.
-        r.featured = {static_cast<Segment>(seed % (static_cast<int>(Segment::Plateau) + 1)),
-                      Segment::UTurn};
+        r.featured = {static_cast<Segment>(seed % kSegmentCount), Segment::UTurn};
+        r.newcomers = r.featured;
         const LevelGrid g = buildLevel(r, seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
         for (const Misplaced& m : misplacedObstacles(g))
@@ -242,6 +243,49 @@ TEST(Generator, LevelsAreDrawnAsTheyPlay) {
                                      t == 102 || t == 103 || t == 104 || t == 116;
                 EXPECT_EQ(topEdge, !plain(c, row - 1)) << "tile " << t << " at " << c << "," << row;
             }
+    }
+}
+
+// A segment new in a level comes before every other, alone, with flat ground on both sides,
+// in its easiest form (a hard level's stairs as a gentle one's), and the span given for its
+// star trail covers it.
+TEST(Generator, ANewcomerComesFirstAloneInItsEasiestForm) {
+    const auto obstacleColumns = [](const LevelGrid& g, int from, int to) {
+        std::vector<int> out;
+        for (int c = from; c < to; ++c)
+            for (int row = 0; row < g.height; ++row) {
+                const std::uint32_t id = g.get(c, row) & 0x1FFFFFFFu;
+                if (id >= 4 && id <= 90) {
+                    out.push_back(c);
+                    break;
+                }
+            }
+        return out;
+    };
+    for (const bool leftwards : {false, true}) {
+        Recipe r;
+        r.length = 300;
+        r.difficulty = 1.f;
+        r.leftwards = leftwards;
+        r.allowed = {Segment::Hop, Segment::Spikes, Segment::Stairs};
+        r.newcomers = {Segment::Stairs};
+        std::vector<Span> spans;
+        LevelGrid g = buildLevel(r, 7, &spans);
+        if (leftwards) {  // read it the way the ball goes
+            for (int row = 0; row < g.height; ++row)
+                std::reverse(g.gids.begin() + row * g.width, g.gids.begin() + (row + 1) * g.width);
+            for (Span& s : spans) s = {g.width - s.to, g.width - s.from};
+        }
+        SCOPED_TRACE(leftwards ? "leftwards" : "rightwards");
+        ASSERT_EQ(spans.size(), 1u);
+        const Span s = spans[0];
+        EXPECT_TRUE(obstacleColumns(g, 0, s.from).empty()) << "something stands before it";
+        const std::vector<int> inside = obstacleColumns(g, s.from, s.to);
+        ASSERT_FALSE(inside.empty());
+        EXPECT_GE(inside.front(), 15) << "the opening ground and flat ground before it";
+        EXPECT_GE(s.to - 1 - inside.back(), 5) << "flat ground after it";
+        // The easiest stairs: two steps five wide (a hard level's are three, three wide).
+        EXPECT_EQ(inside.back() - inside.front() + 1, 10);
     }
 }
 

@@ -59,6 +59,32 @@ const char* segmentName(Segment s) {
             return "low ceiling";
         case Segment::Plateau:
             return "plateau";
+        case Segment::PlatformSteps:
+            return "platform steps";
+        case Segment::SpikedStairs:
+            return "spiked stairs";
+        case Segment::Corridor:
+            return "corridor";
+        case Segment::GravityRun:
+            return "gravity run";
+        case Segment::GapPair:
+            return "gap pair";
+        case Segment::BlockGap:
+            return "block and gap";
+        case Segment::GapSpike:
+            return "gap and spike";
+        case Segment::Pyramid:
+            return "pyramid";
+        case Segment::PlatformHop:
+            return "platform hop";
+        case Segment::MixedRhythm:
+            return "mixed rhythm";
+        case Segment::LaunchPlatform:
+            return "launch platform";
+        case Segment::SpikedBlocks:
+            return "spiked blocks";
+        case Segment::StairsGap:
+            return "stairs gap";
     }
     return "?";
 }
@@ -76,17 +102,25 @@ class Builder {
         b_ = h - 2 - 3 * r.uTurns;
     }
 
-    LevelGrid build() {
+    LevelGrid build(std::vector<Span>* spans) {
         grid_.at(1, b_) = kBall;
         flat(10, false);
         int uTurnsLeft = r_.uTurns;
         const int uTurnEvery = r_.length / (r_.uTurns + 1);
         int nextUTurn = uTurnEvery;
-        bool firstRest = true;
-        // Turn-arounds come where the level has room for their lanes, never as a newcomer.
-        std::vector<Segment> newcomers;
-        for (Segment s : r_.featured)
-            if (s != Segment::UTurn) newcomers.push_back(s);
+        // A mechanic first used in this level comes first, alone, in the opening rest and in
+        // its easiest form, with ground around it; a turn-around waits for its lanes.
+        std::vector<Span> placed;
+        for (Segment s : r_.newcomers) {
+            if (s == Segment::UTurn) continue;
+            flat(signRoom(), false);
+            const int from = x_;
+            easy_ = true;
+            segment(s);
+            easy_ = false;
+            flat(signRoom(), false);
+            placed.push_back({from, x_});
+        }
         while (x_ < r_.length) {
             const bool peak = inPeak();
             if (uTurnsLeft > 0 && x_ >= nextUTurn) {
@@ -94,16 +128,7 @@ class Builder {
                 --uTurnsLeft;
                 nextUTurn += uTurnEvery;
             } else {
-                // A mechanic new in this level comes first alone, in the first rest.
-                if (!peak && firstRest && x_ > 10 && !newcomers.empty()) {
-                    firstRest = false;
-                    flat(signRoom(), false);
-                    segment(newcomers[static_cast<std::size_t>(
-                        rng_.range(0, static_cast<int>(newcomers.size()) - 1))]);
-                    flat(signRoom(), false);
-                } else {
-                    segment(pick(peak));
-                }
+                segment(pick(peak));
             }
             flat(peak ? peakSpacing() : spacing() + 2, true);
         }
@@ -117,13 +142,17 @@ class Builder {
         LevelGrid out(x_, grid_.height);
         for (int row = 0; row < grid_.height; ++row)
             for (int c = 0; c < x_; ++c) out.at(c, row) = grid_.at(c, row);
-        if (r_.leftwards) mirror(out);
+        if (r_.leftwards) {
+            mirror(out);
+            for (Span& s : placed) s = {x_ - s.to, x_ - s.from};
+        }
         dressTerrain(out);
+        if (spans != nullptr) *spans = placed;
         return out;
     }
 
   private:
-    float d() const { return r_.difficulty; }
+    float d() const { return easy_ ? 0.f : r_.difficulty; }
 
     // The level's intensity envelope: 2 to 4 peaks (segments that each ask for a jump, close
     // together) with rests between them (the mechanics that take their time, spread out),
@@ -145,6 +174,16 @@ class Builder {
             case Segment::WallSpike:
             case Segment::SpikedBlock:
             case Segment::Stairs:
+            case Segment::PlatformSteps:
+            case Segment::SpikedStairs:
+            case Segment::GapPair:
+            case Segment::BlockGap:
+            case Segment::GapSpike:
+            case Segment::Pyramid:
+            case Segment::PlatformHop:
+            case Segment::MixedRhythm:
+            case Segment::SpikedBlocks:
+            case Segment::StairsGap:
                 return true;
             default:
                 return false;
@@ -251,6 +290,32 @@ class Builder {
                 return lowCeiling();
             case Segment::Plateau:
                 return plateau();
+            case Segment::PlatformSteps:
+                return platformSteps();
+            case Segment::SpikedStairs:
+                return spikedStairs();
+            case Segment::Corridor:
+                return corridor();
+            case Segment::GravityRun:
+                return gravityRun();
+            case Segment::GapPair:
+                return gapPair();
+            case Segment::BlockGap:
+                return blockGap();
+            case Segment::GapSpike:
+                return gapSpike();
+            case Segment::Pyramid:
+                return pyramid();
+            case Segment::PlatformHop:
+                return platformHop();
+            case Segment::MixedRhythm:
+                return mixedRhythm();
+            case Segment::LaunchPlatform:
+                return launchPlatform();
+            case Segment::SpikedBlocks:
+                return spikedBlocks();
+            case Segment::StairsGap:
+                return stairsGap();
         }
     }
 
@@ -306,7 +371,7 @@ class Builder {
     }
 
     void spikes() {
-        const int n = 1 + (d() > 0.35f && rng_.chance(0.6f)) + (d() > 0.75f && rng_.chance(0.5f));
+        const int n = 1 + (d() > 0.5f && rng_.chance(0.6f)) + (d() > 0.75f && rng_.chance(0.5f));
         const int group = hazardGroup();
         for (int i = 0; i < n; ++i) {
             ground(x_);
@@ -403,15 +468,19 @@ class Builder {
         flat(signRoom(), true);
         const int inner = rng_.range(3, 4 + static_cast<int>(3 * d()));
         for (int i = 0; i < inner; ++i) {
-            const int k = rng_.range(0, 2);
+            const int k = rng_.range(0, 4);
             // A gentle pack brings in spikes later than speed: until then, a hop.
             if (k == 0)
                 gap(std::min(gapWidth(), 2));
             else if (k == 1 && allows(Segment::Spikes))
                 spikes();
+            else if (k == 3 && allows(Segment::Masked))
+                masked();
+            else if (k == 4 && allows(Segment::SpikePit))
+                spikePit();
             else
                 hop();
-            flat(peakSpacing(), true);
+            flat(peakSpacing() + rng_.range(0, 2), true);
         }
         flat(signRoom(), true);
         grid_.at(x_ - 1, b_) = down();
@@ -573,6 +642,170 @@ class Builder {
         }
     }
 
+    // A column of blocks `height` high on the ground.
+    void column(int height, std::uint32_t g) {
+        ground(x_);
+        for (int h = 0; h < height; ++h) grid_.at(x_, b_ - h) = g;
+        ++x_;
+    }
+
+    // A platform one block high that rises a step and comes down again (twice, harder).
+    void platformSteps() {
+        const std::uint32_t g = block();
+        const int rises = 1 + (d() > 0.5f && rng_.chance(0.5f));
+        const int start = rng_.range(3, 4);
+        for (int i = 0; i < start; ++i) column(1, g);
+        for (int k = 0; k < rises; ++k) {
+            const int up = rng_.range(3, 4), down = rng_.range(3, 4);
+            for (int i = 0; i < up; ++i) column(2, g);
+            for (int i = 0; i < down; ++i) column(1, g);
+        }
+    }
+
+    // Two steps, the top one carrying a hazard in its middle: hopped on the step.
+    void spikedStairs() {
+        const std::uint32_t g = block();
+        const int width = d() < 0.5f ? 5 : 4;
+        for (int i = 0; i < width; ++i) column(1, g);
+        const int top = 7 + (d() < 0.5f);
+        for (int i = 0; i < top; ++i) {
+            column(2, g);
+            if (i == top - 3) grid_.at(x_ - 1, b_ - 2) = hazard(hazardGroup());
+        }
+    }
+
+    // Floor and ceiling: a ceiling four rows up over a run of floor hazards, and between
+    // some of them an obstacle hanging from the ceiling, which the ball passes rolling.
+    void corridor() {
+        static const std::uint32_t kHanging[] = {5, 9, 12};
+        const int from = x_;
+        flat(2, false);
+        const int n = rng_.range(2, 3 + static_cast<int>(d() > 0.5f));
+        for (int i = 0; i < n; ++i) {
+            if (rng_.chance(0.5f)) {
+                flat(1, false);
+                grid_.at(x_ - 1, b_ - 3) = rng_.chance(0.5f) ? kHanging[rng_.range(0, 2)]
+                                                             : (hazard(hazardGroup()) | kFlipV);
+                flat(2, false);
+            }
+            ground(x_);
+            grid_.at(x_++, b_) = hazard(hazardGroup());
+            flat(static_cast<int>(std::lround((4 + rng_.range(0, 1)) * f_)), false);
+        }
+        for (int c = from; c < x_; ++c) grid_.at(c, b_ - 4) = kGround;
+    }
+
+    // Onto the ceiling for a beat of hanging blocks (one or two high) and hazards, and
+    // down again.
+    void gravityRun() {
+        const int top = b_ - 4;
+        flat(signRoom() - 1, false);
+        const int from = x_;
+        flat(1, false);
+        grid_.at(x_ - 1, b_) = 89;
+        flat(6, false);
+        const int n = rng_.range(3, 4 + static_cast<int>(2 * d()));
+        const int beat = rng_.range(5, 7);
+        for (int i = 0; i < n; ++i) {
+            ground(x_);
+            const int k = rng_.range(0, 2);
+            if (k == 0) {
+                grid_.at(x_, b_ - 3) = block();
+            } else if (k == 1) {
+                grid_.at(x_, b_ - 3) = hazard(hazardGroup()) | kFlipV;
+            } else {
+                const std::uint32_t g = block();
+                grid_.at(x_, b_ - 3) = g;
+                grid_.at(x_, b_ - 2) = d() > 0.4f ? g : (hazard(hazardGroup()) | kFlipV);
+            }
+            ++x_;
+            flat(beat, false);
+        }
+        flat(std::max(2, signRoom() - 5), false);
+        grid_.at(x_ - 1, b_ - 3) = 89 | kFlipV;
+        for (int c = from - 1; c <= x_; ++c) grid_.at(c, top) = kGround;
+        flat(signRoom(), false);
+    }
+
+    void gapPair() {
+        const int w = std::min(gapWidth(), 2);
+        gap(w);
+        flat(d() < 0.5f ? rng_.range(3, 4) : rng_.range(2, 3), false);
+        gap(std::min(gapWidth(), 2));
+    }
+
+    void blockGap() {
+        column(1, block());
+        // The wide gap asks for 3 ticks: past the gentle packs' difficulty.
+        gap(1 + (d() > 0.66f && rng_.chance(0.5f)));
+    }
+
+    void gapSpike() {
+        gap(1);
+        flat(d() > 0.5f ? rng_.range(1, 2) : rng_.range(2, 3), false);
+        ground(x_);
+        grid_.at(x_++, b_) = hazard(hazardGroup());
+    }
+
+    void pyramid() {
+        const std::uint32_t g = block();
+        const int width = d() < 0.7f ? 3 : 2;
+        for (int i = 0; i < width; ++i) column(1, g);
+        const int top = width + rng_.range(0, 1);
+        for (int i = 0; i < top; ++i) column(2, g);
+        for (int i = 0; i < width; ++i) column(1, g);
+    }
+
+    void platformHop() {
+        const std::uint32_t g = block();
+        const int before = rng_.range(3, 4), after = rng_.range(2, 4);
+        for (int i = 0; i < before; ++i) column(1, g);
+        column(2, block());
+        for (int i = 0; i < after; ++i) column(1, g);
+    }
+
+    // Blocks and hazards (masked obstacles too, once the pack has them) in turn at a beat.
+    void mixedRhythm() {
+        static const std::uint32_t kStanding[] = {4, 8, 10, 11, 13, 14};
+        const int beats = rng_.range(3, 4 + static_cast<int>(2 * d()));
+        const int beat = static_cast<int>(std::lround((5 + rng_.range(0, 2) - (d() > 0.6f)) * f_));
+        for (int i = 0; i < beats; ++i) {
+            ground(x_);
+            grid_.at(x_, b_) = i % 2 == 0 ? block()
+                               : allows(Segment::Masked) && rng_.chance(0.4f)
+                                   ? kStanding[rng_.range(0, 5)]
+                                   : hazard(hazardGroup());
+            ++x_;
+            if (i + 1 < beats) flat(beat - 1 + (i % 2), false);
+        }
+    }
+
+    // A long-jump block, a gap, and a platform two blocks high to land on.
+    void launchPlatform() {
+        ground(x_);
+        grid_.at(x_, b_ + 1) = static_cast<std::uint32_t>(rng_.range(15, 17));
+        ++x_;
+        gap(3);
+        const std::uint32_t g = block();
+        const int width = rng_.range(4, 6);
+        for (int i = 0; i < width; ++i) column(2, g);
+    }
+
+    void spikedBlocks() {
+        spikedBlock();
+        flat(d() < 0.5f ? rng_.range(5, 6) : rng_.range(4, 5), false);
+        spikedBlock();
+    }
+
+    // Two steps up, the top one ending at a gap: the jump over it leaves from the step.
+    void stairsGap() {
+        const std::uint32_t g = block();
+        const int width = d() < 0.5f ? 4 : 3;
+        for (int i = 0; i < width; ++i) column(1, g);
+        for (int i = 0; i < width; ++i) column(2, g);
+        gap(1);
+    }
+
     // Terrain drawn with the sheet's edge, corner and wall tiles: each plain cell shows an
     // edge on every side where no terrain continues it (the map's floor and ends continue
     // it). Plain tiles all play alike, so this changes the picture only.
@@ -639,12 +872,13 @@ class Builder {
     int x_ = 0;
     int b_ = 0;
     float f_ = 1.f;
+    bool easy_ = false;  // building a newcomer: its easiest form
 };
 
 }  // namespace
 
-LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed) {
-    return Builder(recipe, seed).build();
+LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed, std::vector<Span>* newcomers) {
+    return Builder(recipe, seed).build(newcomers);
 }
 
 }  // namespace levels

@@ -43,7 +43,22 @@ enum class Segment {
     SpikedBlock,  // a hazard standing on a block: a higher jump
     LowCeiling,   // a ceiling with obstacles hanging from it over hops on the floor
     Plateau,      // a wide block platform to land on, a hazard on it, a drop off its end
+    // Combined segments.
+    PlatformSteps,   // a block platform that rises a step and comes down again
+    SpikedStairs,    // block stairs with a hazard on the top step
+    Corridor,        // floor and ceiling: hazards on the floor, others hanging between them
+    GravityRun,      // onto the ceiling for a beat of hanging blocks and hazards, and back
+    GapPair,         // two gaps with a short stretch of ground between
+    BlockGap,        // a block right before a gap: one jump over both, or two
+    GapSpike,        // a gap, then a hazard just after the landing
+    Pyramid,         // block steps up to a peak and down again
+    PlatformHop,     // a block platform with a block on it to hop
+    MixedRhythm,     // blocks and hazards in turn at a beat
+    LaunchPlatform,  // a long-jump block onto a high platform
+    SpikedBlocks,    // two hazards on blocks with a little ground between
+    StairsGap,       // stairs up to a gap: the jump leaves from the top step
 };
+inline constexpr int kSegmentCount = static_cast<int>(Segment::StairsGap) + 1;
 const char* segmentName(Segment s);
 
 struct Recipe {
@@ -51,14 +66,23 @@ struct Recipe {
     int length = 200;        // columns, roughly
     bool originals = false;  // speed signs act twice
     std::vector<Segment> allowed;
-    std::vector<Segment> featured;  // new in this level: used more often
-    bool starRich = false;          // at least 40 yellow and 4 blue stars on the way
-    bool leftwards = false;         // mirrored: the ball enters from the right
+    std::vector<Segment> featured;  // new in the last few levels: used more often
+    // First used in this level: each comes alone in a rest, in its easiest form.
+    std::vector<Segment> newcomers;
+    bool starRich = false;   // at least 40 yellow and 4 blue stars on the way
+    bool leftwards = false;  // mirrored: the ball enters from the right
     int uTurns = 0;
 };
 
-// The level for the recipe and seed.
-LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed);
+// Where the level's newcomers stand (first and past-the-last column, as the level is
+// drawn, mirrored or not): the proved run's arc over them gets a star trail.
+struct Span {
+    int from = 0, to = 0;
+};
+
+// The level for the recipe and seed; `newcomers`, when given, receives where they stand.
+LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed,
+                     std::vector<Span>* newcomers = nullptr);
 
 // Gids of the tile kinds the segments use (Cartoon numbering).
 namespace gid {

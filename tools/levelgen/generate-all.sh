@@ -13,7 +13,7 @@ shift || true
 [ "${1:-}" = "--" ] && shift
 jobs=${JOBS:-$(nproc)}
 chunks=()
-for spec in Novice:65:8 Wise:35:4 Marathon:3:1 Beginning:60:8 Evolution:25:3; do
+for spec in Novice:65:4 Wise:35:4 Marathon:3:1 Beginning:60:4 Evolution:25:3; do
     IFS=: read -r pack count size <<<"$spec"
     for ((a = 1; a <= count; a += size)); do
         b=$((a + size - 1 < count ? a + size - 1 : count))

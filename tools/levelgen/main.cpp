@@ -1,7 +1,8 @@
 // levelgen: the game's level packs, built from the segment library and kept only when the
 // solver completes them at every speed with room to spare.
 //
-//   levelgen --pack NAME [--levels A-B] [--seed N] [--out DIR] [--runs DIR] [--assets DIR]
+//   levelgen --pack NAME [--levels A-B] [--seed N] [--segment NAME] [--out DIR] [--runs DIR]
+//            [--assets DIR]
 //
 // For each level: builds a candidate from the pack's recipe for that level, writes it, and
 // solves it at 208, 240 and 272. The level is kept when every speed completes with each
@@ -9,16 +10,19 @@
 // that level, the level plays as it is drawn (no tick rolled inside terrain, every sign
 // and switch met, at every speed; every obstacle where it can stand), and, where the
 // recipe asks, the most-stars run holds 40 yellow and 4 blue stars and the Marathon runs
-// last 3 to 6 minutes; otherwise the next candidate is tried. The winning runs go to
+// last 3 to 6 minutes; otherwise the next candidate is tried. A level with newcomers gets
+// a star trail along its proved run over them and is proved again. The winning runs go to
 // DIR/<level>-<speed>.input with the expected end and trajectory hash in their header, for the
 // replay test.
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,15 +63,47 @@ struct Unlock {
     int novice;     // Novice pack
     int beginning;  // Beginning pack: speed comes early
 };
-// Star arcs from the first level, so that a first session earns some.
+// Star arcs from the first level, so that a first session earns some. A new segment every
+// level or two, in the order of the narrowest press each asks for (the pack's bands below
+// narrow along with it): first those that leave 15 ticks or more, then those of 13 or so
+// (a ceiling, two gaps), 10 to 11 (a jump from a block or a step over a gap), 9 (landings
+// on platforms and pyramids, hazards on blocks); the launch onto a platform (5 to 7) only
+// in the hard packs. A combined segment comes after the parts it combines.
 const Unlock kUnlocks[] = {
-    {Segment::Hop, 1, 1},        {Segment::StarArc, 1, 1},     {Segment::Gap, 6, 6},
-    {Segment::Speed, 28, 8},     {Segment::Spikes, 9, 11},     {Segment::Rhythm, 11, 14},
-    {Segment::Masked, 13, 17},   {Segment::WallSpike, 15, 19}, {Segment::BlueDetour, 17, 21},
-    {Segment::LongJump, 20, 23}, {Segment::Stairs, 24, 26},    {Segment::SpikedBlock, 32, 32},
-    {Segment::Plateau, 33, 33},  {Segment::Gravity, 33, 31},   {Segment::LowCeiling, 36, 39},
-    {Segment::UTurn, 38, 36},    {Segment::SpikePit, 43, 41},  {Segment::Hidden, 47, 46},
+    {Segment::Hop, 1, 1},
+    {Segment::StarArc, 1, 1},
+    {Segment::Gap, 3, 3},
+    {Segment::Spikes, 5, 5},
+    {Segment::Rhythm, 7, 7},
+    {Segment::Speed, 14, 9},
+    {Segment::Masked, 9, 10},
+    {Segment::WallSpike, 11, 11},
+    {Segment::SpikePit, 13, 12},
+    {Segment::SpikedStairs, 15, 13},
+    {Segment::BlueDetour, 16, 14},
+    {Segment::LongJump, 17, 15},
+    {Segment::LowCeiling, 18, 16},
+    {Segment::Gravity, 19, 17},
+    {Segment::GapPair, 20, 18},
+    {Segment::MixedRhythm, 21, 19},
+    {Segment::Corridor, 22, 20},
+    {Segment::UTurn, 24, 22},
+    {Segment::Hidden, 25, 23},
+    {Segment::Stairs, 27, 25},
+    {Segment::BlockGap, 30, 28},
+    {Segment::StairsGap, 32, 30},
+    {Segment::PlatformHop, 35, 32},
+    {Segment::Pyramid, 37, 34},
+    {Segment::PlatformSteps, 39, 36},
+    {Segment::GapSpike, 40, 37},
+    {Segment::SpikedBlock, 42, 39},
+    {Segment::Plateau, 44, 41},
+    {Segment::GravityRun, 46, 43},
+    {Segment::SpikedBlocks, 48, 45},
+    // 5 to 7 ticks: too tight for a gentle pack's last band with the rest around it.
+    {Segment::LaunchPlatform, 1000, 1000},
 };
+static_assert(std::size(kUnlocks) == kSegmentCount, "every segment has its level");
 
 Recipe recipeFor(const Pack& pack, int n) {
     Recipe r;
@@ -80,6 +116,7 @@ Recipe recipeFor(const Pack& pack, int n) {
         if (!gentle || n >= from) {
             if (u.segment != Segment::UTurn) r.allowed.push_back(u.segment);
             if (gentle && n >= from && n < from + 3) r.featured.push_back(u.segment);
+            if (gentle && n == from) r.newcomers.push_back(u.segment);
             if (u.segment == Segment::UTurn && (!gentle || n >= from))
                 r.uTurns = (gentle ? n >= from && (n - from) % 4 == 0 : n % 3 == 0) ? 1 : 0;
         }
@@ -114,23 +151,34 @@ Recipe recipeFor(const Pack& pack, int n) {
 }
 
 // The narrowest press window (over the three speeds) a level of the pack is kept with, so
-// that the tightest window falls along the pack with small steps between neighbours: a
-// gentle pack keeps its easy levels at 14 ticks or more, the next few at 10-13 and, once
-// its harder segments are in, at 13 or less; a hard pack narrows from 5-8 to 4-7 to 3-7 ticks over
-// its last part.
+// that the tightest window falls along the pack in steps of at most 4 ticks between
+// neighbours: any two neighbouring bands span 4 ticks at most. A gentle pack narrows in
+// stages as its segments come in, from 15-19 ticks to 6-9, and its last levels (from 88 %
+// of the pack) have a press of 8 ticks or less at the default speed too (`tight240`), so
+// that the share of such presses rises along the pack; a hard pack narrows from
+// 5-8 to 4-7 to 3-7 ticks over its last part; the three Marathon levels 5-8, 5-8, 4-7.
 struct Band {
     int lo = 3, hi = 1000;
+    bool tight240 = false;
 };
-Band bandFor(const Pack& pack, int n, const Recipe& r) {
+Band bandFor(const Pack& pack, int n) {
     const bool gentle = pack.index == 0 || pack.index == 3;
-    if (pack.type == GameType::Marathon) return {};
+    const float t =
+        pack.count > 1 ? static_cast<float>(n - 1) / static_cast<float>(pack.count - 1) : 0.f;
+    if (pack.type == GameType::Marathon) return n < 3 ? Band{5, 8} : Band{4, 7};
     if (gentle) {
-        if (r.difficulty < 0.3f) return {14, 1000};
-        // The first levels past 0.3 stand between: 10 to 13 ticks (stairs of two steps four
-        // wide, the first speed stretches), before the segments that ask for 9 come in.
-        return r.difficulty < 0.33f ? Band{10, 13} : Band{3, 13};
+        // The stage's upper end of the fraction of the pack, and its band.
+        static const struct {
+            float until;
+            Band band;
+        } kStages[] = {
+            {0.20f, {15, 19}}, {0.27f, {15, 17}}, {0.33f, {13, 17}},     {0.39f, {13, 15}},
+            {0.45f, {11, 14}}, {0.52f, {10, 13}}, {0.61f, {9, 13}},      {0.70f, {9, 11}},
+            {0.82f, {7, 10}},  {0.88f, {6, 9}},   {2.00f, {6, 9, true}},
+        };
+        for (const auto& s : kStages)
+            if (t < s.until) return s.band;
     }
-    const float t = static_cast<float>(n - 1) / static_cast<float>(pack.count - 1);
     if (t < 0.7f) return {5, 8};
     if (t < 0.85f) return {4, 7};
     return {3, 7};
@@ -140,6 +188,35 @@ std::uint64_t seedFor(std::uint64_t base, const Pack& pack, int n, int attempt) 
     Rng mix(base * 1000003ull + static_cast<std::uint64_t>(pack.index) * 7919ull +
             static_cast<std::uint64_t>(n) * 104729ull + static_cast<std::uint64_t>(attempt));
     return mix.next();
+}
+
+// Stars along the proved run's arc over the newcomers: in every column there, the cell the
+// ball's centre passes in the air, when it holds nothing. Stars move nothing, so the run
+// still holds. Gives how many were placed.
+int starTrail(LevelPlayer& player, const PlaySettings& s, const SolveResult& run,
+              const std::vector<Span>& spans, LevelGrid& grid) {
+    if (!player.start(s) || player.readyTapTick() != run.readyTap) return 0;
+    int placed = 0;
+    std::size_t next = 0;
+    std::vector<bool> done(static_cast<std::size_t>(grid.width), false);
+    while (player.playing() && player.tick() < 60 * 60 * 8) {
+        const bool press = next < run.presses.size() && run.presses[next] == player.tick();
+        if (press) ++next;
+        player.step(press);
+        const GameScene::PlayState& p = player.play();
+        if (p.state != GameScene::kPlaying || p.airState == GameScene::kRolling) continue;
+        const int c = static_cast<int>(std::floor(p.ballPosition.x / 32.f));
+        const int row = static_cast<int>(std::floor((p.ballPosition.y - p.jumpHeight) / 32.f));
+        if (c < 0 || c >= grid.width || row < 0 || row >= grid.height) continue;
+        if (done[static_cast<std::size_t>(c)]) continue;
+        bool over = false;
+        for (const Span& sp : spans) over |= c >= sp.from && c < sp.to;
+        if (!over || grid.get(c, row) != 0) continue;
+        grid.at(c, row) = gid::kStar;
+        done[static_cast<std::size_t>(c)] = true;
+        ++placed;
+    }
+    return placed;
 }
 
 // The stored form of a proved run.
@@ -167,9 +244,10 @@ int main(int argc, char** argv) {
     std::string packName, outDir, runsDir;
     std::string assets =
         std::getenv("ROLLVEX_ASSETS") ? std::getenv("ROLLVEX_ASSETS") : ROLLVEX_ASSETS_DIR;
-    int first = 1, last = 1000, maxAttempts = 80;
+    int first = 1, last = 1000, maxAttempts = 200;
     std::uint64_t seed = 3;
     bool keepFailed = false;  // leave the last candidate of a level not kept, to look at
+    std::string only;         // build from this segment alone, to measure what it asks
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -194,6 +272,8 @@ int main(int argc, char** argv) {
             seed = std::strtoull(value().c_str(), nullptr, 10);
         } else if (a == "--attempts") {
             maxAttempts = std::atoi(value().c_str());
+        } else if (a == "--segment") {
+            only = value();
         } else if (a == "--keep-failed") {
             keepFailed = true;
         } else if (a == "--out") {
@@ -205,7 +285,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: levelgen --pack Novice|Wise|Marathon|Beginning|Evolution "
-                         "[--levels A-B] [--seed N] [--attempts N] [--keep-failed] [--out DIR] "
+                         "[--levels A-B] [--seed N] [--attempts N] [--keep-failed] [--segment "
+                         "NAME] [--out DIR] "
                          "[--runs DIR] [--assets DIR]\n");
             return 2;
         }
@@ -232,95 +313,129 @@ int main(int argc, char** argv) {
     for (int n = std::max(1, first); n <= std::min(last, pack->count); ++n) {
         const std::string file = std::string(pack->prefix) + std::to_string(n) + ".tmx";
         const std::string path = (fs::path(outDir) / file).string();
-        const Recipe recipe = recipeFor(*pack, n);
+        Recipe recipe = recipeFor(*pack, n);
+        if (!only.empty()) {
+            bool known = false;
+            for (int k = 0; k < kSegmentCount; ++k)
+                if (only == segmentName(static_cast<Segment>(k))) {
+                    known = true;
+                    recipe.allowed = {static_cast<Segment>(k)};
+                    recipe.uTurns = k == static_cast<int>(Segment::UTurn) ? 1 : 0;
+                }
+            if (!known) {
+                std::fprintf(stderr, "levelgen: --segment: '%s' is no segment\n", only.c_str());
+                return 2;
+            }
+            recipe.featured.clear();
+            recipe.newcomers.clear();
+            recipe.starRich = false;
+        }
         const auto t0 = std::chrono::steady_clock::now();
         bool kept = false;
         for (int attempt = 0; attempt < maxAttempts && !kept; ++attempt) {
-            const LevelGrid grid = buildLevel(recipe, seedFor(seed, *pack, n, attempt));
-            std::ofstream(path, std::ios::binary) << tmxText(grid, "../Tiled/Cartoon.tsx");
+            std::vector<Span> spans;
+            LevelGrid grid = buildLevel(recipe, seedFor(seed, *pack, n, attempt), &spans);
             std::vector<std::pair<int, SolveResult>> runs;
-            std::string why;
-            for (int speed : {208, 240, 272}) {
-                PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
-                SolveOptions o;
-                o.maxStates = 4'000'000;
-                SolveResult r = solveLevel(player, s, o);
-                if (r.verdict != SolveResult::Verdict::Completed) {
-                    why = std::to_string(speed) + ": " + verdictName(r.verdict) + " " + r.why;
-                    break;
-                }
-                if (const int i = r.tightest();
-                    i >= 0 && r.windows[static_cast<std::size_t>(i)].width() < 3) {
-                    why = std::to_string(speed) + ": a window of " +
-                          std::to_string(r.windows[static_cast<std::size_t>(i)].width()) +
-                          " ticks at column " +
-                          std::to_string(
-                              static_cast<int>(r.windows[static_cast<std::size_t>(i)].x / 32.f));
-                    break;
-                }
-                const double minutes = (r.ticks - r.readyTap) / 3600.0;
-                if (pack->type == GameType::Marathon && (minutes < 3.0 || minutes > 6.0)) {
-                    why = std::to_string(speed) + ": lasts " + std::to_string(minutes) + " min";
-                    break;
-                }
-                // The theme changes the obstacles' shapes: the run must hold in all of them.
-                for (const char* theme : {"Futuristic", "Doodle", "Retro"}) {
-                    PlaySettings other = s;
-                    other.theme = theme;
-                    if (replayRun(player, other, r.readyTap, r.presses).verdict !=
-                        SolveResult::Verdict::Completed) {
-                        why = std::to_string(speed) + ": the run fails in theme " + theme;
+            SolveResult stars;
+            const auto check = [&]() -> std::string {
+                runs.clear();
+                std::string why;
+                std::ofstream(path, std::ios::binary) << tmxText(grid, "../Tiled/Cartoon.tsx");
+                for (int speed : {208, 240, 272}) {
+                    PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
+                    SolveOptions o;
+                    o.maxStates = 4'000'000;
+                    SolveResult r = solveLevel(player, s, o);
+                    if (r.verdict != SolveResult::Verdict::Completed) {
+                        why = std::to_string(speed) + ": " + verdictName(r.verdict) + " " + r.why;
                         break;
                     }
+                    if (const int i = r.tightest();
+                        i >= 0 && r.windows[static_cast<std::size_t>(i)].width() < 3) {
+                        why = std::to_string(speed) + ": a window of " +
+                              std::to_string(r.windows[static_cast<std::size_t>(i)].width()) +
+                              " ticks at column " +
+                              std::to_string(static_cast<int>(
+                                  r.windows[static_cast<std::size_t>(i)].x / 32.f));
+                        break;
+                    }
+                    const double minutes = (r.ticks - r.readyTap) / 3600.0;
+                    if (pack->type == GameType::Marathon && (minutes < 3.0 || minutes > 6.0)) {
+                        why = std::to_string(speed) + ": lasts " + std::to_string(minutes) + " min";
+                        break;
+                    }
+                    // The theme changes the obstacles' shapes: the run must hold in all of them.
+                    for (const char* theme : {"Futuristic", "Doodle", "Retro"}) {
+                        PlaySettings other = s;
+                        other.theme = theme;
+                        if (replayRun(player, other, r.readyTap, r.presses).verdict !=
+                            SolveResult::Verdict::Completed) {
+                            why = std::to_string(speed) + ": the run fails in theme " + theme;
+                            break;
+                        }
+                    }
+                    if (!why.empty()) break;
+                    runs.emplace_back(speed, std::move(r));
                 }
-                if (!why.empty()) break;
-                runs.emplace_back(speed, std::move(r));
-            }
-            // The level plays as it is drawn: the ball never rolls inside terrain, the run
-            // meets every sign and switch, and every obstacle stands where it can.
-            if (why.empty()) {
-                if (const auto bad = misplacedObstacles(grid); !bad.empty())
-                    why = std::string(bad.front().why) + " at column " +
-                          std::to_string(bad.front().column);
-            }
-            for (auto& [speed, r] : runs) {
-                if (!why.empty()) break;
-                PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
-                const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
-                if (facts.insideTerrain > 0) {
-                    why = std::to_string(speed) + ": the ball rolls inside the terrain at column " +
-                          std::to_string(facts.firstInsideColumn);
-                    break;
+                // The level plays as it is drawn: the ball never rolls inside terrain, the run
+                // meets every sign and switch, and every obstacle stands where it can.
+                if (why.empty()) {
+                    if (const auto bad = misplacedObstacles(grid); !bad.empty())
+                        why = std::string(bad.front().why) + " at column " +
+                              std::to_string(bad.front().column);
                 }
-                for (int row = 0; row < grid.height && why.empty(); ++row)
-                    for (int c = 0; c < grid.width && why.empty(); ++c)
-                        if (isSignGid(grid.get(c, row)) && facts.met.count({c, row}) == 0)
-                            why = std::to_string(speed) + ": the sign at column " +
-                                  std::to_string(c) + " is never met";
-            }
-            if (why.empty()) {
-                int narrowest = 1000;
-                for (auto& [speed, r] : runs)
-                    if (const int i = r.tightest(); i >= 0)
-                        narrowest =
-                            std::min(narrowest, r.windows[static_cast<std::size_t>(i)].width());
-                const Band band = bandFor(*pack, n, recipe);
-                if (narrowest < band.lo || (narrowest > band.hi && narrowest < 1000))
-                    why = "the tightest window is " + std::to_string(narrowest) +
-                          " ticks, outside " + std::to_string(band.lo) + "-" +
-                          (band.hi >= 1000 ? std::string("") : std::to_string(band.hi));
-            }
-            SolveResult stars;
-            if (why.empty() && recipe.starRich) {
+                for (auto& [speed, r] : runs) {
+                    if (!why.empty()) break;
+                    PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
+                    const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
+                    if (facts.insideTerrain > 0) {
+                        why = std::to_string(speed) +
+                              ": the ball rolls inside the terrain at column " +
+                              std::to_string(facts.firstInsideColumn);
+                        break;
+                    }
+                    for (int row = 0; row < grid.height && why.empty(); ++row)
+                        for (int c = 0; c < grid.width && why.empty(); ++c)
+                            if (isSignGid(grid.get(c, row)) && facts.met.count({c, row}) == 0)
+                                why = std::to_string(speed) + ": the sign at column " +
+                                      std::to_string(c) + " is never met";
+                }
+                if (why.empty()) {
+                    int narrowest = 1000;
+                    for (auto& [speed, r] : runs)
+                        if (const int i = r.tightest(); i >= 0)
+                            narrowest =
+                                std::min(narrowest, r.windows[static_cast<std::size_t>(i)].width());
+                    const Band band = only.empty() ? bandFor(*pack, n) : Band{};
+                    if (narrowest < band.lo || (narrowest > band.hi && narrowest < 1000))
+                        why = "the tightest window is " + std::to_string(narrowest) +
+                              " ticks, outside " + std::to_string(band.lo) + "-" +
+                              (band.hi >= 1000 ? std::string("") : std::to_string(band.hi));
+                    const SolveResult& at240 = runs[1].second;
+                    if (const int i = at240.tightest();
+                        why.empty() && band.tight240 &&
+                        (i < 0 || at240.windows[static_cast<std::size_t>(i)].width() > 8))
+                        why = "no press of 8 ticks or less at 240";
+                }
+                if (why.empty() && recipe.starRich) {
+                    PlaySettings s{path, 240.f, pack->type, "Cartoon"};
+                    SolveOptions o;
+                    o.mostStars = true;
+                    o.maxStates = 8'000'000;
+                    stars = solveLevel(player, s, o);
+                    if (stars.verdict != SolveResult::Verdict::Completed ||
+                        stars.yellowStars < 40 || stars.blueStars < 4)
+                        why = "most stars: " + std::to_string(stars.yellowStars) + " yellow, " +
+                              std::to_string(stars.blueStars) + " blue";
+                }
+                return why;
+            };
+            std::string why = check();
+            // The newcomers get a star trail along the arc that solves them, and the level is
+            // proved again with it (stars move nothing, but the runs are stored with them).
+            if (why.empty() && !spans.empty()) {
                 PlaySettings s{path, 240.f, pack->type, "Cartoon"};
-                SolveOptions o;
-                o.mostStars = true;
-                o.maxStates = 8'000'000;
-                stars = solveLevel(player, s, o);
-                if (stars.verdict != SolveResult::Verdict::Completed || stars.yellowStars < 40 ||
-                    stars.blueStars < 4)
-                    why = "most stars: " + std::to_string(stars.yellowStars) + " yellow, " +
-                          std::to_string(stars.blueStars) + " blue";
+                if (starTrail(player, s, runs[1].second, spans, grid) > 0) why = check();
             }
             if (!why.empty()) {
                 std::printf("  %s attempt %d: %s\n", file.c_str(), attempt + 1, why.c_str());

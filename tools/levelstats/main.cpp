@@ -58,8 +58,9 @@ const char* kUsage =
     "never\n"
     "              met, misplaced obstacles, or a level with more of its windows seen before,\n"
     "              or neighbouring levels whose tightest windows differ by more than N\n"
-    "  --rising    exit 1 unless the last tenth of a pack presses at least as often as the\n"
-    "              first (overall and at its 10 s peak) and, with --windows, as tightly\n";
+    "  --rising    exit 1 unless the last tenth of a pack presses more often than the\n"
+    "              first (overall and at its 10 s peak) and, with --windows, more tightly\n"
+    "              (a larger share of windows <= 8 ticks)\n";
 
 // The pack's curve: press rate at 240 (blue, 0 to 2 presses/s bottom to top, a grid line
 // every 0.5) and tightest window (red, 0 to 20 ticks) against the level number, one step of
@@ -277,8 +278,8 @@ int main(int argc, char** argv) {
             (maxMisplaced >= 0 && p.misplaced > maxMisplaced) ||
             (maxSeen >= 0 && p.mostSeenBefore > maxSeen) ||
             (maxStep >= 0 && p.largestTightestStep > maxStep) ||
-            (rising && (p.rateLast < p.rateFirst || p.peakLast < p.peakFirst ||
-                        (windows && p.tightLast < p.tightFirst)))) {
+            (rising && (p.rateLast <= p.rateFirst || p.peakLast <= p.peakFirst ||
+                        (windows && p.tightLast <= p.tightFirst)))) {
             std::printf("  %s: past the limits\n", pack.name);
             within = false;
         }
