@@ -146,6 +146,9 @@ bool SdlHost::open() {
     hostStart_ = static_cast<double>(SDL_GetTicks64()) / 1000.0;
 
     sdl_->backend = std::make_unique<SdlRenderBackend>(sdl_->renderer.get());
+    // This one backend draws every texture of the run: the engine's copy of the pixels can
+    // go once it has its own.
+    sdl_->backend->setReleasesUploadedPixels(true);
     updateFrameSize();
     applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
     TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());
@@ -662,6 +665,11 @@ void SdlHost::toggleFullscreen() {
 
 void SdlHost::drawFrame() {
     Director& director = *Director::getInstance();
+    // A picture decoded ahead becomes a texture and is uploaded now, one a frame, so the
+    // scene that loads it later only takes it.
+    SdlRenderBackend& backend = *sdl_->backend;
+    TextureCache::getInstance().makePreloadedTextures(
+        1, [&backend](Texture2D* texture) { backend.upload(texture); });
     commands_.clear();
     director.drawScene(commands_);
     sdl_->backend->render(commands_, SdlRenderBackend::viewOf(director));
