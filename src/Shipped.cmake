@@ -55,6 +55,9 @@ add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp"
                         "${CMAKE_CURRENT_SOURCE_DIR}/engine/sdl/HostOptions.cpp")
 target_include_directories(rollvex3 PRIVATE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(rollvex3 PRIVATE ${CMAKE_DL_LIBS})
+file(RELATIVE_PATH _rv_lib_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}"
+     "/prefix/${ROLLVEX_INSTALL_LIBDIR}")
+target_compile_definitions(rollvex3 PRIVATE ROLLVEX_LIBRARY_FROM_BINDIR="${_rv_lib_from_bin}")
 add_dependencies(rollvex3 rollvex3lib)
 set_target_properties(rollvex3 PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
                                           BUILD_RPATH "${CMAKE_BINARY_DIR}")

@@ -2,6 +2,8 @@
 // (setReleasesUploadedPixels, as the desktop host runs) must draw every frame as one that
 // keeps it: on the software renderer the large upright pictures it scales once and the
 // quarter-turned ones it copies transposed are made after upload, from its own copy then.
+// So must a texture uploaded a band at a time (as the host uploads pictures decoded ahead),
+// whether its upload ends before its first draw or the draw comes first.
 
 #include <gtest/gtest.h>
 
@@ -43,8 +45,12 @@ TEST(ReleasedPixels, FramesAreTheSameAsWithTheEngineCopyKept) {
                           {"three quarters x2", 2.f, 270.f, false},
                           {"small", 0.25f, 0.f, false}};
     for (const Case& c : cases) {
-        eng::Image shots[2];
-        for (int release = 0; release < 2; ++release) {
+        // Kept and uploaded whole; released after a whole upload; released after one in
+        // bands of 7 rows; drawn after the first band.
+        enum Mode { Kept, Whole, Bands, DrawnMidway, kModes };
+        eng::Image shots[kModes];
+        for (int mode = Kept; mode < kModes; ++mode) {
+            const int release = mode == Kept ? 0 : 1;
             support::SoftwareTarget target(kW, kH);
             ASSERT_NE(target.renderer, nullptr);
             eng::SdlRenderBackend backend(target.renderer);
@@ -60,17 +66,25 @@ TEST(ReleasedPixels, FramesAreTheSameAsWithTheEngineCopyKept) {
             s->setRotation(c.rotation);
             eng::AutoreleasePool::getInstance().clear();
             // Uploaded ahead, then drawn twice: the second frame reuses what the first made.
-            backend.upload(texture.get());
-            EXPECT_EQ(texture->hasPixels(), release == 0) << c.name;
+            if (mode == Bands || mode == DrawnMidway) {
+                int calls = 1;
+                while (!backend.upload(texture.get(), 80 * 7) && mode == Bands) ++calls;
+                EXPECT_EQ(calls, mode == Bands ? 7 : 1) << c.name;
+                EXPECT_EQ(texture->hasPixels(), mode == DrawnMidway) << c.name;
+            } else {
+                EXPECT_TRUE(backend.upload(texture.get()));
+            }
             EXPECT_EQ(texture->getPixelsWide(), 80) << c.name;
             for (int frame = 0; frame < 2; ++frame) {
                 eng::Renderer commands;
                 batch->visit(commands, eng::AffineTransform(), 255);
                 backend.render(commands, {eng::Rect(0, 0, kW, kH), 1.f});
             }
-            shots[release] = backend.readPixels();
+            EXPECT_EQ(texture->hasPixels(), release == 0) << c.name;
+            shots[mode] = backend.readPixels();
         }
-        EXPECT_TRUE(shots[0].rgba == shots[1].rgba) << c.name;
+        for (int mode = Whole; mode < kModes; ++mode)
+            EXPECT_TRUE(shots[mode].rgba == shots[Kept].rgba) << c.name << ", mode " << mode;
         int lit = 0;
         for (std::size_t i = 0; i < shots[0].rgba.size(); i += 4)
             lit += shots[0].rgba[i] | shots[0].rgba[i + 1] | shots[0].rgba[i + 2] ? 1 : 0;

@@ -307,6 +307,7 @@ void SdlHost::close() {
     TextureCache::getInstance().setImageDecoder(nullptr);
     Audio::install(nullptr);
     commands_.clear();
+    uploading_ = nullptr;
     sdl_.reset();
 }
 
@@ -665,11 +666,14 @@ void SdlHost::toggleFullscreen() {
 
 void SdlHost::drawFrame() {
     Director& director = *Director::getInstance();
-    // A picture decoded ahead becomes a texture and is uploaded now, one a frame, so the
-    // scene that loads it later only takes it.
+    // A picture decoded ahead becomes a texture and goes up now, about a million texels a
+    // frame (a few milliseconds), so the scene that loads it later only takes it.
+    constexpr std::size_t kUploadTexelsPerFrame = 1u << 20;
     SdlRenderBackend& backend = *sdl_->backend;
-    TextureCache::getInstance().makePreloadedTextures(
-        1, [&backend](Texture2D* texture) { backend.upload(texture); });
+    if (!uploading_)
+        TextureCache::getInstance().makePreloadedTextures(
+            1, [this](Texture2D* texture) { uploading_ = RefPtr<Texture2D>(texture); });
+    if (uploading_ && backend.upload(uploading_.get(), kUploadTexelsPerFrame)) uploading_ = nullptr;
     commands_.clear();
     director.drawScene(commands_);
     sdl_->backend->render(commands_, SdlRenderBackend::viewOf(director));

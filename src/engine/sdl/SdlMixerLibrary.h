@@ -11,13 +11,33 @@
 
 namespace eng {
 
-#define ROLLVEX_MIX_FUNCTIONS(X)                                                                  \
-    X(AllocateChannels)                                                                           \
-    X(CloseAudio)                                                                                 \
-    X(FreeChunk) X(FreeMusic) X(GetChunk) X(HaltChannel) X(HaltMusic) X(Init) X(LoadMUS)          \
-        X(LoadWAV) X(OpenAudio) X(Pause) X(PauseMusic) X(PausedMusic) X(PlayChannel) X(PlayMusic) \
-            X(Playing) X(PlayingMusic) X(Quit) X(Resume) X(ResumeMusic) X(SetPanning) X(Volume)   \
-                X(VolumeMusic)
+// clang-format off
+#define ROLLVEX_MIX_FUNCTIONS(X) \
+    X(AllocateChannels) \
+    X(CloseAudio) \
+    X(FreeChunk) \
+    X(FreeMusic) \
+    X(GetChunk) \
+    X(HaltChannel) \
+    X(HaltMusic) \
+    X(Init) \
+    X(LoadMUS) \
+    X(LoadWAV) \
+    X(OpenAudio) \
+    X(Pause) \
+    X(PauseMusic) \
+    X(PausedMusic) \
+    X(PlayChannel) \
+    X(PlayMusic) \
+    X(Playing) \
+    X(PlayingMusic) \
+    X(Quit) \
+    X(Resume) \
+    X(ResumeMusic) \
+    X(SetPanning) \
+    X(Volume) \
+    X(VolumeMusic)
+// clang-format on
 
 struct SdlMixer {
 #define ROLLVEX_MIX_POINTER(name) decltype(&::Mix_##name) name = nullptr;

@@ -15,14 +15,14 @@ namespace eng {
 
 namespace {
 
-// The image as ARGB8888 words into `out` (rows `pitch` bytes apart); true when every texel
-// is opaque. One pass of shifts the compiler vectorises: SDL_ConvertPixels' general path
-// took several times as long, on the main thread, for every picture uploaded.
-bool rgbaToArgb(const Image& image, std::uint8_t* out, int pitch) {
+// Rows [first, first + count) of the image as ARGB8888 words into `out` (rows `pitch` bytes
+// apart); true when every texel of them is opaque. One pass of shifts the compiler
+// vectorises, where SDL_ConvertPixels' general path took several times as long.
+bool rgbaToArgb(const Image& image, int first, int count, std::uint8_t* out, int pitch) {
     std::uint32_t alphaAll = 0xFF000000u;
     const std::size_t w = static_cast<std::size_t>(image.width);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* src = image.rgba.data() + static_cast<std::size_t>(y) * w * 4;
+    for (int y = 0; y < count; ++y) {
+        const std::uint8_t* src = image.rgba.data() + static_cast<std::size_t>(first + y) * w * 4;
         std::uint8_t* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
         for (std::size_t x = 0; x < w; ++x) {
             std::uint32_t v;  // bytes R G B A: little-endian 0xAABBGGRR
@@ -244,8 +244,16 @@ SdlRenderBackend::~SdlRenderBackend() {
     }
 }
 
-void SdlRenderBackend::upload(const Texture2D* texture) {
-    if (texture && texture->getPixelsWide() > 0) entryFor(texture, texture->isAliased());
+bool SdlRenderBackend::upload(const Texture2D* texture, std::size_t texelBudget) {
+    if (!texture || texture->getPixelsWide() <= 0) return true;
+    Entry* entry = startUpload(texture);
+    if (!entry || !entry->texture) return true;  // cannot be made: nothing more to do
+    const int wide = texture->getPixelsWide();
+    const std::size_t rows = texelBudget == 0 ? static_cast<std::size_t>(texture->getPixelsHigh())
+                                              : std::max<std::size_t>(1, texelBudget / wide);
+    return continueUpload(
+        texture, *entry,
+        static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(INT32_MAX))));
 }
 
 bool SdlRenderBackend::readPixelsOf(const Texture2D* texture, Entry& entry, PixelRead& read) {
@@ -416,37 +424,10 @@ bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
 }
 
 SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bool nearest) {
-    auto [it, fresh] = textures_.try_emplace(texture->getUid());
-    Entry& entry = it->second;
-    if (fresh) {
-        const Image& image = texture->getImage();
-        if (!texture->hasPixels()) return nullptr;
-        // The engine keeps RGBA bytes; ARGB8888 is what every SDL renderer (and the
-        // software one's surface) takes natively, so blits need no per-pixel conversion.
-        // On the software renderer the texture can be locked, which there hands out its own
-        // pixels: what the engine's copy is read for after upload is read from it then.
-        entry.texture.reset(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                              image.width, image.height));
-        if (!entry.texture) return nullptr;
-        void* locked = nullptr;
-        int pitch = 0;
-        if (software_ && SDL_LockTexture(entry.texture.get(), nullptr, &locked, &pitch) == 0) {
-            // Converted straight into the software texture's own pixels.
-            entry.opaque = rgbaToArgb(image, static_cast<std::uint8_t*>(locked), pitch);
-            SDL_UnlockTexture(entry.texture.get());
-        } else {
-            pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
-            entry.opaque =
-                rgbaToArgb(image, reinterpret_cast<std::uint8_t*>(pixels_.data()), image.width * 4);
-            SDL_UpdateTexture(entry.texture.get(), nullptr, pixels_.data(), image.width * 4);
-        }
-        SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-        entry.nearest = !nearest;  // forces the first scale-mode call below
-        if (releasesPixels_) texture->releasePixels();
-    }
-    if (!entry.texture) return nullptr;
+    Entry* found = startUpload(texture);
+    if (!found || !found->texture) return nullptr;
+    Entry& entry = *found;
+    continueUpload(texture, entry, texture->getPixelsHigh());
     if (entry.nearest != nearest) {
         const SDL_ScaleMode mode = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
         SDL_SetTextureScaleMode(entry.texture.get(), mode);
@@ -454,6 +435,56 @@ SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bo
         entry.nearest = nearest;
     }
     return &entry;
+}
+
+SdlRenderBackend::Entry* SdlRenderBackend::startUpload(const Texture2D* texture) {
+    auto [it, fresh] = textures_.try_emplace(texture->getUid());
+    Entry& entry = it->second;
+    if (!fresh) return &entry;
+    const Image& image = texture->getImage();
+    if (!texture->hasPixels()) return nullptr;
+    // The engine keeps RGBA bytes; ARGB8888 is what every SDL renderer (and the software
+    // one's surface) takes natively, so blits need no per-pixel conversion. On the software
+    // renderer the texture can be locked, which there hands out its own pixels: what the
+    // engine's copy is read for after upload is read from it then.
+    entry.texture.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image.width, image.height));
+    if (!entry.texture) return nullptr;
+    entry.opaque = true;
+    entry.nearest = !texture->isAliased();  // forces the first scale-mode call
+    SDL_SetTextureScaleMode(entry.texture.get(),
+                            entry.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return &entry;
+}
+
+bool SdlRenderBackend::continueUpload(const Texture2D* texture, Entry& entry, int rows) {
+    const int height = texture->getPixelsHigh();
+    if (entry.rowsUp >= height) return true;
+    const Image& image = texture->getImage();
+    if (!texture->hasPixels()) return false;
+    const SDL_Rect band{0, entry.rowsUp, image.width, std::min(rows, height - entry.rowsUp)};
+    void* locked = nullptr;
+    int pitch = 0;
+    bool opaque = true;
+    if (software_ && SDL_LockTexture(entry.texture.get(), &band, &locked, &pitch) == 0) {
+        // Converted straight into the software texture's own pixels.
+        opaque = rgbaToArgb(image, band.y, band.h, static_cast<std::uint8_t*>(locked), pitch);
+        SDL_UnlockTexture(entry.texture.get());
+    } else {
+        pixels_.resize(static_cast<std::size_t>(band.w) * band.h);
+        opaque = rgbaToArgb(image, band.y, band.h, reinterpret_cast<std::uint8_t*>(pixels_.data()),
+                            band.w * 4);
+        SDL_UpdateTexture(entry.texture.get(), &band, pixels_.data(), band.w * 4);
+    }
+    entry.opaque = entry.opaque && opaque;
+    entry.rowsUp += band.h;
+    if (entry.rowsUp < height) return false;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    entry.blending = true;
+    if (releasesPixels_) texture->releasePixels();
+    return true;
 }
 
 SDL_Texture* SdlRenderBackend::transposedFor(Entry& entry, const Texture2D* texture) {

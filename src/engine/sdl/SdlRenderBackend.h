@@ -77,9 +77,11 @@ class SdlRenderBackend {
 
     // Drops the SDL texture made for the engine texture with this uid, if any.
     void forgetTexture(std::uint64_t uid);
-    // Makes the SDL texture of an engine texture now, ahead of its first draw (a host does
-    // it between frames for the pictures decoded ahead).
-    void upload(const Texture2D* texture);
+    // Makes the SDL texture of an engine texture ahead of its first draw (a host does it
+    // between frames for the pictures decoded ahead): about `texelBudget` texels of it a call
+    // (whole rows; 0: all), so a large picture goes up over a few frames. True once it is
+    // all up (or cannot be made). A texture drawn before then is finished at once.
+    bool upload(const Texture2D* texture, std::size_t texelBudget = 0);
     // When on, an engine texture's RGBA pixels are released once uploaded
     // (Texture2D::releasePixels): for a host whose textures are all drawn by this one
     // backend. Off by default, as a texture drawn by two backends must keep them. On the
@@ -93,10 +95,17 @@ class SdlRenderBackend {
         SdlTexturePtr transposed;  // rows and columns swapped, when first needed
         bool triedTransposed = false;
         bool nearest = false;
-        bool opaque = false;  // every texel has alpha 255
+        bool opaque = false;  // every texel has alpha 255 (of the rows up so far)
         bool blending = true;
+        int rowsUp = 0;  // rows of the picture uploaded
     };
     Entry* entryFor(const Texture2D* texture, bool nearest);
+    // The entry of a texture, its SDL texture made (no rows up yet) when it is new; nullptr
+    // when it cannot be made.
+    Entry* startUpload(const Texture2D* texture);
+    // Uploads up to `rows` more rows; true once every row is up (the RGBA pixels are then
+    // released, if the backend does that).
+    bool continueUpload(const Texture2D* texture, Entry& entry, int rows);
     SDL_Texture* transposedFor(Entry& entry, const Texture2D* texture);
     // A texture's pixels as they can be read now: the engine's RGBA while the texture keeps
     // them, else the software renderer's own ARGB copy (locked until endPixelRead). False
