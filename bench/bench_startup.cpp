@@ -1,7 +1,8 @@
 // Start-up: the whole program, `rollvex3 --headless --frames 1`, run as a player's shell
 // would run it (a fresh process each time: loading, opening the host, one tick, the last
-// frame drawn, shutting down). The program is looked for next to this benchmark's folder
-// (build/release/rollvex3 for build/release/bench/bench_startup), or named by
+// frame drawn, shutting down); `rollvex3 --help` (which loads no game library), and an
+// empty program (/bin/true) as the yardstick for both. The program is looked for next to this
+// benchmark's folder (build/release/rollvex3 for build/release/bench/bench_startup), or named by
 // $ROLLVEX3_BINARY. Its saves go to a scratch folder, never the player's.
 
 #include <benchmark/benchmark.h>
@@ -25,8 +26,10 @@ std::string program() {
     return (self.parent_path().parent_path() / "rollvex3").string();
 }
 
-void BM_HeadlessOneFrame(benchmark::State& state) {
-    const std::string exe = program();
+// Starts `args` (args[0] the program) once per iteration and waits for it; stdout to
+// /dev/null. A program that is missing or fails ends the benchmark with an error.
+void runEachIteration(benchmark::State& state, std::vector<std::string> args) {
+    const std::string exe = args[0];
     if (!std::filesystem::exists(exe)) {
         state.SkipWithError(("no program at " + exe).c_str());
         return;
@@ -35,7 +38,6 @@ void BM_HeadlessOneFrame(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("rv_bench_startup_" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     setenv("ROLLVEX_DATA_DIR", data.c_str(), 1);
-    std::vector<std::string> args = {exe, "--headless", "--frames", "1"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -59,7 +61,21 @@ void BM_HeadlessOneFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
+
+void BM_HeadlessOneFrame(benchmark::State& state) {
+    runEachIteration(state, {program(), "--headless", "--frames", "1"});
+}
 BENCHMARK(BM_HeadlessOneFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_Help(benchmark::State& state) {
+    runEachIteration(state, {program(), "--help"});
+}
+BENCHMARK(BM_Help)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_EmptyProgram(benchmark::State& state) {
+    runEachIteration(state, {"/bin/true"});
+}
+BENCHMARK(BM_EmptyProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 

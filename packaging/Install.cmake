@@ -121,6 +121,10 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION "games")
 # libcurl is loaded when a feed is fetched, not linked, so dpkg-shlibdeps does not see it;
 # the game runs without it (then without its feed).
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libcurl4")
+# SDL_mixer (the sound) and SDL_image (pictures other than PNG, such as a feed's JPEGs) are
+# loaded at run time too, but the game is not whole without them: they stay dependencies,
+# named here since dpkg-shlibdeps no longer sees them (CPack adds what it finds).
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libsdl2-image-2.0-0")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "rollvex3-tools")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "rollvex3 (= ${PROJECT_VERSION})")

@@ -29,6 +29,12 @@ rm -f "$build"/rollvex3*.deb
 (cd "$build" && cpack -G DEB) >>"$log" 2>&1 || fail "cpack -G DEB failed"
 debs=("$build"/rollvex3_*.deb "$build"/rollvex3-tools_*.deb)
 for d in "${debs[@]}"; do [ -f "$d" ] || fail "no package $d"; done
+# SDL_mixer and SDL_image are loaded too, and depended on by name, beside what
+# dpkg-shlibdeps finds (SDL itself).
+for dep in libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsdl2-2.0-0; do
+    dpkg-deb -f "${debs[0]}" Depends | grep -q -w -- "$dep" ||
+        fail "the game's package does not depend on $dep"
+done
 # The feed's libcurl is loaded, not linked: only the package's word brings it along.
 dpkg-deb -f "${debs[0]}" Recommends | grep -q -w libcurl4 ||
     fail "the game's package does not recommend libcurl4"

@@ -42,6 +42,9 @@ bool SplashScene::init(int chosen) {
     black = LayerColor::create(Color4B(0, 0, 0, 255), win.width, win.height);
     addChild(black);
     splash = Sprite::create(kSplashImage);
+    // The menu's pictures decode while the splash runs.
+    TextureCache::getInstance().preloadImages(
+        MenuScene::picturesFor(GameState::getInstance().themeName));
     variant = chosen >= Fade && chosen <= RollIn ? chosen : Fade;
 
     const Vec2 centre(win.width / 2, win.height / 2);

@@ -60,11 +60,6 @@ bool TakeBackdropOption(std::vector<std::string>& args, BackdropChoice& choice,
     return readable;
 }
 
-const char* BackdropOptionHelp() {
-    return "  --backdrop W:V     show the backdrop of world W (Cartoon, Futuristic, Doodle,\n"
-           "                     Retro) in variant V (1 or 2) alone, scrolling as in the game\n";
-}
-
 BackdropViewLayer* BackdropViewLayer::create(int world, int variant) {
     return eng::createAutoreleased<BackdropViewLayer>(world, variant);
 }

@@ -23,8 +23,12 @@ bool ParseBackdropChoice(const std::string& text, BackdropChoice& choice, std::s
 // are left for the host). False with `error` set when the value is missing or bad.
 bool TakeBackdropOption(std::vector<std::string>& args, BackdropChoice& choice, std::string& error);
 
-// The line --help adds for the option.
-const char* BackdropOptionHelp();
+// The line --help adds for the option. Inline: the desktop launcher prints it without
+// loading the game library.
+inline const char* BackdropOptionHelp() {
+    return "  --backdrop W:V     show the backdrop of world W (Cartoon, Futuristic, Doodle,\n"
+           "                     Retro) in variant V (1 or 2) alone, scrolling as in the game\n";
+}
 
 // The scene layer of the view: the backdrop, scrolled every tick by what the game scene
 // passes for a ball running at `kBallSpeed` points per second.

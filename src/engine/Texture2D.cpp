@@ -35,6 +35,10 @@ Size Texture2D::getContentSize() const {
             static_cast<float>(image_.height) / contentScale_};
 }
 
+void Texture2D::releasePixels() const {
+    if (!keepPixels_) std::vector<std::uint8_t>().swap(image_.rgba);
+}
+
 void Texture2D::setDestroyHook(std::function<void(std::uint64_t)> hook) {
     destroyHook() = std::move(hook);
 }

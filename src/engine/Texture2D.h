@@ -2,6 +2,13 @@
 // A decoded image kept as straight-alpha RGBA8, top row first. Its size in points is its
 // size in pixels divided by the content scale factor it was loaded under. Backends keep
 // their own copy (an SDL texture) keyed by uid and drop it when told the texture is gone.
+//
+// The RGBA pixels stay for the texture's life unless a backend that holds its own copy
+// releases them after uploading (SdlRenderBackend::setReleasesUploadedPixels, which the
+// desktop host turns on); the size stays either way. Readers of the pixels after upload:
+// the software renderer's scaled parts and quarter-turned copies (made on first use; that
+// backend reads its own copy back instead when these are gone), the map renderer tool and
+// tests (which release nothing). A reader that needs them later asks keepPixels() first.
 
 #include <cstdint>
 #include <functional>
@@ -28,9 +35,15 @@ class Texture2D : public Ref {
 
     int getPixelsWide() const { return image_.width; }
     int getPixelsHigh() const { return image_.height; }
+    // Width and height stay as they were when the pixels are released; rgba is then empty.
     Size getContentSize() const;
     float getContentScale() const { return contentScale_; }
     const Image& getImage() const { return image_; }
+    bool hasPixels() const { return !image_.rgba.empty(); }
+    // Frees the RGBA pixels, unless keepPixels() was called. For a backend that has uploaded
+    // them into its own copy; const because nothing else the texture tells changes.
+    void releasePixels() const;
+    void keepPixels() { keepPixels_ = true; }
     const std::string& getPath() const { return path_; }
     std::uint64_t getUid() const { return uid_; }
 
@@ -45,7 +58,8 @@ class Texture2D : public Ref {
   private:
     Texture2D() = default;
     friend struct Creation;
-    Image image_;
+    mutable Image image_;  // releasePixels() empties rgba alone
+    bool keepPixels_ = false;
     float contentScale_ = 1.f;
     std::string path_;
     std::uint64_t uid_ = 0;

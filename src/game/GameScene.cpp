@@ -49,6 +49,11 @@ std::function<eng::Scene*()>& menuSceneMaker() {
     return maker;
 }
 
+std::function<std::vector<std::string>()>& menuPictures() {
+    static std::function<std::vector<std::string>()> pictures;
+    return pictures;
+}
+
 // Halves away from zero.
 float roundHalfAway(float v) {
     return std::round(v);
@@ -123,8 +128,10 @@ GameScene* GameScene::createForLevel(const std::string& levelFile) {
     return eng::createAutoreleased<GameScene>(levelFile);
 }
 
-void GameScene::setMenuSceneMaker(std::function<eng::Scene*()> maker) {
+void GameScene::setMenuSceneMaker(std::function<eng::Scene*()> maker,
+                                  std::function<std::vector<std::string>()> pictures) {
     menuSceneMaker() = std::move(maker);
+    menuPictures() = std::move(pictures);
 }
 
 GameScene::~GameScene() {
@@ -806,6 +813,9 @@ void GameScene::openPauseMenu() {
 void GameScene::FadeInGameFinished() {
     if (leaving_) return;
     leaving_ = true;
+    // The menu's pictures decode while the curtain falls.
+    if (const auto& pictures = menuPictures())
+        eng::TextureCache::getInstance().preloadImages(pictures());
     if (GameState::getInstance().playMusic)
         schedule([this](float dt) { FadeInMusic(dt); }, "FadeInMusic");
     fadeLayer_->stopAllActions();

@@ -73,13 +73,19 @@ class GameScene : public eng::Layer, public PlayPhases {
     static eng::Scene* createSceneForLevel(const std::string& levelFile);
     static GameScene* create();
     static GameScene* createForLevel(const std::string& levelFile);
+    // The pictures a level in this theme loads as it starts (both backdrop variants, for
+    // the one chosen is drawn by lot), for decoding them ahead
+    // (TextureCache::preloadImages) while the scene before it still runs.
+    static std::vector<std::string> picturesFor(const std::string& themeName);
     bool init() override;
     bool init(const std::string& levelFile);
     ~GameScene() override;
 
     // How the scene leaves for the menu. The menu installs its own scene maker; without
     // one (the level runner, tests) leaving asks the director to end.
-    static void setMenuSceneMaker(std::function<eng::Scene*()> maker);
+    // `pictures` names what that scene loads, decoded ahead while the game's curtain falls.
+    static void setMenuSceneMaker(std::function<eng::Scene*()> maker,
+                                  std::function<std::vector<std::string>()> pictures = {});
     // Why a map cannot be played ("" when it can): no "Level" layer, no ball start, a
     // zero cell size.
     static std::string checkLevel(QTMXMap* map);

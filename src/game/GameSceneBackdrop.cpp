@@ -5,6 +5,17 @@
 #include "background/BackgroundNode.h"
 #include "game/GameScene.h"
 
+std::vector<std::string> GameScene::picturesFor(const std::string& themeName) {
+    const int world = tiles::worldForTheme(themeName);
+    std::vector<std::string> pictures{themeName + "Foreground.png",
+                                      BackgroundNode::ImageFileFor(world, 1)};
+    if (BackgroundNode::ImageFileFor(world, 2) != pictures.back())
+        pictures.push_back(BackgroundNode::ImageFileFor(world, 2));
+    pictures.push_back(themeName + "GameFont.png");
+    pictures.push_back(themeName + "SpriteSheet.png");
+    return pictures;
+}
+
 void GameScene::createBackground() {
     background_ = BackgroundNode::create();
     addChild(background_, 0);

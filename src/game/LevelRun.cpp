@@ -169,17 +169,6 @@ bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& o, std
     return true;
 }
 
-std::string levelRunUsage() {
-    return "Playing one level:\n"
-           "  --level FILE.tmx   play this level file (a crash retries it, completing it ends\n"
-           "                     the run); the saved progress is left alone\n"
-           "  --theme NAME       Cartoon (default), Futuristic, Doodle or Retro\n"
-           "  --ball N           the ball (default 1)\n"
-           "  --speed S          208, 240 (default) or 272\n"
-           "  --game-type T      levels (default), originals or marathon\n"
-           "  --report R.json    write what happened (events with tick and ball position)\n";
-}
-
 std::string checkLevelFile(const std::string& file) {
     std::error_code ec;
     eng::FileUtils& files = eng::FileUtils::getInstance();

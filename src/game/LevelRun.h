@@ -30,7 +30,17 @@ struct LevelRunOptions {
 bool takeLevelRunOptions(std::vector<std::string>& args, LevelRunOptions& options,
                          std::string& error);
 // The options' lines for --help.
-std::string levelRunUsage();
+// Inline: the desktop launcher prints it without loading the game library.
+inline std::string levelRunUsage() {
+    return "Playing one level:\n"
+           "  --level FILE.tmx   play this level file (a crash retries it, completing it ends\n"
+           "                     the run); the saved progress is left alone\n"
+           "  --theme NAME       Cartoon (default), Futuristic, Doodle or Retro\n"
+           "  --ball N           the ball (default 1)\n"
+           "  --speed S          208, 240 (default) or 272\n"
+           "  --game-type T      levels (default), originals or marathon\n"
+           "  --report R.json    write what happened (events with tick and ball position)\n";
+}
 
 // Why the level file cannot be played, as "FILE: what is wrong"; "" when it can. Call once
 // the host has set up the search paths.

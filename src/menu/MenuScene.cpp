@@ -64,6 +64,20 @@ MenuScene::~MenuScene() {
     removeListeners();
 }
 
+namespace {
+Worlds menuWorldFor(const std::string& theme) {
+    if (theme == "Futuristic") return Worlds::Futuristic;
+    if (theme == "Doodle") return Worlds::Doodle;
+    if (theme == "Retro") return Worlds::Retro;
+    return Worlds::Cartoon;
+}
+}  // namespace
+
+std::vector<std::string> MenuScene::picturesFor(const std::string& theme) {
+    return {theme + "Menu.png", BackgroundNode::ImageFileFor(menuWorldFor(theme), 1),
+            theme + "MenuFont.png"};
+}
+
 std::string MenuScene::MenuFont() {
     return GameState::getInstance().themeName + "MenuFont.fnt";
 }
@@ -110,13 +124,7 @@ bool MenuScene::init() {
     const float W = win.width, H = win.height;
 
     // The backdrop.
-    Worlds world = Worlds::Cartoon;
-    if (theme == "Futuristic")
-        world = Worlds::Futuristic;
-    else if (theme == "Doodle")
-        world = Worlds::Doodle;
-    else if (theme == "Retro")
-        world = Worlds::Retro;
+    const Worlds world = menuWorldFor(theme);
     background = BackgroundNode::create();
     background->PrepareBackground(world, 1, 0);
     addChild(background);
@@ -227,7 +235,8 @@ bool MenuScene::init() {
         audio.playBackgroundMusic("Menu.mp3", true);
 
     // Leaving the game comes back to a new menu scene.
-    GameScene::setMenuSceneMaker(&MenuScene::createScene);
+    GameScene::setMenuSceneMaker(&MenuScene::createScene,
+                                 [] { return picturesFor(GameState::getInstance().themeName); });
 
     // Dialog answers and rewards. These listeners outlive nodes, so the scene keeps
     // their ids and removes exactly these when it goes.
@@ -663,6 +672,10 @@ void MenuScene::disableButtons() {
 }
 
 void MenuScene::leaveScene(int target) {
+    // The next scene's pictures decode while the curtain falls.
+    const std::string& theme = GameState::getInstance().themeName;
+    TextureCache::getInstance().preloadImages(target == 0 ? GameScene::picturesFor(theme)
+                                                          : picturesFor(theme));
     leaving = true;
     targetScene = target;
     disableButtons();

@@ -62,6 +62,9 @@ class MenuScene : public eng::Layer, public MenuCodes, private MenuScreenHost {
     // A new scene holding a new, set-up MenuScene layer. Neither returns null.
     static eng::Scene* createScene();
     static MenuScene* create();
+    // The pictures a menu in this theme loads when it is made, for decoding them ahead
+    // (TextureCache::preloadImages) while the scene before it still runs.
+    static std::vector<std::string> picturesFor(const std::string& theme);
 
     ~MenuScene() override;
     // Frees the store description and the category list; drops the scene's listeners.

@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "MenuTestSupport.h"
 #include "engine/EventDispatcher.h"
+#include "engine/ImageCodec.h"
 #include "engine/Keys.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -20,6 +25,55 @@ namespace menu_test {
 namespace {
 
 using eng::Vec2;
+
+// What the menu and a level load as they are made must be what their preload lists name:
+// a picture left off would be decoded on the main thread again, in the frame the scene
+// appears. Every theme; the decoder records what it is asked for.
+TEST_F(MenuTest, TheMenuAndALevelLoadOnlyThePicturesTheirPreloadsName) {
+    struct RecordingDecoder : eng::ImageDecoder {
+        std::vector<std::string>* seen;
+        explicit RecordingDecoder(std::vector<std::string>* s) : seen(s) {}
+        eng::Image decode(const std::vector<std::uint8_t>& bytes,
+                          const std::string& path) override {
+            seen->push_back(path);
+            return eng::decodePng(bytes);
+        }
+    };
+    auto fullPaths = [](const std::vector<std::string>& names) {
+        std::set<std::string> paths;
+        for (const std::string& n : names)
+            paths.insert(eng::FileUtils::getInstance().fullPathForFilename(n));
+        return paths;
+    };
+    eng::TextureCache& cache = eng::TextureCache::getInstance();
+    for (const char* theme : {"Cartoon", "Futuristic", "Doodle", "Retro"}) {
+        state().themeName = theme;
+        std::vector<std::string> seen;
+        cache.setImageDecoder(std::make_unique<RecordingDecoder>(&seen));
+        ASSERT_NE(start(), nullptr) << theme;
+        const std::set<std::string> menuWanted = fullPaths(MenuScene::picturesFor(theme));
+        EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), menuWanted) << theme;
+        for (const std::string& path : menuWanted)
+            EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(path)) << path;
+
+        // A level, from an empty cache: the backdrop variant it draws is either one listed.
+        eng::Director::getInstance()->reset();
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        cache.removeAllTextures();
+        seen.clear();
+        eng::Scene* game = GameScene::createScene();
+        ASSERT_NE(game, nullptr) << theme;
+        eng::Director::getInstance()->runWithScene(game);
+        const std::set<std::string> gameWanted = fullPaths(GameScene::picturesFor(theme));
+        for (const std::string& path : seen)
+            EXPECT_EQ(gameWanted.count(path), 1u) << theme << ": " << path;
+        EXPECT_GE(seen.size(), gameWanted.size() - 1) << theme;
+        for (const std::string& path : gameWanted)
+            EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(path)) << path;
+        eng::Director::getInstance()->reset();
+        cache.setImageDecoder(nullptr);
+    }
+}
 
 TEST_F(MenuTest, EveryFieldStartsDefinedSoAStrayAnswerDoesNothing) {
     MenuScene* m = start();

@@ -51,15 +51,50 @@ void quietAlsa() {
     (void)done;
 }
 
+// Only called once open() has found the library.
+const SdlMixer& mix() {
+    return *sdlMixer();
+}
+
 }  // namespace
 
+const SdlMixer* sdlMixer() {
+    static const SdlMixer* loaded = []() -> const SdlMixer* {
+        // Kept loaded for good, as a linked library would be.
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            warn("no sound (cannot load SDL_mixer: %s): the game runs silent", dlerror());
+            return nullptr;
+        }
+        static SdlMixer functions;
+        bool all = true;
+#define ROLLVEX_MIX_LOAD(name)                                                                 \
+    functions.name = reinterpret_cast<decltype(functions.name)>(dlsym(library, "Mix_" #name)); \
+    all = all && functions.name != nullptr;
+        ROLLVEX_MIX_FUNCTIONS(ROLLVEX_MIX_LOAD)
+#undef ROLLVEX_MIX_LOAD
+        if (!all) warn("no sound (SDL_mixer lacks a function the game uses): the game runs silent");
+        return all ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
+void MixChunkDeleter::operator()(Mix_Chunk* chunk) const noexcept {
+    if (chunk) mix().FreeChunk(chunk);
+}
+
+void MixMusicDeleter::operator()(Mix_Music* music) const noexcept {
+    if (music) mix().FreeMusic(music);
+}
+
 SdlAudioEngine::Device::~Device() {
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().CloseAudio();
+    mix().Quit();
     if (startedAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    if (!sdlMixer()) return nullptr;
     quietAlsa();
     bool started = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
@@ -69,25 +104,25 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
         }
         started = true;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        warn("no sound device (%s): the game runs silent", Mix_GetError());
-        Mix_Quit();
+    mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mix().OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        warn("no sound device (%s): the game runs silent", SDL_GetError());
+        mix().Quit();
         if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
     engine->device_ = std::make_unique<Device>();
     engine->device_->startedAudioSubsystem = started;
-    engine->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
-    Mix_VolumeMusic(mixVolume(kMusicMix));
+    engine->channels_.resize(static_cast<std::size_t>(mix().AllocateChannels(kChannels)));
+    mix().VolumeMusic(mixVolume(kMusicMix));
     return engine;
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
     // Nothing may still play a chunk or the music while they are freed (members, below).
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix().HaltChannel(-1);
+    mix().HaltMusic();
 }
 
 // --- music ---------------------------------------------------------------------------------
@@ -96,24 +131,24 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     stopBackgroundMusic();
     if (file.empty()) return;
     const std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    music_.reset(Mix_LoadMUS(path.c_str()));
+    music_.reset(mix().LoadMUS(path.c_str()));
     if (!music_) {
-        warn("missing or unreadable music: %s (%s)", file.c_str(), Mix_GetError());
+        warn("missing or unreadable music: %s (%s)", file.c_str(), SDL_GetError());
         return;
     }
-    Mix_VolumeMusic(mixVolume(musicVolume_ * kMusicMix));
+    mix().VolumeMusic(mixVolume(musicVolume_ * kMusicMix));
     // Looping is sample-exact: SDL_mixer's MP3 decoder trims the encoder's delay and padding
     // (the LAME info frame) and restarts within the same mixing step.
-    if (Mix_PlayMusic(music_.get(), loop ? -1 : 1) != 0) {
+    if (mix().PlayMusic(music_.get(), loop ? -1 : 1) != 0) {
         music_.reset();
         return;
     }
     // Started while the app is away: it waits with everything else.
-    if (allPaused_) Mix_PauseMusic();
+    if (allPaused_) mix().PauseMusic();
 }
 
 void SdlAudioEngine::stopBackgroundMusic() {
-    Mix_HaltMusic();
+    mix().HaltMusic();
     music_.reset();
     musicPausedByGame_ = false;
 }
@@ -121,22 +156,22 @@ void SdlAudioEngine::stopBackgroundMusic() {
 void SdlAudioEngine::pauseBackgroundMusic() {
     if (!music_) return;
     musicPausedByGame_ = true;
-    Mix_PauseMusic();
+    mix().PauseMusic();
 }
 
 void SdlAudioEngine::resumeBackgroundMusic() {
     if (!music_) return;
     musicPausedByGame_ = false;
-    if (!allPaused_) Mix_ResumeMusic();
+    if (!allPaused_) mix().ResumeMusic();
 }
 
 bool SdlAudioEngine::isBackgroundMusicPlaying() const {
-    return music_ && (Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0);
+    return music_ && (mix().PlayingMusic() != 0 || mix().PausedMusic() != 0);
 }
 
 void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clamp01(volume);
-    Mix_VolumeMusic(mixVolume(musicVolume_ * kMusicMix));
+    mix().VolumeMusic(mixVolume(musicVolume_ * kMusicMix));
 }
 
 // --- effects -------------------------------------------------------------------------------
@@ -145,10 +180,10 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file) {
     if (file.empty()) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second.get();
-    MixChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    MixChunkPtr chunk(mix().LoadWAV(path.c_str()));
     if (!chunk) {
         if (warnedMissing_.insert(path).second)
-            warn("missing or unreadable sound: %s (%s)", file.c_str(), Mix_GetError());
+            warn("missing or unreadable sound: %s (%s)", file.c_str(), SDL_GetError());
         return nullptr;
     }
     return chunks_.emplace(path, std::move(chunk)).first->second.get();
@@ -162,20 +197,20 @@ void SdlAudioEngine::unloadEffect(const std::string& file) {
     auto it = chunks_.find(FileUtils::getInstance().fullPathForFilename(file));
     if (it == chunks_.end()) return;
     for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
-        if (Mix_GetChunk(ch) == it->second.get() && Mix_Playing(ch)) Mix_HaltChannel(ch);
+        if (mix().GetChunk(ch) == it->second.get() && mix().Playing(ch)) mix().HaltChannel(ch);
     chunks_.erase(it);
 }
 
 void SdlAudioEngine::applyChannelVolume(int channel) {
-    Mix_Volume(channel,
-               mixVolume(effectsVolume_ * channels_[static_cast<std::size_t>(channel)].gain));
+    mix().Volume(channel,
+                 mixVolume(effectsVolume_ * channels_[static_cast<std::size_t>(channel)].gain));
 }
 
 unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
                                     float gain) {
     Mix_Chunk* chunk = chunkFor(file);
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix().PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(channels_.size())) return 0;
     Channel& c = channels_[static_cast<std::size_t>(channel)];
     c.id = nextId_++;
@@ -185,27 +220,27 @@ unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*
     // Equal-power pan: centre plays both sides at about 71 %.
     float p = std::isnan(pan) ? 0.f : std::clamp(pan, -1.f, 1.f);
     float angle = (p + 1.f) * 0.25f * kPi;
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(std::cos(angle) * 255.f)),
-                   static_cast<Uint8>(std::lround(std::sin(angle) * 255.f)));
-    if (allPaused_) Mix_Pause(channel);
+    mix().SetPanning(channel, static_cast<Uint8>(std::lround(std::cos(angle) * 255.f)),
+                     static_cast<Uint8>(std::lround(std::sin(angle) * 255.f)));
+    if (allPaused_) mix().Pause(channel);
     return c.id;
 }
 
 bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
     if (id == 0) return false;
     for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
-        if (channels_[static_cast<std::size_t>(ch)].id == id) return Mix_Playing(ch) != 0;
+        if (channels_[static_cast<std::size_t>(ch)].id == id) return mix().Playing(ch) != 0;
     return false;
 }
 
 void SdlAudioEngine::stopEffect(unsigned id) {
     if (id == 0) return;
     for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
-        if (channels_[static_cast<std::size_t>(ch)].id == id) Mix_HaltChannel(ch);
+        if (channels_[static_cast<std::size_t>(ch)].id == id) mix().HaltChannel(ch);
 }
 
 void SdlAudioEngine::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
 }
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
@@ -218,15 +253,15 @@ void SdlAudioEngine::setEffectsVolume(float volume) {
 void SdlAudioEngine::pauseAll() {
     if (allPaused_) return;
     allPaused_ = true;
-    Mix_Pause(-1);
-    if (music_) Mix_PauseMusic();
+    mix().Pause(-1);
+    if (music_) mix().PauseMusic();
 }
 
 void SdlAudioEngine::resumeAll() {
     if (!allPaused_) return;
     allPaused_ = false;
-    Mix_Resume(-1);
-    if (music_ && !musicPausedByGame_) Mix_ResumeMusic();
+    mix().Resume(-1);
+    if (music_ && !musicPausedByGame_) mix().ResumeMusic();
 }
 
 }  // namespace eng

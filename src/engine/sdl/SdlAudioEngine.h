@@ -15,6 +15,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/SdlMixerLibrary.h"
 
 namespace eng {
 

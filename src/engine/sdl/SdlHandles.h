@@ -3,7 +3,6 @@
 // a holder's teardown order is the order of its members.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <memory>
 
@@ -23,7 +22,5 @@ using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<&SDL_FreeSurface>>
 using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<&SDL_DestroyTexture>>;
 using SdlGameControllerPtr =
     std::unique_ptr<SDL_GameController, SdlDeleter<&SDL_GameControllerClose>>;
-using MixChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter<&Mix_FreeChunk>>;
-using MixMusicPtr = std::unique_ptr<Mix_Music, SdlDeleter<&Mix_FreeMusic>>;
 
 }  // namespace eng

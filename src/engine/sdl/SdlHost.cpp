@@ -148,6 +148,9 @@ bool SdlHost::open() {
     // Headless, the backend may draw into the off-screen surface itself; on a window it
     // finds the window's surface when the renderer is the software one.
     sdl_->backend = std::make_unique<SdlRenderBackend>(sdl_->renderer.get(), sdl_->surface.get());
+    // This one backend draws every texture of the run: the engine's copy of the pixels can
+    // go once it has its own.
+    sdl_->backend->setReleasesUploadedPixels(true);
     updateFrameSize();
     applyScreenRules(*Director::getInstance(), frameWidth_, frameHeight_, options_.assetsDir);
     TextureCache::getInstance().setImageDecoder(std::make_unique<SdlImageDecoder>());
@@ -306,6 +309,7 @@ void SdlHost::close() {
     TextureCache::getInstance().setImageDecoder(nullptr);
     Audio::install(nullptr);
     commands_.clear();
+    uploading_ = nullptr;
     sdl_.reset();
 }
 
@@ -664,6 +668,14 @@ void SdlHost::toggleFullscreen() {
 
 void SdlHost::drawFrame() {
     Director& director = *Director::getInstance();
+    // A picture decoded ahead becomes a texture and goes up now, about a million texels a
+    // frame (a few milliseconds), so the scene that loads it later only takes it.
+    constexpr std::size_t kUploadTexelsPerFrame = 1u << 20;
+    SdlRenderBackend& backend = *sdl_->backend;
+    if (!uploading_)
+        TextureCache::getInstance().makePreloadedTextures(
+            1, [this](Texture2D* texture) { uploading_ = RefPtr<Texture2D>(texture); });
+    if (uploading_ && backend.upload(uploading_.get(), kUploadTexelsPerFrame)) uploading_ = nullptr;
     commands_.clear();
     director.drawScene(commands_);
     sdl_->backend->render(commands_, SdlRenderBackend::viewOf(director));

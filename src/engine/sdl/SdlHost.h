@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 #include "engine/sdl/FrameClock.h"
@@ -162,6 +163,8 @@ class SdlHost {
 
     Image lastFrame_;
     int lastGeometryCalls_ = 0;
+    // The picture decoded ahead whose upload is under way, a band a frame.
+    RefPtr<Texture2D> uploading_;
     FrameStats stats_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -9,6 +10,22 @@
 #include "engine/sdl/SdlHandles.h"
 
 namespace eng {
+
+namespace {
+
+// SDL_image is loaded the first time a picture other than a PNG is decoded, not linked:
+// the shipped pictures are all PNGs (read through libpng), and the dozen libraries behind
+// SDL_image (TIFF, WebP, JPEG and theirs) would otherwise load with every start.
+using LoadRw = SDL_Surface* (*)(SDL_RWops*, int);
+LoadRw imageLoader() {
+    static const LoadRw load = []() -> LoadRw {
+        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<LoadRw>(dlsym(library, "IMG_Load_RW")) : nullptr;
+    }();
+    return load;
+}
+
+}  // namespace
 
 Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std::string&) {
     Image image;
@@ -22,9 +39,11 @@ Image SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, const std:
     // the file), and libpng alone refuses it at once.
     std::uint32_t width = 0, height = 0;
     if (readImageSize(bytes, width, height) && bytes[0] == 0x89) return decodePng(bytes);
+    const LoadRw load = imageLoader();
+    if (!load) return image;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return image;
-    SdlSurfacePtr loaded(IMG_Load_RW(rw, 1));
+    SdlSurfacePtr loaded(load(rw, 1));
     if (!loaded) return image;
     const std::uint64_t pixels = static_cast<std::uint64_t>(loaded->w) * loaded->h;
     const SdlSurfacePtr rgba(pixels > 0 && pixels <= kMaxImagePixels

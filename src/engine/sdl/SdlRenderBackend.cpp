@@ -16,6 +16,27 @@ namespace eng {
 
 namespace {
 
+// Rows [first, first + count) of the image as ARGB8888 words into `out` (rows `pitch` bytes
+// apart); true when every texel of them is opaque. One pass of shifts the compiler
+// vectorises, where SDL_ConvertPixels' general path took several times as long.
+bool rgbaToArgb(const Image& image, int first, int count, std::uint8_t* out, int pitch) {
+    std::uint32_t alphaAll = 0xFF000000u;
+    const std::size_t w = static_cast<std::size_t>(image.width);
+    for (int y = 0; y < count; ++y) {
+        const std::uint8_t* src = image.rgba.data() + static_cast<std::size_t>(first + y) * w * 4;
+        std::uint8_t* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        for (std::size_t x = 0; x < w; ++x) {
+            std::uint32_t v;  // bytes R G B A: little-endian 0xAABBGGRR
+            std::memcpy(&v, src + x * 4, 4);
+            const std::uint32_t argb =
+                (v & 0xFF00FF00u) | ((v & 0x000000FFu) << 16) | ((v >> 16) & 0x000000FFu);
+            std::memcpy(dst + x * 4, &argb, 4);
+            alphaAll &= v;
+        }
+    }
+    return (alphaAll & 0xFF000000u) == 0xFF000000u;
+}
+
 // Quads at least this many target pixels large are copied from a picture of their part at
 // target size; SDL copies smaller ones well enough itself.
 constexpr int kCopiedPartArea = 64 * 64;
@@ -229,6 +250,44 @@ SdlRenderBackend::~SdlRenderBackend() {
     }
 }
 
+bool SdlRenderBackend::upload(const Texture2D* texture, std::size_t texelBudget) {
+    if (!texture || texture->getPixelsWide() <= 0) return true;
+    Entry* entry = startUpload(texture);
+    if (!entry || !entry->texture) return true;  // cannot be made: nothing more to do
+    const int wide = texture->getPixelsWide();
+    const std::size_t rows = texelBudget == 0 ? static_cast<std::size_t>(texture->getPixelsHigh())
+                                              : std::max<std::size_t>(1, texelBudget / wide);
+    return continueUpload(
+        texture, *entry,
+        static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(INT32_MAX))));
+}
+
+bool SdlRenderBackend::readPixelsOf(const Texture2D* texture, Entry& entry, PixelRead& read) {
+    read = PixelRead{};
+    if (texture->hasPixels()) {
+        const Image& image = texture->getImage();
+        read.data = image.rgba.data();
+        read.pitch = image.width * 4;
+        read.format = SDL_PIXELFORMAT_RGBA32;
+        return true;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!software_ || !entry.texture ||
+        SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0)
+        return false;
+    read.data = static_cast<const std::uint8_t*>(pixels);
+    read.pitch = pitch;
+    read.format = SDL_PIXELFORMAT_ARGB8888;
+    read.locked = true;
+    return true;
+}
+
+void SdlRenderBackend::endPixelRead(Entry& entry, PixelRead& read) {
+    if (read.locked) SDL_UnlockTexture(entry.texture.get());
+    read = PixelRead{};
+}
+
 void SdlRenderBackend::forgetTexture(std::uint64_t uid) {
     textures_.erase(uid);
     std::erase_if(parts_, [uid](const auto& part) { return part.first.uid == uid; });
@@ -356,10 +415,20 @@ bool SdlRenderBackend::scaledPartOf(const DrawCommand& cmd, Entry& entry,
             from ? SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888)
                  : nullptr;
         if (to) {
-            const std::uint8_t* first =
-                image.rgba.data() + (static_cast<std::size_t>(sy) * image.width + sx) * 4;
-            SDL_ConvertPixels(sw, sh, SDL_PIXELFORMAT_RGBA32, first, image.width * 4,
-                              SDL_PIXELFORMAT_ARGB8888, from->pixels, from->pitch);
+            PixelRead pixels;
+            if (readPixelsOf(cmd.texture, entry, pixels)) {
+                const std::uint8_t* first = pixels.data +
+                                            static_cast<std::size_t>(sy) * pixels.pitch +
+                                            static_cast<std::size_t>(sx) * 4;
+                SDL_ConvertPixels(sw, sh, pixels.format, first, pixels.pitch,
+                                  SDL_PIXELFORMAT_ARGB8888, from->pixels, from->pitch);
+                endPixelRead(entry, pixels);
+            } else {
+                SDL_FreeSurface(to);
+                to = nullptr;
+            }
+        }
+        if (to) {
             const bool scaled = sw != dw || sh != dh;
             const int stretched = !scaled ? SDL_BlitSurface(from, nullptr, to, nullptr)
                                   : entry.nearest
@@ -484,31 +553,10 @@ void SdlRenderBackend::drawMapped(Entry& entry, const MappedQuad& quad) {
 }
 
 SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bool nearest) {
-    auto [it, fresh] = textures_.try_emplace(texture->getUid());
-    Entry& entry = it->second;
-    if (fresh) {
-        const Image& image = texture->getImage();
-        // The engine keeps RGBA bytes; ARGB8888 is what every SDL renderer (and the
-        // software one's surface) takes natively, so blits need no per-pixel conversion.
-        // On the software renderer a streaming texture is the same surface as a static
-        // one, and locking it hands out that surface's pixels, which drawMappedQuad reads.
-        entry.texture.reset(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                              image.width, image.height));
-        if (!entry.texture) return nullptr;
-        pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
-        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                          image.width * 4, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
-                          image.width * 4);
-        SDL_UpdateTexture(entry.texture.get(), nullptr, pixels_.data(), image.width * 4);
-        SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-        entry.opaque = true;
-        for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4)
-            entry.opaque = image.rgba[i] == 255;
-        entry.nearest = !nearest;  // forces the first scale-mode call below
-    }
-    if (!entry.texture) return nullptr;
+    Entry* found = startUpload(texture);
+    if (!found || !found->texture) return nullptr;
+    Entry& entry = *found;
+    continueUpload(texture, entry, texture->getPixelsHigh());
     if (entry.nearest != nearest) {
         const SDL_ScaleMode mode = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
         SDL_SetTextureScaleMode(entry.texture.get(), mode);
@@ -518,22 +566,84 @@ SdlRenderBackend::Entry* SdlRenderBackend::entryFor(const Texture2D* texture, bo
     return &entry;
 }
 
-SDL_Texture* SdlRenderBackend::transposedFor(Entry& entry, const Image& image) {
+SdlRenderBackend::Entry* SdlRenderBackend::startUpload(const Texture2D* texture) {
+    auto [it, fresh] = textures_.try_emplace(texture->getUid());
+    Entry& entry = it->second;
+    if (!fresh) return &entry;
+    const Image& image = texture->getImage();
+    if (!texture->hasPixels()) return nullptr;
+    // The engine keeps RGBA bytes; ARGB8888 is what every SDL renderer (and the software
+    // one's surface) takes natively, so blits need no per-pixel conversion. On the software
+    // renderer the texture can be locked, which there hands out its own pixels: what the
+    // engine's copy is read for after upload is read from it then.
+    entry.texture.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          image.width, image.height));
+    if (!entry.texture) return nullptr;
+    entry.opaque = true;
+    entry.nearest = !texture->isAliased();  // forces the first scale-mode call
+    SDL_SetTextureScaleMode(entry.texture.get(),
+                            entry.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    return &entry;
+}
+
+bool SdlRenderBackend::continueUpload(const Texture2D* texture, Entry& entry, int rows) {
+    const int height = texture->getPixelsHigh();
+    if (entry.rowsUp >= height) return true;
+    const Image& image = texture->getImage();
+    if (!texture->hasPixels()) return false;
+    const SDL_Rect band{0, entry.rowsUp, image.width, std::min(rows, height - entry.rowsUp)};
+    void* locked = nullptr;
+    int pitch = 0;
+    bool opaque = true;
+    if (software_ && SDL_LockTexture(entry.texture.get(), &band, &locked, &pitch) == 0) {
+        // Converted straight into the software texture's own pixels.
+        opaque = rgbaToArgb(image, band.y, band.h, static_cast<std::uint8_t*>(locked), pitch);
+        SDL_UnlockTexture(entry.texture.get());
+    } else {
+        pixels_.resize(static_cast<std::size_t>(band.w) * band.h);
+        opaque = rgbaToArgb(image, band.y, band.h, reinterpret_cast<std::uint8_t*>(pixels_.data()),
+                            band.w * 4);
+        SDL_UpdateTexture(entry.texture.get(), &band, pixels_.data(), band.w * 4);
+    }
+    entry.opaque = entry.opaque && opaque;
+    entry.rowsUp += band.h;
+    if (entry.rowsUp < height) return false;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    entry.blending = true;
+    if (releasesPixels_) texture->releasePixels();
+    return true;
+}
+
+SDL_Texture* SdlRenderBackend::transposedFor(Entry& entry, const Texture2D* texture) {
     if (entry.triedTransposed) return entry.transposed.get();
     entry.triedTransposed = true;
+    const Image& image = texture->getImage();
+    PixelRead read;
+    if (!readPixelsOf(texture, entry, read)) return nullptr;
     entry.transposed.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, image.height, image.width));
-    if (!entry.transposed) return nullptr;
+    if (!entry.transposed) {
+        endPixelRead(entry, read);
+        return nullptr;
+    }
     pixels_.resize(static_cast<std::size_t>(image.width) * image.height);
+    const bool rgba = read.format == SDL_PIXELFORMAT_RGBA32;
     for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = read.data + static_cast<std::size_t>(y) * read.pitch;
         for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p =
-                &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            pixels_[static_cast<std::size_t>(x) * image.height + y] =
-                std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
-                p[2];
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            std::uint32_t argb;
+            if (rgba)
+                argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
+                       std::uint32_t{p[1]} << 8 | p[2];
+            else
+                std::memcpy(&argb, p, 4);
+            pixels_[static_cast<std::size_t>(x) * image.height + y] = argb;
         }
     }
+    endPixelRead(entry, read);
     SDL_Texture* transposed = entry.transposed.get();
     SDL_UpdateTexture(transposed, nullptr, pixels_.data(), image.height * 4);
     SDL_SetTextureScaleMode(transposed, entry.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -694,7 +804,7 @@ SdlRenderBackend::Entry* SdlRenderBackend::prepareBlending(const DrawCommand& cm
         setSolidBlending(!opaqueColours);
         return nullptr;
     }
-    Entry* entry = cmd.texture->getImage().empty()
+    Entry* entry = cmd.texture->getPixelsWide() <= 0
                        ? nullptr
                        : entryFor(cmd.texture, cmd.nearest || cmd.texture->isAliased());
     if (!entry) {
@@ -840,8 +950,7 @@ void SdlRenderBackend::drawGeometry(const DrawCommand& cmd, Entry* entry, SDL_Ve
     if (to <= from) return;
     SDL_Texture* texture = nullptr;
     if (entry) {
-        texture =
-            transposed ? transposedFor(*entry, cmd.texture->getImage()) : entry->texture.get();
+        texture = transposed ? transposedFor(*entry, cmd.texture) : entry->texture.get();
         if (!texture) return;
     }
     if (software_ && texture && cutLargeTriangles(cmd, vertices, index, from, to, transposed)) {

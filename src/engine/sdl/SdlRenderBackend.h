@@ -90,6 +90,17 @@ class SdlRenderBackend {
 
     // Drops the SDL texture made for the engine texture with this uid, if any.
     void forgetTexture(std::uint64_t uid);
+    // Makes the SDL texture of an engine texture ahead of its first draw (a host does it
+    // between frames for the pictures decoded ahead): about `texelBudget` texels of it a call
+    // (whole rows; 0: all), so a large picture goes up over a few frames. True once it is
+    // all up (or cannot be made). A texture drawn before then is finished at once.
+    bool upload(const Texture2D* texture, std::size_t texelBudget = 0);
+    // When on, an engine texture's RGBA pixels are released once uploaded
+    // (Texture2D::releasePixels): for a host whose textures are all drawn by this one
+    // backend. Off by default, as a texture drawn by two backends must keep them. On the
+    // software renderer the pixels later read (scaled parts, quarter-turned copies) are then
+    // read back from the SDL texture; on other renderers nothing reads them after upload.
+    void setReleasesUploadedPixels(bool on) { releasesPixels_ = on; }
 
   private:
     struct Entry {
@@ -97,11 +108,29 @@ class SdlRenderBackend {
         SdlTexturePtr transposed;  // rows and columns swapped, when first needed
         bool triedTransposed = false;
         bool nearest = false;
-        bool opaque = false;  // every texel has alpha 255
+        bool opaque = false;  // every texel has alpha 255 (of the rows up so far)
         bool blending = true;
+        int rowsUp = 0;  // rows of the picture uploaded
     };
     Entry* entryFor(const Texture2D* texture, bool nearest);
-    SDL_Texture* transposedFor(Entry& entry, const Image& image);
+    // The entry of a texture, its SDL texture made (no rows up yet) when it is new; nullptr
+    // when it cannot be made.
+    Entry* startUpload(const Texture2D* texture);
+    // Uploads up to `rows` more rows; true once every row is up (the RGBA pixels are then
+    // released, if the backend does that).
+    bool continueUpload(const Texture2D* texture, Entry& entry, int rows);
+    SDL_Texture* transposedFor(Entry& entry, const Texture2D* texture);
+    // A texture's pixels as they can be read now: the engine's RGBA while the texture keeps
+    // them, else the software renderer's own ARGB copy (locked until endPixelRead). False
+    // when neither is there.
+    struct PixelRead {
+        const std::uint8_t* data = nullptr;
+        int pitch = 0;
+        std::uint32_t format = 0;
+        bool locked = false;
+    };
+    bool readPixelsOf(const Texture2D* texture, Entry& entry, PixelRead& read);
+    void endPixelRead(Entry& entry, PixelRead& read);
     // Lays out the quad whose six indices are `quad` (addQuad's pattern) for the software
     // renderer; true when it now samples the transposed texture.
     bool squareUpQuad(SDL_Vertex* vertices, const std::uint32_t* quad, bool textured);
@@ -206,6 +235,7 @@ class SdlRenderBackend {
     bool software_ = false;
     bool clipEmpty_ = false;
     bool solidBlending_ = false;
+    bool releasesPixels_ = false;
 };
 
 }  // namespace eng
