@@ -50,9 +50,11 @@ target_include_directories(rollvex3lib INTERFACE "${CMAKE_SOURCE_DIR}/src")
 
 # The program: a launcher that loads the library at run time (main.cpp), so --help needs
 # none of the libraries the game does. It links no game code; the option texts it prints
-# come from headers and the host's option parser, compiled in again here.
+# come from headers and the host's option parser (with the option walk it uses), compiled in
+# again here.
 add_executable(rollvex3 "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp"
-                        "${CMAKE_CURRENT_SOURCE_DIR}/engine/sdl/HostOptions.cpp")
+                        "${CMAKE_CURRENT_SOURCE_DIR}/engine/sdl/HostOptions.cpp"
+                        "${CMAKE_CURRENT_SOURCE_DIR}/engine/OptionReader.cpp")
 target_include_directories(rollvex3 PRIVATE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(rollvex3 PRIVATE ${CMAKE_DL_LIBS})
 file(RELATIVE_PATH _rv_lib_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}"
