@@ -20,27 +20,14 @@ int phase(float t, double k, int n) {
     return static_cast<int>(std::trunc(std::fmod(static_cast<double>(t) * k, n)));
 }
 
-// "Futuristic" speed-up signs: the still image each frame gid returns to, by gid - 151
-// (first set) and gid - 155 (second set). Only the indices of kUsedSpeedFrames are frames.
-constexpr std::int32_t kSpeedUpFirst[19] = {65, 66, 65, 66, 65, 65, 65, 65, 65, 65,
-                                            65, 65, 65, 65, 65, 80, 81, 80, 81};
-constexpr std::int32_t kSpeedUpSecond[19] = {67, 68, 67, 68, 67, 67, 67, 67, 67, 67,
-                                             67, 67, 67, 67, 67, 82, 83, 82, 83};
-constexpr std::uint32_t kUsedSpeedFrames = 0x7800F;
-
-bool usedSpeedFrame(int index) {
-    return index >= 0 && index < 19 && (kUsedSpeedFrames >> index & 1u) != 0;
-}
-
 bool within(std::uint32_t g, std::uint32_t first, std::uint32_t last) {
     return g >= first && g <= last;
 }
 
 // One speed-up set of "Futuristic": stills s0, s0 + 1, s1, s1 + 1 with their two frames
-// each, frame A at aFirst / aSecond and frame B two gids further. Returns the new gid, or
-// 0 when the cell stays.
-std::uint32_t speedUpFrame(std::uint32_t g, int f, const tiles::SpeedSignGids& set,
-                           const std::int32_t (&stills)[19]) {
+// each, frame A at aFirst / aSecond and frame B two gids further; the third phase shows the
+// still again. Returns the new gid, or 0 when the cell stays.
+std::uint32_t speedUpFrame(std::uint32_t g, int f, const tiles::SpeedSignGids& set) {
     const std::uint32_t s0 = set.firstStill, s1 = set.secondStill;
     const std::uint32_t aFirst = set.firstFrames, aSecond = set.secondFrames;
     const bool still = g == s0 || g == s0 + 1 || g == s1 || g == s1 + 1;
@@ -60,11 +47,9 @@ std::uint32_t speedUpFrame(std::uint32_t g, int f, const tiles::SpeedSignGids& s
             return base;
         case 1:  // B frames
             return base + 2;
-        default: {
+        default:
             if (still) return 0;
-            const int index = static_cast<int>(g) - static_cast<int>(aFirst);
-            return usedSpeedFrame(index) ? static_cast<std::uint32_t>(stills[index]) : 0;
-        }
+            return image < 2 ? s0 + image : s1 + (image - 2);
     }
 }
 
@@ -90,10 +75,14 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
     const float turn = t * 360.f;
     const bool futuristic = theme_ == tiles::Theme::Futuristic;
     const bool alternateHazards = theme_ == tiles::Theme::Doodle || theme_ == tiles::Theme::Retro;
-    // The clock-only frames, the same for every cell.
-    const int pulse =
-        static_cast<int>(std::trunc(std::fmod(static_cast<double>(t) * 10.0, 6.0) + 15.0));
-    const std::uint32_t longJump = static_cast<std::uint32_t>(pulse <= 17 ? pulse : 35 - pulse);
+    // The clock-only frames, the same for every cell. The long-jump blocks pulse through
+    // their frames and back, a frame a tenth of a second.
+    const tiles::GidRange& pulseFrames = tiles::kLongJumpBlockGids;
+    const double pulseSteps = 2.0 * (pulseFrames.last - pulseFrames.first + 1);
+    const std::uint32_t pulse = static_cast<std::uint32_t>(
+        std::trunc(std::fmod(static_cast<double>(t) * 10.0, pulseSteps) + pulseFrames.first));
+    const std::uint32_t longJump =
+        pulse <= pulseFrames.last ? pulse : 2 * pulseFrames.last + 1 - pulse;
     const std::uint32_t hazard = static_cast<std::uint32_t>(phase(t, 10.0, 10));
     const int starFrame = phase(t, 10.0, 4);
     const int obstacleFrame = phase(t, 10.0, 3);
@@ -161,10 +150,10 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
                     layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleThirdGids.first +
                                                 tiles::kMaskedObstacleGids.first);
             } else if (const std::uint32_t up1 =
-                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids, kSpeedUpFirst)) {
+                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids)) {
                 layer_->SetTileAt(cell, up1);
             } else if (const std::uint32_t up2 =
-                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2, kSpeedUpSecond)) {
+                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2)) {
                 layer_->SetTileAt(cell, up2);
             } else if (const std::uint32_t down1 =
                            speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {

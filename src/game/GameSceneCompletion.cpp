@@ -21,6 +21,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "game/BallSprite.h"
 #include "game/GameScene.h"
+#include "game/ProgressBar.h"
 #include "game/ScoreText.h"
 #include "host/GameServiceIds.h"
 #include "map/QTMXMap.h"
@@ -188,10 +189,11 @@ void GameScene::RunGameCompleted() {
     changeState(kEnding);
     if (map_ != nullptr) map_->setVisible(false);
     for (auto& ball : balls_) ball->setVisible(false);
-    for (eng::Node* n : {static_cast<eng::Node*>(scoreLabel_), static_cast<eng::Node*>(levelLabel_),
-                         static_cast<eng::Node*>(tokenLabel_), static_cast<eng::Node*>(tokenIcon_),
-                         static_cast<eng::Node*>(pauseIcon_), static_cast<eng::Node*>(starIcon_),
-                         static_cast<eng::Node*>(starLabel_)})
+    for (eng::Node* n :
+         {static_cast<eng::Node*>(scoreLabel_), static_cast<eng::Node*>(levelLabel_),
+          static_cast<eng::Node*>(tokenLabel_), static_cast<eng::Node*>(tokenIcon_),
+          static_cast<eng::Node*>(pauseIcon_), static_cast<eng::Node*>(starIcon_),
+          static_cast<eng::Node*>(starLabel_), static_cast<eng::Node*>(progressBar_)})
         n->setVisible(false);
     fadeLayer_->stopAllActions();
     fadeLayer_->setVisible(true);

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoDialog = 0;
-constexpr std::int32_t kPauseDialog = 1;
-constexpr std::int32_t kTokenDialog = 2;
-constexpr std::int32_t kExitDialog = 3;
-
 // The pause menu resumes with the pause key too; the confirmations guard a token and the
 // level under way, so they open on "No".
 enum class Keys { Pause, Guarded };

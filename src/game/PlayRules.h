@@ -56,6 +56,13 @@ struct PlayPhases {
     };
     enum AirState : std::int32_t { kRolling = 0, kJumping = 1, kLongJumping = 2, kFalling = 3 };
     enum SpeedChange : std::int32_t { kSteady = 0, kAccelerating = 1, kDecelerating = 2 };
+    // Which of the scene's own dialogs is open: the pause menu or one of its confirmations.
+    enum DialogKind : std::int32_t {
+        kNoDialog = 0,
+        kPauseDialog = 1,
+        kTokenDialog = 2,
+        kExitDialog = 3,
+    };
 };
 
 // Everything the play changes apart from the level's cells; plain data, cheap to copy.
@@ -84,7 +91,9 @@ struct PlayState : PlayPhases {
     std::int32_t yellowStars = 0;
     std::int32_t blueStars = 0;
     float videoCountdown = 150.f;
-    std::int32_t dialogKind = 0;
+    // The scene's open dialog (a DialogKind), whose answer the scene takes; the rules never
+    // read it.
+    std::int32_t dialogKind = kNoDialog;
     // The level's running score and stars, kept in GameState while playing.
     float levelScore = 0.f;
     std::int32_t levelStarCount = 0;

@@ -31,12 +31,18 @@ int futuristicKind(std::uint32_t g) {
                                 kMaskedObstacleGids.first);
     if (kFuturisticObstacleThirdGids.contains(g))
         return static_cast<int>(g - kFuturisticObstacleThirdGids.first + kMaskedObstacleGids.first);
-    if (g == 65 || g == 66 || g == 80 || g == 81 || in(g, 151, 154) || in(g, 166, 169)) return 65;
-    if (g == 67 || g == 68 || g == 82 || g == 83 || in(g, 155, 158) || in(g, 170, 173)) return 67;
-    if (g == 69 || g == 70 || g == 84 || g == 85 || g == 159 || g == 160 || g == 174 || g == 175)
-        return 69;
-    if (g == 71 || g == 72 || g == 86 || g == 87 || g == 161 || g == 162 || g == 176 || g == 177)
-        return 71;
+    // A speed sign's stills and frames are all the kind of its first still; a speed-up
+    // pair has four frames (A and B of both stills), a speed-down pair two.
+    const auto ofSigns = [g](const SpeedSignGids& set, std::uint32_t frames) {
+        return in(g, set.firstStill, set.firstStill + 1) ||
+               in(g, set.secondStill, set.secondStill + 1) ||
+               in(g, set.firstFrames, set.firstFrames + frames - 1) ||
+               in(g, set.secondFrames, set.secondFrames + frames - 1);
+    };
+    for (const SpeedSignGids* set : {&kSpeedUpSignGids, &kSpeedUpSignGids2})
+        if (ofSigns(*set, 4)) return static_cast<int>(set->firstStill);
+    for (const SpeedSignGids* set : {&kSpeedDownSignGids, &kSpeedDownSignGids2})
+        if (ofSigns(*set, 2)) return static_cast<int>(set->firstStill);
     return static_cast<int>(g);
 }
 
@@ -65,7 +71,9 @@ int kindForGid(Theme theme, std::uint32_t gid) {
 }
 
 int maskTileForGid(Theme theme, std::uint32_t gid) {
-    if (theme == Theme::Futuristic && in(gid, 127, 148)) return kindForGid(theme, gid);
+    if (theme == Theme::Futuristic &&
+        in(gid, kFuturisticObstacleSecondGids.first, kFuturisticObstacleThirdGids.last))
+        return kindForGid(theme, gid);
     return static_cast<int>(gid > 0x7fffffffu ? 0x7fffffffu : gid);
 }
 

@@ -102,7 +102,9 @@ void LevelScreens::secondPackTapped(bool originals) {
         return;
     }
     g.levelPack = 2;
-    if ((originals ? g.highestOriginalsLevel2 : g.highestLevel2) <= 1) {
+    const progress::Pack& second =
+        progress::playedPack(originals ? GameType::Originals : GameType::Levels, 2);
+    if (g.*second.highest <= 1) {
         host_.startGame();
         return;
     }

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "game/BallSprite.h"
+#include "game/ProgressBar.h"
 #include "host/GameServiceIds.h"
 
 namespace gtest_game {
@@ -210,7 +211,7 @@ TEST_P(Bookkeeping, ByPackAndLevel) {
         for (eng::Node* n : std::vector<eng::Node*>{
                  scene()->getScoreLabel(), scene()->getLevelLabel(), scene()->getTokenLabel(),
                  scene()->getStarLabel(), scene()->getTokenIcon(), scene()->getPauseIcon(),
-                 scene()->getStarIcon()})
+                 scene()->getStarIcon(), scene()->getProgressBar()})
             EXPECT_FALSE(n->isVisible());
         EXPECT_EQ(scene()->getEndingText(), nullptr) << "the fade layer lifts first";
         tick(35);

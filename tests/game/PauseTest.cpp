@@ -107,7 +107,7 @@ TEST_P(TokenOffer, WithATokenWhileALevelIsUnderWay) {
     backKey();
     EXPECT_TRUE(paused());
     EXPECT_EQ(lastShown(), *c.menu);
-    EXPECT_EQ(play().dialogKind, 1);
+    EXPECT_EQ(play().dialogKind, GameScene::kPauseDialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +213,7 @@ TEST_P(Confirmation, NoReturnsToTheSamePauseMenu) {
     tick(30);
     answer(host::kAlertNegative);  // "No"
     EXPECT_EQ(lastShown(), kPauseWithToken);
-    EXPECT_EQ(play().dialogKind, 1);
+    EXPECT_EQ(play().dialogKind, GameScene::kPauseDialog);
     EXPECT_TRUE(paused());
     tick(30);
     EXPECT_EQ(play().ballPosition, ball);
@@ -262,7 +262,7 @@ TEST_F(Pause, ARepeatedAnswerActsOnce) {
     stray(host::kAlertPositive);
     stray(host::kAlertNeutral);
     EXPECT_EQ(shown(), 1);
-    EXPECT_EQ(play().dialogKind, 0);
+    EXPECT_EQ(play().dialogKind, GameScene::kNoDialog);
 
     backKey();
     answer(host::kAlertNeutral);

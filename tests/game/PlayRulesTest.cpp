@@ -116,6 +116,65 @@ TEST_F(Rules, ACopiedStatePlaysOnIdentically) {
     EXPECT_GE(count(PlayEvent::Kind::SpeedTarget), 4);
 }
 
+// What the rules only write (the camera, the back ball's turn and flip, the flame, the
+// score, the stars counted, the scene's own fields) never steers the ball: the solver
+// leaves those out of its key, so a rule that began to read one would let it merge moments
+// with different futures. Two states that differ in all of them, over the same cells and
+// taps, move the same way through jumps, stars, speed signs and a turn.
+TEST_F(Rules, WhatTheRulesOnlyWriteDoesNotSteerTheBall) {
+    originals = true;
+    load(flat(90, "  *o     +        -    +   *     <"));
+    TextGrid cells = *grid_;
+    PlayState other = p_;
+    other.clock = 37.5f;
+    other.backgroundVariant = 2;
+    other.scoreBase = 1234.f;
+    other.starBase = 77;
+    other.yellowStars = 19;
+    other.blueStars = 3;
+    other.videoCountdown = -5.f;
+    other.dialogKind = 2;
+    other.levelScore = 999.f;
+    other.levelStarCount = 41;
+    other.mapPosition = eng::Vec2(-640.f, 96.f);
+    other.backBallRotation = 270.f;
+    other.backBallFlipped = true;
+    other.flameVisible = true;
+    other.touchPoint = eng::Vec2(400.f, 20.f);
+    std::vector<PlayCue> otherCues;
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int i = 0; i < 900 && count(PlayEvent::Kind::Turn) == 0; ++i) {
+        SCOPED_TRACE(i);
+        // A tap every second, as a player would: jumps over the signs and stars.
+        const bool tapNow = i % 60 == 30;
+        if (tapNow) press();
+        if (tapNow) other.tapHeld = other.tapPending = true;
+        tick();
+        rules::advanceDust(other, field_, kTick);
+        otherCues.clear();
+        rules::step(other, field_, cells, kTick, otherCues);
+        if (tapNow) release();
+        if (tapNow) other.tapHeld = false;
+        ASSERT_TRUE(same(other.ballPosition.x, p_.ballPosition.x));
+        ASSERT_TRUE(same(other.ballPosition.y, p_.ballPosition.y));
+        ASSERT_TRUE(same(other.jumpAngle, p_.jumpAngle));
+        ASSERT_TRUE(same(other.jumpHeight, p_.jumpHeight));
+        ASSERT_TRUE(same(other.fallRemaining, p_.fallRemaining));
+        ASSERT_TRUE(same(other.speedFactor, p_.speedFactor));
+        ASSERT_TRUE(same(other.targetSpeedFactor, p_.targetSpeedFactor));
+        ASSERT_EQ(other.airState, p_.airState);
+        ASSERT_EQ(other.direction, p_.direction);
+        ASSERT_EQ(other.gravity, p_.gravity);
+        ASSERT_EQ(other.speedChange, p_.speedChange);
+        ASSERT_EQ(other.dustVisible, p_.dustVisible);
+        ASSERT_EQ(other.dustClosing, p_.dustClosing);
+    }
+    EXPECT_EQ(count(PlayEvent::Kind::Turn), 1) << "the run reaches the turn sign";
+    EXPECT_GE(count(PlayEvent::Kind::Jump), 3);
+    EXPECT_GE(count(PlayEvent::Kind::SpeedTarget), 2);
+    EXPECT_GE(count(PlayEvent::Kind::YellowStar) + count(PlayEvent::Kind::BlueStar), 1);
+}
+
 TEST(StartDirection, OnlyZeroAndOneAreDirections) {
     const std::pair<const char*, int> cases[] = {
         {"0", 0}, {"1", 1},     {"2", 0},   {"-1", 0}, {"1x", 0},         {" 1", 0},

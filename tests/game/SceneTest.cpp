@@ -279,7 +279,7 @@ TEST_F(Scene, SoundOffPreloadsAndPlaysNothing) {
 TEST_F(Scene, BuiltWithVideoCountdownAndNoDialog) {
     load(flat(40));
     EXPECT_EQ(play().videoCountdown, 150.f);
-    EXPECT_EQ(play().dialogKind, 0);
+    EXPECT_EQ(play().dialogKind, GameScene::kNoDialog);
     EXPECT_EQ(calls("ShowVideo"), 0);
     EXPECT_EQ(host_.calls().back(), (Call{"SetBannerVisible", {"true"}}));
     // Once the countdown has run out, the next level start asks for one video.
@@ -316,7 +316,7 @@ TEST_F(Scene, TapsInThePauseAreaAndDuringGetReady) {
         host_.calls().back(),
         (Call{"show",
               {"Paused!", "Attempt 1 \u00b7 Best 0 %", "Exit Game", "Resume Game", "Use Token"}}));
-    EXPECT_EQ(play().dialogKind, 1);
+    EXPECT_EQ(play().dialogKind, GameScene::kPauseDialog);
     release(142.f, 10.f);
     // The back key while paused does nothing more.
     eng::Director::getInstance()->handleKeyReleased(eng::kKeyBack);

@@ -83,17 +83,19 @@ TEST_F(ScreensTest, AGameTypeChoiceStartsTheGameOrLeadsToItsScreen) {
         int GameState::*highest;
         int highestValue;
         GameType type;
-        int code;  // 0: the game starts
+        int code;           // 0: the game starts
+        const char* shows;  // a label of the screen the code builds
     };
     const Case cases[] = {
-        {"Levels", &GameState::highestLevel, 1, GameType::Levels, 0},
-        {"Levels", &GameState::highestLevel, 2, GameType::Levels, MenuCodes::kToLevelPacks},
-        {"Marathon", &GameState::highestMarathonLevel, 1, GameType::Marathon, 0},
+        {"Levels", &GameState::highestLevel, 1, GameType::Levels, 0, nullptr},
+        {"Levels", &GameState::highestLevel, 2, GameType::Levels, MenuCodes::kToLevelPacks,
+         "Novice"},
+        {"Marathon", &GameState::highestMarathonLevel, 1, GameType::Marathon, 0, nullptr},
         {"Marathon", &GameState::highestMarathonLevel, 2, GameType::Marathon,
-         MenuCodes::kToLevelSelection},
-        {"Originals", &GameState::highestOriginalsLevel, 0, GameType::Originals, 0},
+         MenuCodes::kToLevelSelection, "Start"},
+        {"Originals", &GameState::highestOriginalsLevel, 0, GameType::Originals, 0, nullptr},
         {"Originals", &GameState::highestOriginalsLevel, 5, GameType::Originals,
-         MenuCodes::kToOriginalsPacks},
+         MenuCodes::kToOriginalsPacks, "Beginning"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.highestValue));
@@ -111,7 +113,7 @@ TEST_F(ScreensTest, AGameTypeChoiceStartsTheGameOrLeadsToItsScreen) {
         } else {
             run(0.45f + 0.05f);
             // The pack screens, or the level selection.
-            EXPECT_TRUE(showing(c.code == 14 ? "Novice" : c.code == 15 ? "Beginning" : "Start"));
+            EXPECT_TRUE(showing(c.shows));
         }
     }
 }
