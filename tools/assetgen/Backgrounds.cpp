@@ -111,7 +111,7 @@ void cartoonSkyDay(cairo_t* cr, double w, double h) {
     // Warm sunlight from the sun, which stands at the top a little left of the middle: clear
     // of the HUD's labels and the menu's title in the top left corner, of the jump hint in
     // the top right, and above the title screen's logo.
-    const double sunX = w / 2 - 10, sunY = 10;
+    const double sunX = w / 2 - 30, sunY = 10;
     cairo_pattern_t* g = cairo_pattern_create_radial(sunX, sunY, 0, sunX, sunY, 190);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.97, 0.75, 0.75);
     cairo_pattern_add_color_stop_rgba(g, 0.25, 1, 0.95, 0.7, 0.25);
