@@ -108,8 +108,11 @@ void roundTree(cairo_t* c, double x, double y, double s) {
 void cartoonSkyDay(cairo_t* cr, double w, double h) {
     fillVertical(cr, [=](cairo_t* c) { rect(c, 0, 0, w, h); }, 0, h,
                  {hex(0x2F8FE8), hex(0x5DB4F5), hex(0xA8DDFF), hex(0xD8F1FF)});
-    // Warm sunlight from the top left.
-    cairo_pattern_t* g = cairo_pattern_create_radial(70, 10, 0, 70, 10, 190);
+    // Warm sunlight from the sun, which stands at the top a little left of the middle: clear
+    // of the HUD's labels and the menu's title in the top left corner, of the jump hint in
+    // the top right, and above the title screen's logo.
+    const double sunX = w / 2 - 30, sunY = 10;
+    cairo_pattern_t* g = cairo_pattern_create_radial(sunX, sunY, 0, sunX, sunY, 190);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.97, 0.75, 0.75);
     cairo_pattern_add_color_stop_rgba(g, 0.25, 1, 0.95, 0.7, 0.25);
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.7, 0);
@@ -119,7 +122,7 @@ void cartoonSkyDay(cairo_t* cr, double w, double h) {
     cairo_pattern_destroy(g);
     Painter p(cr, Theme::Cartoon, false, 11);
     p.setCustom(hex(0xFFE45C));
-    p.body([](cairo_t* c) { circle(c, 70, 10, 26); }, Ink::Custom);
+    p.body([=](cairo_t* c) { circle(c, sunX, sunY, 26); }, Ink::Custom);
     // A few thin far clouds.
     Rng rng(5);
     for (int i = 0; i < 6; ++i) {

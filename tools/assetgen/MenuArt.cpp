@@ -288,7 +288,12 @@ double badgeRadius(Theme t) {
 // middle of the ellipse (w, h) centred at (cx, cy), fading out at its rim.
 void softPlate(cairo_t* cr, Theme t, double cx, double cy, double w, double h, double solid) {
     const Color plate = hex(pick(t, 0x0D2B4F, 0x05081A, 0xFFFDF5, 0x000000));
-    const double alpha = t == Theme::Doodle ? 0.9 : t == Theme::Cartoon ? 0.35 : 0.6;
+    // Retro's skyline puts lit windows, as yellow as its title, behind the letters: its plate
+    // dims them nearly to the night.
+    const double alpha = t == Theme::Doodle    ? 0.9
+                         : t == Theme::Retro   ? 0.85
+                         : t == Theme::Cartoon ? 0.35
+                                               : 0.6;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, w / 2, h / 2);

@@ -1300,8 +1300,8 @@ int kindOfGid(Theme theme, int gid) {
 // Retro's hazards: black that the drawing leaves a pixel or two inside a hazard's outline
 // (flame tongues, sparks, the teeth of a mace, too narrow for the rim) turns to the rim's
 // light, so that a hazard shows a one-pixel black outline round a light body on the night
-// sky and the bricks alike. `img` is the sheet at one pixel per grid cell; only colours
-// change, never the alpha the masks come from.
+// sky and the bricks alike (fire burns red-orange inside that). `img` is the sheet at one
+// pixel per grid cell; only colours change, never the alpha the masks come from.
 void lightenRetroHazardBands(Rgba& img) {
     const int n = kTileSize / 2;  // pixels per tile
     const Color rim = hex(0xFCFCFC);
@@ -1336,6 +1336,21 @@ void lightenRetroHazardBands(Rgba& img) {
             c[1] = std::uint8_t(std::lround(rim.g * 255));
             c[2] = std::uint8_t(std::lround(rim.b * 255));
         }
+        // A light body alone reads as a white mound with a face, not as fire: inside the
+        // black outline and one pixel of light, the fire burns red-orange, orange at its
+        // heart (both far from the stars' yellow).
+        if (kind < 21 || kind > 30) continue;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (!opaque(x, y)) continue;
+                const int d = depth(x, y);
+                if (d < 3) continue;
+                const Color hot = hex(d >= 4 ? 0xFC8040 : 0xF83800);
+                std::uint8_t* c = img.at(x0 + x, y0 + y);
+                c[0] = std::uint8_t(std::lround(hot.r * 255));
+                c[1] = std::uint8_t(std::lround(hot.g * 255));
+                c[2] = std::uint8_t(std::lround(hot.b * 255));
+            }
     }
 }
 
