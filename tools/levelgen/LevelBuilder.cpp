@@ -554,7 +554,9 @@ class Builder {
         flat(3, false);
         const int c0 = x_;
         const int lower = b_ + 3;
-        const bool hidden = rng_.chance(0.3f);
+        // Hidden turn tiles only once the recipe has brought in hidden tiles; the draw is
+        // made either way, so the levels after it stay as they are.
+        const bool hidden = rng_.chance(0.3f) && allows(Segment::Hidden);
         for (int c = c0; c < c0 + length; ++c) {
             const bool hole = c == c0 + 6;
             if (!hole) grid_.at(c, b_ + 1) = kGround;
