@@ -308,4 +308,29 @@ TEST(Generator, ANewcomerComesFirstAloneInItsEasiestForm) {
     }
 }
 
+// A turn-around new to the pack stands in the middle of the level, and its span (for the
+// star trail) holds both its turn signs, in either direction.
+TEST(Generator, ANewTurnAroundGetsItsSpanForAStarTrail) {
+    for (const bool leftwards : {false, true}) {
+        Recipe r;
+        r.length = 300;
+        r.difficulty = 0.2f;
+        r.leftwards = leftwards;
+        r.allowed = {Segment::Hop, Segment::Gap};
+        r.newcomers = {Segment::UTurn};
+        r.uTurns = 1;
+        std::vector<Span> spans;
+        const LevelGrid g = buildLevel(r, 5, &spans);
+        SCOPED_TRACE(leftwards ? "leftwards" : "rightwards");
+        ASSERT_EQ(spans.size(), 1u);
+        int signs = 0;
+        for (int row = 0; row < g.height; ++row)
+            for (int c = spans[0].from; c < spans[0].to; ++c) {
+                const std::uint32_t id = g.get(c, row) & 0x1FFFFFFFu;
+                signs += (id >= 61 && id <= 64) || (id >= 76 && id <= 79);
+            }
+        EXPECT_EQ(signs, 2);
+    }
+}
+
 }  // namespace
