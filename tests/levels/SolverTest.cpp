@@ -197,6 +197,24 @@ TEST(Generator, SegmentsUseNoTileKindTheRecipeHasNotBroughtIn) {
     }
 }
 
+// A pack's first turn-arounds come before its hidden tiles: their turn signs show.
+TEST(Generator, TurnAroundsShowTheirSignsUntilHiddenTilesComeIn) {
+    Recipe r;
+    r.difficulty = 0.4f;
+    r.length = 300;
+    r.allowed = {Segment::Hop, Segment::Gap};
+    r.uTurns = 1;
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        int shown = 0;
+        for (std::uint32_t gid : buildLevel(r, seed).gids) {
+            const std::uint32_t id = gid & 0x1FFFFFFFu;
+            EXPECT_FALSE(id >= 51 && id <= 57) << "hidden tile " << id << " with seed " << seed;
+            shown += (id >= 61 && id <= 64) || (id >= 76 && id <= 79);
+        }
+        EXPECT_EQ(shown, 2) << "seed " << seed;
+    }
+}
+
 TEST_F(Solver, LeftwardsLevelsAreMirroredWithTheirTurnsSwapped) {
     Recipe r;
     r.length = 120;

@@ -209,6 +209,25 @@ TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {
     EXPECT_LT(shareSeen(windowKeys(c, 4), seen), 100.0);
 }
 
+// Read by play, a stretch repeated with another crate, another hazard picture or stars
+// strewn on it is the one seen before; read by look it is new. A different obstacle kind is
+// new either way.
+TEST(WindowKeys, ByPlayTheLooksOfOneKindAndTheStarsDoNotCount) {
+    const LevelGrid a = gridOf({"....=..^..", "##########"});
+    LevelGrid b = a;
+    b.at(4, 0) = 20;  // a steel block for the crate
+    b.at(7, 0) = 33;  // another hazard picture
+    b.at(2, 0) = gid::kStar;
+    const std::vector<std::uint64_t> ka = windowKeys(a, 4, true);
+    const std::set<std::uint64_t> seen(ka.begin(), ka.end());
+    EXPECT_DOUBLE_EQ(shareSeen(windowKeys(b, 4, true), seen), 100.0);
+    const std::vector<std::uint64_t> la = windowKeys(a, 4);
+    EXPECT_LT(shareSeen(windowKeys(b, 4), std::set<std::uint64_t>(la.begin(), la.end())), 50.0);
+    LevelGrid c = a;
+    c.at(7, 0) = 12;  // a half saw, not a hazard
+    EXPECT_LT(shareSeen(windowKeys(c, 4, true), seen), 100.0);
+}
+
 // Every segment, in levels with and without turn-arounds and in both directions: the
 // obstacles stand as drawn, and the terrain shows an edge wherever it ends.
 TEST(Generator, LevelsAreDrawnAsTheyPlay) {
@@ -286,6 +305,31 @@ TEST(Generator, ANewcomerComesFirstAloneInItsEasiestForm) {
         EXPECT_GE(s.to - 1 - inside.back(), 5) << "flat ground after it";
         // The easiest stairs: two steps five wide (a hard level's are three, three wide).
         EXPECT_EQ(inside.back() - inside.front() + 1, 10);
+    }
+}
+
+// A turn-around new to the pack stands in the middle of the level, and its span (for the
+// star trail) holds both its turn signs, in either direction.
+TEST(Generator, ANewTurnAroundGetsItsSpanForAStarTrail) {
+    for (const bool leftwards : {false, true}) {
+        Recipe r;
+        r.length = 300;
+        r.difficulty = 0.2f;
+        r.leftwards = leftwards;
+        r.allowed = {Segment::Hop, Segment::Gap};
+        r.newcomers = {Segment::UTurn};
+        r.uTurns = 1;
+        std::vector<Span> spans;
+        const LevelGrid g = buildLevel(r, 5, &spans);
+        SCOPED_TRACE(leftwards ? "leftwards" : "rightwards");
+        ASSERT_EQ(spans.size(), 1u);
+        int signs = 0;
+        for (int row = 0; row < g.height; ++row)
+            for (int c = spans[0].from; c < spans[0].to; ++c) {
+                const std::uint32_t id = g.get(c, row) & 0x1FFFFFFFu;
+                signs += (id >= 61 && id <= 64) || (id >= 76 && id <= 79);
+            }
+        EXPECT_EQ(signs, 2);
     }
 }
 

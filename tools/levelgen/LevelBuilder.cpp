@@ -109,7 +109,8 @@ class Builder {
         const int uTurnEvery = r_.length / (r_.uTurns + 1);
         int nextUTurn = uTurnEvery;
         // A mechanic first used in this level comes first, alone, in the opening rest and in
-        // its easiest form, with ground around it; a turn-around waits for its lanes.
+        // its easiest form, with ground around it; a turn-around waits for its lanes (in the
+        // middle of the level, a rest when the level has two peaks).
         std::vector<Span> placed;
         for (Segment s : r_.newcomers) {
             if (s == Segment::UTurn) continue;
@@ -121,19 +122,28 @@ class Builder {
             flat(signRoom(), false);
             placed.push_back({from, x_});
         }
+        // A turn-around new to the pack gets its star trail too: the first one stands where
+        // it is.
+        const bool uTurnIsNew = std::find(r_.newcomers.begin(), r_.newcomers.end(),
+                                          Segment::UTurn) != r_.newcomers.end();
+        const auto turnAround = [&] {
+            const int from = x_;
+            uTurn();
+            if (uTurnIsNew && uTurnsLeft == r_.uTurns) placed.push_back({from, x_});
+            --uTurnsLeft;
+        };
         while (x_ < r_.length) {
             const bool peak = inPeak();
             if (uTurnsLeft > 0 && x_ >= nextUTurn) {
-                uTurn();
-                --uTurnsLeft;
+                turnAround();
                 nextUTurn += uTurnEvery;
             } else {
                 segment(pick(peak));
             }
             flat(peak ? peakSpacing() : spacing() + 2, true);
         }
-        while (uTurnsLeft-- > 0) {
-            uTurn();
+        while (uTurnsLeft > 0) {
+            turnAround();
             flat(spacing(), true);
         }
         if (r_.starRich) starField();
@@ -554,7 +564,9 @@ class Builder {
         flat(3, false);
         const int c0 = x_;
         const int lower = b_ + 3;
-        const bool hidden = rng_.chance(0.3f);
+        // Hidden turn tiles only once the recipe has brought in hidden tiles; the draw is
+        // made either way, so the levels after it stay as they are.
+        const bool hidden = rng_.chance(0.3f) && allows(Segment::Hidden);
         for (int c = c0; c < c0 + length; ++c) {
             const bool hole = c == c0 + 6;
             if (!hole) grid_.at(c, b_ + 1) = kGround;

@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstring>
-#include <regex>
 
 namespace levels {
 
@@ -51,17 +51,45 @@ std::string tmxText(const LevelGrid& grid, const std::string& tilesetSource) {
     return out;
 }
 
+namespace {
+
+// The number in `key"N"` inside text[from, to), or -1.
+int attribute(const std::string& text, std::size_t from, std::size_t to, const char* key) {
+    const std::size_t at = text.find(key, from);
+    if (at == std::string::npos || at >= to) return -1;
+    std::size_t i = at + std::strlen(key);
+    long long v = 0;
+    const std::size_t digits = i;
+    for (; i < to && std::isdigit(static_cast<unsigned char>(text[i])) && v <= 1000000; ++i)
+        v = v * 10 + (text[i] - '0');
+    if (i == digits || i >= to || text[i] != '"') return -1;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+// Plain searches, no std::regex: g++ 12 warns inside <regex> in the sanitized builds.
 bool parseTmx(const std::string& text, LevelGrid& grid) {
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex("<map [^>]*width=\"([0-9]+)\" height=\"([0-9]+)\"")))
-        return false;
-    const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    const std::size_t map = text.find("<map ");
+    if (map == std::string::npos) return false;
+    const std::size_t mapEnd = text.find('>', map);
+    if (mapEnd == std::string::npos) return false;
+    const int w = attribute(text, map, mapEnd, " width=\""),
+              h = attribute(text, map, mapEnd, " height=\"");
     if (w <= 0 || h <= 0 || w > 100000 || h > 1000) return false;
-    if (!std::regex_search(text, m,
-                           std::regex("<data encoding=\"base64\" compression=\"zlib\">\\s*"
-                                      "([A-Za-z0-9+/=]+)\\s*</data>")))
-        return false;
-    const std::string data = m[1];
+    static const std::string kOpen = "<data encoding=\"base64\" compression=\"zlib\">";
+    const std::size_t open = text.find(kOpen);
+    if (open == std::string::npos) return false;
+    const std::size_t close = text.find("</data>", open);
+    if (close == std::string::npos) return false;
+    std::size_t first = open + kOpen.size(), last = close;
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+    if (first == last) return false;
+    const std::string data = text.substr(first, last - first);
+    for (char c : data)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/' && c != '=')
+            return false;
     static const char* kAlphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<unsigned char> bytes;

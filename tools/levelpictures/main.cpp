@@ -1,6 +1,7 @@
 // levelpictures: one picture of a whole pack, each level a strip drawn by the map renderer,
-// first level at the top, so the difficulty curve can be seen at a glance: the level's
-// first columns large enough to read the tiles, and beside them the whole level small.
+// first level at the top, so the difficulty curve can be seen at a glance: the first
+// columns the ball meets (the right end of a level the ball enters from the right) large
+// enough to read the tiles, and beside them the whole level small.
 //
 //   levelpictures OUT.png [--scale S] [--head N] [--head-scale S] MAP.tmx...
 
@@ -56,25 +57,28 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "levelpictures: %s: cannot be drawn\n", path.c_str());
             return 1;
         }
-        // The first columns at the large scale, a gap, then the whole level.
+        // The first columns at the large scale, a gap, then the whole level. A level that
+        // starts at its right end ("StartDirection" 1) is met from there.
         const int headWidth =
             std::min(head.width, static_cast<int>(std::lround(headColumns * 32 * headScale)));
+        const int headFrom = map->getProperty("StartDirection") == "1" ? head.width - headWidth : 0;
         const int left = headWidth > 0 ? headWidth + 3 * kGap : 0;
         eng::Image strip;
         strip.width = left + whole.width;
         strip.height = std::max(head.height, whole.height);
         strip.rgba.assign(static_cast<std::size_t>(strip.width * strip.height) * 4, 0);
-        const auto blit = [&](const eng::Image& src, int x0, int width) {
+        const auto blit = [&](const eng::Image& src, int from, int x0, int width) {
             const int y0 = strip.height - src.height;  // both stand on the strip's floor
             for (int row = 0; row < src.height; ++row)
                 for (int x = 0; x < width; ++x)
                     for (int c = 0; c < 4; ++c)
                         strip.rgba[static_cast<std::size_t>(
                             ((y0 + row) * strip.width + x0 + x) * 4 + c)] =
-                            src.rgba[static_cast<std::size_t>((row * src.width + x) * 4 + c)];
+                            src.rgba[static_cast<std::size_t>((row * src.width + from + x) * 4 +
+                                                              c)];
         };
-        if (headWidth > 0) blit(head, 0, headWidth);
-        blit(whole, left, whole.width);
+        if (headWidth > 0) blit(head, headFrom, 0, headWidth);
+        blit(whole, 0, left, whole.width);
         width = std::max(width, strip.width);
         height += strip.height + kGap;
         strips.push_back(std::move(strip));

@@ -160,7 +160,22 @@ PressRate pressRate(const std::vector<int>& ticks, int total) {
     return r;
 }
 
-std::vector<std::uint64_t> windowKeys(const LevelGrid& g, int width) {
+// One id for every look of a kind that plays alike; stars as nothing.
+std::uint32_t playId(std::uint32_t id) {
+    const int k = static_cast<int>(id);
+    if (id == 2 || id == 3) return 0;
+    if (tiles::isLongJumpBlock(k)) return 15;
+    if (tiles::isBlock(k)) return 18;
+    if (tiles::isHazard(k)) return 21;
+    if (tiles::isHiddenGid(id)) return id;
+    if (tiles::isTurnLeft(k)) return 61;
+    if (tiles::isTurnRight(k)) return 63;
+    if (tiles::isSpeedUp(k)) return 65;
+    if (tiles::isSpeedDown(k)) return 69;
+    return id;
+}
+
+std::vector<std::uint64_t> windowKeys(const LevelGrid& g, int width, bool byPlay) {
     std::vector<std::uint64_t> columns(static_cast<std::size_t>(g.width));
     for (int c = 0; c < g.width; ++c) {
         const int col = g.startDirection == 1 ? g.width - 1 - c : c;
@@ -170,6 +185,7 @@ std::vector<std::uint64_t> windowKeys(const LevelGrid& g, int width) {
             std::uint32_t id = idOf(g.get(col, row));
             if (id >= 91) id = 91;
             if (id == 88 || id == 1) id = 0;
+            if (byPlay) id = playId(id);
             const std::uint32_t flip = g.get(col, row) & kFlipV;
             if (id == 0) {
                 ++blank;
@@ -290,6 +306,7 @@ PackFigures packFigures(const std::vector<LevelFigures>& levels) {
             p.largestTightestStep =
                 std::max(p.largestTightestStep, std::abs(f.tightest - levels[i - 1].tightest));
         p.mostSeenBefore = std::max(p.mostSeenBefore, f.seenBefore);
+        p.mostSeenBeforeByPlay = std::max(p.mostSeenBeforeByPlay, f.seenBeforeByPlay);
         p.insideTerrain += f.insideTerrain;
         p.airInsideTerrain += f.airInsideTerrain;
         p.signsNeverMet += static_cast<int>(f.signsNeverMet.size());

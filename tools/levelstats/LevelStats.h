@@ -63,7 +63,10 @@ PressRate pressRate(const std::vector<int>& pressTicks, int ticks);
 // The keys of a level's 16-column windows, in the order it plays: each column read from
 // the bottom row up, plain tiles as one kind and decoration left out, so that two windows
 // drawn alike but with other terrain art, or in a map of another height, are the same.
-std::vector<std::uint64_t> windowKeys(const LevelGrid& grid, int width = 16);
+// `byPlay` reads them by what the tiles ask of a player: stars left out too, and the looks
+// of one kind (the three blocks, the three long-jump pads, the thirty hazards, the sign
+// pictures) as one, so that a stretch repeated with another crate or spike still matches.
+std::vector<std::uint64_t> windowKeys(const LevelGrid& grid, int width = 16, bool byPlay = false);
 
 // The figures of one level, at each of the three speeds where a run is given.
 struct LevelFigures {
@@ -83,6 +86,7 @@ struct LevelFigures {
     std::vector<std::pair<int, int>> signsNeverMet;  // at one speed or more
     std::vector<Misplaced> misplaced;
     double seenBefore = 0;  // % of its 16-column windows already in an earlier level of the pack
+    double seenBeforeByPlay = 0;  // the same, the windows read by play (windowKeys' byPlay)
 };
 
 inline constexpr int kSpeeds[3] = {208, 240, 272};
@@ -110,7 +114,7 @@ struct PackFigures {
     double tightFirst = 0, tightLast = 0;  // median share of windows <= 8 ticks
     double rateCorrelation = 0;            // press rate against level number
     int largestTightestStep = 0;           // between neighbouring levels
-    double mostSeenBefore = 0;
+    double mostSeenBefore = 0, mostSeenBeforeByPlay = 0;
     int insideTerrain = 0, airInsideTerrain = 0, signsNeverMet = 0, misplaced = 0;
 };
 PackFigures packFigures(const std::vector<LevelFigures>& levels);

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
             "peak  tight median <=8  inside unmet misplaced seen%%\n",
             pack.name);
         std::vector<LevelFigures> figures;
-        std::set<std::uint64_t> earlier;
+        std::set<std::uint64_t> earlier, earlierByPlay;
         for (int n = 1; n <= std::min(last, pack.count); ++n) {
             const std::string stem = std::string(pack.prefix) + std::to_string(n);
             const std::string path = (fs::path(levelsDir) / (stem + ".tmx")).string();
@@ -211,8 +211,10 @@ int main(int argc, char** argv) {
                 continue;
             }
             const std::vector<std::uint64_t> keys = windowKeys(grid);
+            const std::vector<std::uint64_t> byPlay = windowKeys(grid, 16, true);
             if (n < first) {
                 earlier.insert(keys.begin(), keys.end());
+                earlierByPlay.insert(byPlay.begin(), byPlay.end());
                 continue;
             }
             std::vector<SpeedRun> runs;
@@ -226,6 +228,8 @@ int main(int argc, char** argv) {
             LevelFigures f = measureLevel(player, path, pack.type, runs, windows);
             f.seenBefore = shareSeen(keys, earlier);
             earlier.insert(keys.begin(), keys.end());
+            f.seenBeforeByPlay = shareSeen(byPlay, earlierByPlay);
+            earlierByPlay.insert(byPlay.begin(), byPlay.end());
             const bool done = f.completed[0] && f.completed[1] && f.completed[2];
             // Without --windows the median window and the tight share are not measured: a
             // dash, not a 0 that reads as "no tight press".
@@ -267,11 +271,11 @@ int main(int argc, char** argv) {
         std::printf(
             "  %s: press rate %.2f -> %.2f /s (first -> last tenth), 10 s peak %.2f -> %.2f, "
             "%s, rate against level r = %.2f, largest step in tightest window %d ticks, most "
-            "windows seen before %.0f%%; %d ticks inside terrain (%d in the air), %d signs "
-            "never met, %d misplaced obstacles\n",
+            "windows seen before %.0f%% (%.0f%% read by play); %d ticks inside terrain (%d in "
+            "the air), %d signs never met, %d misplaced obstacles\n",
             pack.name, p.rateFirst, p.rateLast, p.peakFirst, p.peakLast, tight, p.rateCorrelation,
-            p.largestTightestStep, p.mostSeenBefore, p.insideTerrain, p.airInsideTerrain,
-            p.signsNeverMet, p.misplaced);
+            p.largestTightestStep, p.mostSeenBefore, p.mostSeenBeforeByPlay, p.insideTerrain,
+            p.airInsideTerrain, p.signsNeverMet, p.misplaced);
         if ((maxInside >= 0 && p.insideTerrain > maxInside) ||
             (maxAir >= 0 && p.airInsideTerrain > maxAir) ||
             (maxUnmet >= 0 && p.signsNeverMet > maxUnmet) ||
