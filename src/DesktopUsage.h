@@ -10,5 +10,8 @@
 #include "game/LevelRun.h"
 
 inline std::string desktopUsage(const std::string& program) {
-    return eng::usageText(program) + BackdropOptionHelp() + "\n" + levelRunUsage();
+    // The backdrop view's option under a heading of its own: the host's text ends with the
+    // input script's lines, which it would otherwise seem one of.
+    return eng::usageText(program) + "\nViewing one backdrop:\n" + BackdropOptionHelp() + "\n" +
+           levelRunUsage();
 }

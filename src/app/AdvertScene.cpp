@@ -7,6 +7,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 using namespace eng;
 
@@ -23,6 +24,9 @@ bool AdvertScene::init() {
     leaving = false;
 
     advertSprite = QNewsManager::getInstance()->GetAdSprite();
+    // The splash's picture decodes while the advert shows (the splash's first frame would
+    // otherwise wait for it).
+    TextureCache::getInstance().preloadImages({SplashScene::kSplashImage});
     const Size win = Director::getInstance()->getWinSize();
     const Color4B black(0, 0, 0, 255);
     advertCover = LayerColor::create(black, win.width, win.height);

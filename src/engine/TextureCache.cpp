@@ -1,5 +1,6 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
@@ -22,6 +23,9 @@ struct TextureCache::Preloads {
         bool missing = false;
         bool done = false;
         bool taken = false;
+        // The cache's own texture, named while cached: held here so that the next scene's
+        // clearing of the cache (as the menu's) does not make it decode the picture again.
+        bool cached = false;
     };
     std::vector<Job> jobs;
     std::unordered_map<std::string, std::size_t> byKey;
@@ -160,11 +164,16 @@ void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
     for (const std::string& name : filenames) {
         if (name.empty()) continue;
         std::string key = keyFor(name);
-        if (textures_.count(key) || batch->byKey.count(key)) continue;
+        if (batch->byKey.count(key)) continue;
+        if (auto it = textures_.find(key); it != textures_.end()) {
+            batch->byKey.emplace(key, batch->jobs.size());
+            batch->jobs.push_back({std::move(key), {}, it->second, false, true, false, true});
+            continue;
+        }
         // Still to be taken from the batch under way: it moves over (once decoded there).
         Image image;
         RefPtr<Texture2D> texture;
-        bool missing = false, done = false;
+        bool missing = false, done = false, cached = false;
         if (preloads_) {
             if (auto it = preloads_->byKey.find(key); it != preloads_->byKey.end()) {
                 Preloads::Job& old = preloads_->jobs[it->second];
@@ -173,6 +182,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
                     image = std::move(old.image);
                     texture = std::move(old.texture);
                     missing = old.missing;
+                    cached = old.cached;
                     old.taken = true;
                     done = true;
                 }
@@ -180,10 +190,16 @@ void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
         }
         batch->byKey.emplace(key, batch->jobs.size());
         batch->jobs.push_back(
-            {std::move(key), std::move(image), std::move(texture), missing, done, false});
+            {std::move(key), std::move(image), std::move(texture), missing, done, false, cached});
     }
     preloads_.reset();  // cancels the rest of the old batch and waits for its worker
     if (batch->jobs.empty()) return;
+    if (std::all_of(batch->jobs.begin(), batch->jobs.end(),
+                    [](const Preloads::Job& job) { return job.done; })) {
+        batch->ended = true;  // nothing to decode: no worker
+        preloads_ = std::move(batch);
+        return;
+    }
     Preloads* b = batch.get();
     b->worker = std::thread([this, b] {
         for (Preloads::Job& job : b->jobs) {
@@ -238,7 +254,7 @@ std::size_t TextureCache::getPreloadCount() const {
     if (!preloads_) return 0;
     std::lock_guard<std::mutex> lock(preloads_->mutex);
     std::size_t n = 0;
-    for (const Preloads::Job& job : preloads_->jobs) n += job.taken ? 0 : 1;
+    for (const Preloads::Job& job : preloads_->jobs) n += job.taken || job.cached ? 0 : 1;
     return n;
 }
 

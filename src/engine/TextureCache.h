@@ -51,8 +51,10 @@ class TextureCache {
     void setImageDecoder(std::unique_ptr<ImageDecoder> decoder);
 
     // Starts decoding these pictures (names as for addImage, resolved now) on a worker
-    // thread, in order; names already cached or already preloading are passed over. Earlier
-    // preloads no addImage took are dropped (one under way finishes first).
+    // thread, in order; a name already preloading is passed over, and a name already cached
+    // is not decoded but its texture is held, so that addImage gives that very texture even
+    // after removeAllTextures. Earlier preloads no addImage took are dropped (one under way
+    // finishes first).
     void preloadImages(const std::vector<std::string>& filenames);
     // Makes the textures of up to `limit` preloaded pictures whose decode has finished and
     // hands each to `made` (a backend uploads it there, ahead of its first draw); addImage
@@ -60,7 +62,8 @@ class TextureCache {
     int makePreloadedTextures(int limit, const std::function<void(Texture2D*)>& made);
     // Waits for the worker and drops every preloaded picture no addImage took.
     void dropPreloads();
-    // Pictures preloaded (decoded or still decoding) and not yet taken by addImage.
+    // Pictures preloaded (decoded or still decoding) and not yet taken by addImage; the
+    // cached textures held are not counted.
     std::size_t getPreloadCount() const;
 
   private:

@@ -154,9 +154,15 @@ TEST_F(TexturePreload, ATextureMadeAheadIsTheOneTheNextSceneTakes) {
 }
 
 TEST_F(TexturePreload, PicturesNoSceneTookAreDroppedAndCachedOnesAreNotDecodedAgain) {
-    cache().addImage("a.png");
-    cache().preloadImages({"a.png"});  // cached already: nothing to do
+    eng::Texture2D* cached = cache().addImage("a.png");
+    cache().preloadImages({"a.png"});  // cached already: nothing to decode
     EXPECT_EQ(cache().getPreloadCount(), 0u);
+    // Held, so that a scene going back to the one before (its clearing of the cache and
+    // all) takes the very texture again instead of decoding its picture on the main thread.
+    eng::AutoreleasePool::getInstance().clear();
+    cache().removeAllTextures();
+    EXPECT_EQ(cache().addImage("a.png"), cached);
+    EXPECT_EQ(counts_.of(dir_.file("a.png")), 1);
 
     // A preload replaces the one before: what nobody took goes, what both name stays.
     cache().preloadImages({"b.png", "text.png"});

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <string>
 
+#include <sched.h>
+
 #include "SdlTestSupport.h"
 #include "engine/ClippingRectangleNode.h"
 #include "engine/LayerColor.h"
@@ -40,8 +42,9 @@ eng::Image imageOf(int w, int h, const std::function<Color4B(int x, int y)>& at)
 // Draws what `build` adds under a root node into a fresh W x H target at scale 1, the
 // backend drawing into the target surface itself or leaving every pixel to SDL.
 constexpr int kW = 320, kH = 200;
-eng::Image draw(bool direct, Color4B clear, const std::function<void(eng::Node*)>& build) {
-    support::SoftwareTarget target(kW, kH);
+eng::Image draw(bool direct, Color4B clear, const std::function<void(eng::Node*)>& build,
+                int w = kW, int h = kH) {
+    support::SoftwareTarget target(w, h);
     EXPECT_NE(target.renderer, nullptr);
     if (!target.renderer) return {};
     eng::SdlRenderBackend backend(target.renderer, direct ? target.surface : nullptr);
@@ -51,7 +54,7 @@ eng::Image draw(bool direct, Color4B clear, const std::function<void(eng::Node*)
     eng::AutoreleasePool::getInstance().clear();
     eng::Renderer commands;
     root->visit(commands, eng::AffineTransform(), 255);
-    backend.render(commands, {eng::Rect(0, 0, kW, kH), 1.f});
+    backend.render(commands, {eng::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 1.f});
     return backend.readPixels(eng::SdlRenderBackend::Alpha::Kept);
 }
 
@@ -212,6 +215,74 @@ TEST(DirectDrawing, ATurnedSmoothPictureIsSampledBilinearly) {
         EXPECT_EQ(wrong, 0);
         EXPECT_GT(between, inside / 2);
     }
+}
+
+// A picture large enough that its rows are shared with the backend's helper thread: every
+// row drawn once, by one thread, so the frame is the one a single core draws; the blended
+// fill and see-through layer still give SDL's pixels. Each kind of direct drawing is here:
+// a full-target dim, a see-through layer copied 1:1, turned pictures smooth and nearest.
+TEST(DirectDrawing, LargePicturesSharedWithTheHelperAreDrawnAsOnOneCore) {
+    constexpr int w = 1100, h = 700;
+    auto build = [](bool turned) {
+        return [turned](eng::Node* root) {
+            eng::Sprite* back = eng::Sprite::createWithTexture(
+                eng::Texture2D::createWithImage(imageOf(w, h, [](int x, int y) {
+                    return Color4B(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                   static_cast<std::uint8_t>(x ^ y), 255);
+                })));
+            back->setAnchorPoint(eng::Vec2(0, 0));
+            root->addChild(back);
+            root->addChild(eng::LayerColor::create(Color4B(10, 0, 30, 97), w, h));
+            eng::Sprite* layer = eng::Sprite::createWithTexture(
+                eng::Texture2D::createWithImage(imageOf(w - 40, h - 30, [](int x, int y) {
+                    return Color4B(static_cast<std::uint8_t>(3 * x), 90,
+                                   static_cast<std::uint8_t>(y),
+                                   static_cast<std::uint8_t>(y < 40 ? 0 : (x + y) % 256));
+                })));
+            layer->setAnchorPoint(eng::Vec2(0, 0));
+            layer->setPosition(17, 11);
+            layer->setOpacity(200);
+            root->addChild(layer);
+            if (!turned) return;
+            for (int k = 0; k < 2; ++k) {
+                eng::Texture2D* t =
+                    eng::Texture2D::createWithImage(imageOf(64, 48, [](int x, int y) {
+                        return Color4B(static_cast<std::uint8_t>(4 * x),
+                                       static_cast<std::uint8_t>(5 * y), 120,
+                                       static_cast<std::uint8_t>(x < 3 ? 0 : 60 + 3 * y));
+                    }));
+                if (k == 1) t->setAliasTexParameters();
+                eng::Sprite* s = eng::Sprite::createWithTexture(t);
+                s->setPosition(w / 2.f + 80.f * k, h / 2.f);
+                s->setScale(14.f - 3.f * k);
+                s->setRotation(23.f + 40.f * k);
+                s->setOpacity(static_cast<std::uint8_t>(255 - 90 * k));
+                root->addChild(s);
+            }
+        };
+    };
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one core: the helper is never started";
+    const Color4B black(0, 0, 0, 255);
+    const eng::Image shared = draw(true, black, build(true), w, h);
+    const eng::Image sharedFlat = draw(true, black, build(false), w, h);
+    // The backend asks at its first large picture whether a second core is there.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const eng::Image alone = draw(true, black, build(true), w, h);
+    const eng::Image bySdl = draw(false, black, build(false), w, h);
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_EQ(shared.width, w);
+    ASSERT_EQ(shared.height, h);
+    EXPECT_TRUE(shared.rgba == alone.rgba);
+    EXPECT_EQ(differences(sharedFlat, bySdl, 2), 0);
 }
 
 }  // namespace

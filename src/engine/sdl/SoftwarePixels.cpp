@@ -295,8 +295,10 @@ void mapRow(std::uint32_t* out, int count, const SourcePixels& source, long long
             if ((p00 | p01 | p10 | p11) < 0x01000000u) continue;  // all clear
             const unsigned fx = static_cast<unsigned>(su >> 8) & 0xFF;
             const unsigned fy = static_cast<unsigned>(sv >> 8) & 0xFF;
+            // Above against below first, then left against right, as the SSE way weighs
+            // them, so every machine draws the same pixels.
             s = gather(
-                lerp(lerp(spread(p00), spread(p01), fx), lerp(spread(p10), spread(p11), fx), fy));
+                lerp(lerp(spread(p00), spread(p10), fy), lerp(spread(p01), spread(p11), fy), fx));
         }
         if constexpr (kFaded) {
             const unsigned a = (s >> 24) * opacity / 255u;
