@@ -2,7 +2,8 @@
 # The cross stages of ./test, each skipped, saying so, when its packages cannot be installed:
 #
 # arm64, the phones' CPU: cross-builds the game library, the desktop program and the test
-# programs of the engine, map, progress, game, menu and levels, and runs them under qemu's
+# programs of the engine, map, progress, game, menu, levels and the software renderer's own
+# drawing (its portable path, without SSE), and runs them under qemu's
 # user-mode emulator. The level tests replay every stored run once, so each run's completing
 # tick, stars and trajectory hash on arm64 are checked against the ones pinned on x86-64.
 #
@@ -101,5 +102,5 @@ cross_stage() {
 
 # The test programs longest under emulation first, so the short ones fill in at the end.
 cross_stage arm64 aarch64-linux-gnu.cmake \
-    test_levels test_game test_menu test_engine test_progress test_map
+    test_levels test_game test_menu test_engine test_progress test_map test_software_drawing
 cross_stage i386 i686-linux-gnu.cmake rollvex3lib test_levels test_engine test_progress test_map
