@@ -197,6 +197,37 @@ TEST(PressRate, MedianAndPeakOverTenSecondStretches) {
     EXPECT_DOUBLE_EQ(short_.median, 0.6);
 }
 
+// Presses every half second for 5 s from each start (ticks), in a run of `total` ticks.
+struct EnvelopeCase {
+    const char* what;
+    std::vector<int> bursts;
+    int total;
+    int peaks;
+};
+class Envelopes : public ::testing::TestWithParam<EnvelopeCase> {};
+
+TEST_P(Envelopes, PeaksAreToldApartOnlyByARest) {
+    std::vector<int> ticks;
+    for (int start : GetParam().bursts)
+        for (int i = 0; i < 10; ++i) ticks.push_back(start + 30 * i);
+    const Envelope e = envelope(ticks, GetParam().total);
+    EXPECT_EQ(e.peaks, GetParam().peaks);
+    if (!ticks.empty()) {
+        EXPECT_DOUBLE_EQ(e.busiest5, 2.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stats, Envelopes,
+    ::testing::Values(EnvelopeCase{"no_press", {}, 1800, 0},
+                      EnvelopeCase{"one_burst", {600}, 1800, 1},
+                      // 10 s of nothing between: a rest.
+                      EnvelopeCase{"two_bursts_with_a_rest", {0, 900}, 1800, 2},
+                      // 2 s between: the 5 s rate never falls to half, one peak with a dip.
+                      EnvelopeCase{"two_bursts_without_a_rest", {0, 420}, 1800, 1},
+                      EnvelopeCase{"five_bursts", {0, 900, 1800, 2700, 3600}, 4500, 5}),
+    [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return info.param.what; });
+
 TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {
     const LevelGrid a = gridOf({"....=.....", "##########"});
     LevelGrid b = gridOf({"..........", "....=.....", "##########"});
@@ -262,6 +293,34 @@ TEST(Generator, LevelsAreDrawnAsTheyPlay) {
                                      t == 102 || t == 103 || t == 104 || t == 116;
                 EXPECT_EQ(topEdge, !plain(c, row - 1)) << "tile " << t << " at " << c << "," << row;
             }
+    }
+}
+
+// Each peak of a level opens with its burst: one-column gaps at the recipe's beat, one
+// chain of them to a peak and none in a rest.
+TEST(Generator, EachPeakOpensWithOneBurst) {
+    Recipe r;
+    r.length = 600;
+    r.allowed = {Segment::Hop, Segment::Spikes, Segment::Speed};
+    r.burstBeats = 7;
+    r.burstBeat = 5;
+    for (const float d : {0.2f, 0.5f, 0.9f}) {
+        r.difficulty = d;
+        const LevelGrid g = buildLevel(r, 11);
+        const int floor = g.height - 1;
+        std::vector<int> holes;  // one-column gaps in the lane's floor
+        for (int c = 1; c + 1 < g.width; ++c)
+            if (g.get(c, floor) == 0 && g.get(c - 1, floor) != 0 && g.get(c + 1, floor) != 0)
+                holes.push_back(c);
+        int chains = 0;
+        for (std::size_t i = 0; i < holes.size();) {
+            std::size_t j = i + 1;
+            while (j < holes.size() && holes[j] - holes[j - 1] == 5) ++j;
+            if (j - i == 7) ++chains;
+            EXPECT_LE(j - i, 7u) << "a chain of gaps at column " << holes[i];
+            i = j;
+        }
+        EXPECT_EQ(chains, 2 + (d > 0.4f) + (d > 0.75f)) << "difficulty " << d;
     }
 }
 

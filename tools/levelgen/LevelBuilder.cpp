@@ -98,7 +98,7 @@ class Builder {
     Builder(const Recipe& r, std::uint64_t seed) : r_(r), rng_(seed) {
         const int h = 10 + 3 * r.uTurns;
         // Wide enough for the recipe and whatever the last segment adds.
-        grid_ = LevelGrid(r.length + 600, h);
+        grid_ = LevelGrid(r.length + 600 + 4 * (r.burstBeats * r.burstBeat + 30), h);
         b_ = h - 2 - 3 * r.uTurns;
     }
 
@@ -132,11 +132,33 @@ class Builder {
             if (uTurnIsNew && uTurnsLeft == r_.uTurns) placed.push_back({from, x_});
             --uTurnsLeft;
         };
-        while (x_ < r_.length) {
+        int burstSection = -1;  // the last peak that had its burst
+        bool wasPeak = false;
+        while (along() < r_.length) {
             const bool peak = inPeak();
-            if (uTurnsLeft > 0 && x_ >= nextUTurn) {
+            // A rest opens with a few seconds of plain ground, so that the peak before it
+            // ends there.
+            if (wasPeak && !peak && r_.burstBeats > 0) {
+                const int from = x_;
+                flat(calm(), true);
+                extra_ += calm();
+                // A gentle level has few mechanics to tell one plain stretch from another:
+                // stars here and there on it, to roll through or jump for.
+                for (int c = from; d() < 0.5f && c < x_; ++c)
+                    if (rng_.chance(0.25f)) {
+                        std::uint32_t& cell = grid_.at(c, b_ - rng_.range(0, 2));
+                        if (cell == 0) cell = kStar;
+                    }
+            }
+            wasPeak = peak;
+            if (uTurnsLeft > 0 && along() >= nextUTurn) {
                 turnAround();
                 nextUTurn += uTurnEvery;
+            } else if (peak && r_.burstBeats > 0 && section() != burstSection) {
+                burstSection = section();
+                const int from = x_;
+                burst();
+                extra_ += x_ - from;
             } else {
                 segment(pick(peak));
             }
@@ -167,10 +189,31 @@ class Builder {
     // The level's intensity envelope: 2 to 4 peaks (segments that each ask for a jump, close
     // together) with rests between them (the mechanics that take their time, spread out),
     // in equal stretches of the level, a rest first and last.
-    bool inPeak() const {
-        const int peaks = 2 + (d() > 0.4f) + (d() > 0.75f);
-        const int section = x_ * (2 * peaks + 1) / std::max(1, r_.length);
-        return section % 2 == 1 && section < 2 * peaks + 1;
+    int peaks() const { return 2 + (d() > 0.4f) + (d() > 0.75f); }
+    // How far the level has come: the bursts and the calm after them do not count, so each
+    // section keeps what it held without them.
+    int along() const { return x_ - extra_; }
+    int section() const { return along() * (2 * peaks() + 1) / std::max(1, r_.length); }
+    bool inPeak() const { return section() % 2 == 1 && section() < 2 * peaks() + 1; }
+    // The plain ground that opens a rest: about 4 s at 240.
+    int calm() const { return 30; }
+
+    // The peak's burst: one-column gaps at a steady beat, one jump each, so that the
+    // busiest seconds of the level are these. Gaps, not obstacles: a gap is the same in
+    // every theme, and over a long beat of obstacles the solver's runs often failed to
+    // replay at the slowest speed.
+    void burst() {
+        const int beat = std::max(3, static_cast<int>(std::lround(r_.burstBeat * f_)));
+        for (int i = 0; i < r_.burstBeats; ++i) {
+            // Now and then a star on the jump's way, in one of a few cells about the gap, so
+            // that one burst's stretches are not another's.
+            if (rng_.chance(0.6f)) {
+                std::uint32_t& cell = grid_.at(x_ + rng_.range(-1, 1), b_ - rng_.range(0, 2));
+                if (cell == 0) cell = kStar;
+            }
+            gap(1);
+            if (i + 1 < r_.burstBeats) flat(beat - 2, false);
+        }
     }
 
     static bool isBeat(Segment s) {
@@ -879,6 +922,7 @@ class Builder {
     }
 
     Recipe r_;
+    int extra_ = 0;  // the columns of the bursts and calms so far
     Rng rng_;
     LevelGrid grid_;
     int x_ = 0;

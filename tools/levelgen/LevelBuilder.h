@@ -69,6 +69,10 @@ struct Recipe {
     std::vector<Segment> featured;  // new in the last few levels: used more often
     // First used in this level: each comes alone in a rest, in its easiest form.
     std::vector<Segment> newcomers;
+    // Each peak opens with a burst: this many jumps in a row, one every `burstBeat` columns
+    // (5 columns at 240 is 1.5 presses a second, about as close as jumps can follow).
+    int burstBeats = 0;
+    int burstBeat = 7;
     bool starRich = false;   // at least 40 yellow and 4 blue stars on the way
     bool leftwards = false;  // mirrored: the ball enters from the right
     int uTurns = 0;

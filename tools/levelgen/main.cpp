@@ -8,7 +8,8 @@
 // solves it at 208, 240 and 272. The level is kept when every speed completes with each
 // press's window at least 3 ticks and its narrowest window within the pack's band for
 // that level, the level plays as it is drawn (no tick rolled inside terrain, every sign
-// and switch met, at every speed; every obstacle where it can stand), and, where the
+// and switch met, at every speed; every obstacle where it can stand), it has 2 to 4 peaks
+// of its press rate at 240 told apart by rests, and, where the
 // recipe asks, the most-stars run holds 40 yellow and 4 blue stars and the Marathon runs
 // last 3 to 6 minutes; otherwise the next candidate is tried. A level with newcomers gets
 // a star trail along its proved run over them and is proved again. The winning runs go to
@@ -145,6 +146,19 @@ Recipe recipeFor(const Pack& pack, int n) {
             r.difficulty = 0.6f + 0.4f * t;
             r.length = static_cast<int>(450 + 300 * t);
             break;
+    }
+    // The bursts that open the peaks: at a gentle pack's beat of 7 columns (no tighter than
+    // a single hop) until its last stages, then 6, and 5 over the last tenth of the pack,
+    // long enough that its busiest 10 s hold 15 presses or more.
+    if (gentle) {
+        r.burstBeats = t < 0.82f ? 3 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
+        r.burstBeat = t < 0.82f ? 7 : t < 0.9f ? 6 : 5;
+    } else if (pack.type == GameType::Marathon) {
+        // None: over a Marathon's length the solver's runs through bursts failed to replay.
+        r.burstBeats = 0;
+    } else {
+        r.burstBeats = t < 0.9f ? 8 + static_cast<int>(std::lround(6 * t)) : 18;
+        r.burstBeat = t < 0.3f ? 6 : 5;
     }
     r.leftwards = n % 5 == 4 && n > 5;
     return r;
@@ -388,6 +402,12 @@ int main(int argc, char** argv) {
                     if (!why.empty()) break;
                     PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
                     const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
+                    // The intensity envelope at 240: 2 to 4 peaks with rests between them.
+                    if (const Envelope e = envelope(facts.presses, facts.ticks);
+                        speed == 240 && only.empty() && (e.peaks < 2 || e.peaks > 4)) {
+                        why = std::to_string(e.peaks) + " peaks at 240";
+                        break;
+                    }
                     if (facts.insideTerrain > 0) {
                         why = std::to_string(speed) +
                               ": the ball rolls inside the terrain at column " +

@@ -160,6 +160,34 @@ PressRate pressRate(const std::vector<int>& ticks, int total) {
     return r;
 }
 
+Envelope envelope(const std::vector<int>& ticks, int total) {
+    Envelope e;
+    constexpr int kStretch = 300, kStep = 30, kRestSteps = 6;
+    std::vector<double> rates;
+    for (int from = 0; from == 0 || from + kStretch <= total; from += kStep) {
+        const auto n = std::count_if(ticks.begin(), ticks.end(),
+                                     [&](int t) { return t >= from && t < from + kStretch; });
+        rates.push_back(static_cast<double>(n) * 60.0 / kStretch);
+    }
+    e.busiest5 = *std::max_element(rates.begin(), rates.end());
+    if (e.busiest5 <= 0) return e;
+    const double high = 0.75 * e.busiest5, low = 0.5 * e.busiest5;
+    bool rested = true;  // a rest lies between the last peak and here (or none came yet)
+    int quiet = 0;       // stretches in a row at the low rate or under
+    for (double r : rates) {
+        if (r >= high) {
+            if (rested) ++e.peaks;
+            rested = false;
+            quiet = 0;
+        } else if (r <= low) {
+            if (++quiet >= kRestSteps) rested = true;
+        } else {
+            quiet = 0;
+        }
+    }
+    return e;
+}
+
 // One id for every look of a kind that plays alike; stars as nothing.
 std::uint32_t playId(std::uint32_t id) {
     const int k = static_cast<int>(id);
@@ -241,7 +269,10 @@ LevelFigures measureLevel(LevelPlayer& player, const std::string& path, GameType
             for (int c = 0; c < grid.width; ++c)
                 if (isSignGid(grid.get(c, row)) && facts.met.count({c, row}) == 0)
                     unmet.insert({c, row});
-        if (run.speed == 240) f.rate = pressRate(facts.presses, facts.ticks);
+        if (run.speed == 240) {
+            f.rate = pressRate(facts.presses, facts.ticks);
+            f.envelope = envelope(facts.presses, facts.ticks);
+        }
         if (!windows) {
             if (!run.presses.empty()) f.tightest = std::min(f.tightest, run.tightest);
             continue;
@@ -300,8 +331,12 @@ PackFigures packFigures(const std::vector<LevelFigures>& levels) {
     }
     const double den = std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
     p.rateCorrelation = den > 0 ? (n * sxy - sx * sy) / den : 0;
+    p.fewestPeaks = 1 << 20;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelFigures& f = levels[i];
+        p.fewestPeaks = std::min(p.fewestPeaks, f.envelope.peaks);
+        p.mostPeaks = std::max(p.mostPeaks, f.envelope.peaks);
+        p.levelsWithPeaks += f.envelope.peaks >= 2 && f.envelope.peaks <= 4;
         if (i > 0)
             p.largestTightestStep =
                 std::max(p.largestTightestStep, std::abs(f.tightest - levels[i - 1].tightest));

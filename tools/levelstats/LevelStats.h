@@ -60,6 +60,17 @@ struct PressRate {
 };
 PressRate pressRate(const std::vector<int>& pressTicks, int ticks);
 
+// The run's intensity envelope, from its press rate over 5 s (a stretch starting every
+// half second). A peak is a stretch where that rate reaches 75 % of the run's busiest 5 s;
+// two such stretches are two peaks only when a rest lies between them: 3 s or more (six
+// stretches in a row) at no more than half the busiest rate. Otherwise they are one peak
+// with a dip in it.
+struct Envelope {
+    int peaks = 0;
+    double busiest5 = 0;  // presses per second over the busiest 5 s
+};
+Envelope envelope(const std::vector<int>& pressTicks, int ticks);
+
 // The keys of a level's 16-column windows, in the order it plays: each column read from
 // the bottom row up, plain tiles as one kind and decoration left out, so that two windows
 // drawn alike but with other terrain art, or in a map of another height, are the same.
@@ -76,6 +87,7 @@ struct LevelFigures {
     int presses[3] = {0, 0, 0};
     bool completed[3] = {false, false, false};
     PressRate rate;           // at 240
+    Envelope envelope;        // at 240
     int tightest = 0;         // the narrowest window over the three speeds (ticks)
     double medianWindow = 0;  // at 240
     double shareTight = 0;    // at 240: the share of presses with a window of 8 ticks or less
@@ -111,6 +123,8 @@ struct PackFigures {
     int levels = 0;
     double rateFirst = 0, rateLast = 0;    // median press rate of the first / last tenth
     double peakFirst = 0, peakLast = 0;    // median 10 s peak of the first / last tenth
+    int fewestPeaks = 0, mostPeaks = 0;    // over the levels
+    int levelsWithPeaks = 0;               // levels with 2 to 4 peaks
     double tightFirst = 0, tightLast = 0;  // median share of windows <= 8 ticks
     double rateCorrelation = 0;            // press rate against level number
     int largestTightestStep = 0;           // between neighbouring levels

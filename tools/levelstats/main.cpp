@@ -5,7 +5,7 @@
 //              [--assets DIR]
 //              [--max-inside N] [--max-air N] [--max-unmet N] [--max-misplaced N]
 //              [--max-seen PCT]
-//              [--max-step N] [--rising] [--plot DIR]
+//              [--max-step N] [--rising] [--peaks] [--min-peak-last RATE] [--plot DIR]
 //
 // Each level's stored runs (DIR/<level>-<speed>.input) are played through the game scene
 // and followed tick by tick. The limits make the exit status 1 when a pack goes past them.
@@ -48,7 +48,8 @@ const char* kUsage =
     "                  [--windows] [--levels-dir DIR] [--runs DIR] [--assets DIR]\n"
     "                  [--max-inside N] [--max-air N]\n"
     "                  [--max-unmet N] [--max-misplaced N] [--max-seen PCT]\n"
-    "                  [--max-step N] [--rising] [--plot DIR]\n"
+    "                  [--max-step N] [--rising] [--peaks] [--min-peak-last RATE]\n"
+    "                  [--plot DIR]\n"
     "  --windows   measure every press's window (slower); otherwise the stored tightest,\n"
     "              and the median window and the share of tight ones are not shown\n"
     "  --plot DIR  draw each pack's curve to DIR/<pack>-curve.png: press rate at 240 (blue,\n"
@@ -60,7 +61,12 @@ const char* kUsage =
     "              or neighbouring levels whose tightest windows differ by more than N\n"
     "  --rising    exit 1 unless the last tenth of a pack presses more often than the\n"
     "              first (overall and at its 10 s peak) and, with --windows, more tightly\n"
-    "              (a larger share of windows <= 8 ticks)\n";
+    "              (a larger share of windows <= 8 ticks)\n"
+    "  --peaks     exit 1 unless every level has 2 to 4 peaks (column peaks: stretches at\n"
+    "              75 % or more of the level's busiest 5 s press rate, told apart by rests of\n"
+    "              3 s or more at half that rate or less; column 5s: the busiest 5 s)\n"
+    "  --min-peak-last RATE  exit 1 unless the last tenth's median 10 s peak (presses/s at\n"
+    "              240) is at least RATE\n";
 
 // The pack's curve: press rate at 240 (blue, 0 to 2 presses/s bottom to top, a grid line
 // every 0.5) and tightest window (red, 0 to 20 ticks) against the level number, one step of
@@ -124,7 +130,8 @@ int main(int argc, char** argv) {
     long maxInside = -1, maxAir = -1, maxUnmet = -1, maxMisplaced = -1;
     double maxSeen = -1;
     int maxStep = -1;
-    bool rising = false;
+    bool rising = false, peaks = false;
+    double minPeakLast = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -172,6 +179,10 @@ int main(int argc, char** argv) {
             maxStep = std::atoi(value().c_str());
         } else if (a == "--rising") {
             rising = true;
+        } else if (a == "--peaks") {
+            peaks = true;
+        } else if (a == "--min-peak-last") {
+            minPeakLast = std::atof(value().c_str());
         } else {
             std::fprintf(stderr, "levelstats: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -197,7 +208,7 @@ int main(int argc, char** argv) {
             continue;
         std::printf(
             "%s\n  level              cols   s@208  s@240  s@272 presses@240  rate median "
-            "peak  tight median <=8  inside unmet misplaced seen%%\n",
+            "peak  5s peaks  tight median <=8  inside unmet misplaced seen%%\n",
             pack.name);
         std::vector<LevelFigures> figures;
         std::set<std::uint64_t> earlier, earlierByPlay;
@@ -238,12 +249,12 @@ int main(int argc, char** argv) {
                 std::snprintf(measured, sizeof measured, "%6.1f %3.0f%%", f.medianWindow,
                               100 * f.shareTight);
             std::printf(
-                "  %-18s %5d %6.1f %6.1f %6.1f %11d %5.2f %6.2f %5.2f %6d %s %6d "
+                "  %-18s %5d %6.1f %6.1f %6.1f %11d %5.2f %6.2f %5.2f %5.2f %5d %6d %s %6d "
                 "%5zu %9zu %4.0f%%%s\n",
                 (stem + ".tmx").c_str(), f.columns, f.seconds[0], f.seconds[1], f.seconds[2],
-                f.presses[1], f.rate.overall, f.rate.median, f.rate.peak, f.tightest, measured,
-                f.insideTerrain, f.signsNeverMet.size(), f.misplaced.size(), f.seenBefore,
-                done ? "" : "  NOT COMPLETED");
+                f.presses[1], f.rate.overall, f.rate.median, f.rate.peak, f.envelope.busiest5,
+                f.envelope.peaks, f.tightest, measured, f.insideTerrain, f.signsNeverMet.size(),
+                f.misplaced.size(), f.seenBefore, done ? "" : "  NOT COMPLETED");
             if (f.insideTerrain > 0)
                 std::printf("    inside terrain from column %d\n", f.insideColumn);
             if (f.airInsideTerrain > 0)
@@ -270,18 +281,22 @@ int main(int argc, char** argv) {
                           100 * p.tightFirst, 100 * p.tightLast);
         std::printf(
             "  %s: press rate %.2f -> %.2f /s (first -> last tenth), 10 s peak %.2f -> %.2f, "
-            "%s, rate against level r = %.2f, largest step in tightest window %d ticks, most "
+            "%s, %d of %d levels with 2-4 peaks (%d to %d), rate against level r = %.2f, largest "
+            "step in tightest window %d ticks, most "
             "windows seen before %.0f%% (%.0f%% read by play); %d ticks inside terrain (%d in "
             "the air), %d signs never met, %d misplaced obstacles\n",
-            pack.name, p.rateFirst, p.rateLast, p.peakFirst, p.peakLast, tight, p.rateCorrelation,
-            p.largestTightestStep, p.mostSeenBefore, p.mostSeenBeforeByPlay, p.insideTerrain,
-            p.airInsideTerrain, p.signsNeverMet, p.misplaced);
+            pack.name, p.rateFirst, p.rateLast, p.peakFirst, p.peakLast, tight, p.levelsWithPeaks,
+            p.levels, p.fewestPeaks, p.mostPeaks, p.rateCorrelation, p.largestTightestStep,
+            p.mostSeenBefore, p.mostSeenBeforeByPlay, p.insideTerrain, p.airInsideTerrain,
+            p.signsNeverMet, p.misplaced);
         if ((maxInside >= 0 && p.insideTerrain > maxInside) ||
             (maxAir >= 0 && p.airInsideTerrain > maxAir) ||
             (maxUnmet >= 0 && p.signsNeverMet > maxUnmet) ||
             (maxMisplaced >= 0 && p.misplaced > maxMisplaced) ||
             (maxSeen >= 0 && p.mostSeenBefore > maxSeen) ||
             (maxStep >= 0 && p.largestTightestStep > maxStep) ||
+            (peaks && p.levelsWithPeaks < p.levels) ||
+            (minPeakLast >= 0 && p.peakLast < minPeakLast) ||
             (rising && (p.rateLast <= p.rateFirst || p.peakLast <= p.peakFirst ||
                         (windows && p.tightLast <= p.tightFirst)))) {
             std::printf("  %s: past the limits\n", pack.name);
