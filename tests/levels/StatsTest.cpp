@@ -225,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvelopeCase{"two_bursts_with_a_rest", {0, 900}, 1800, 2},
                       // 2 s between: the 5 s rate never falls to half, one peak with a dip.
                       EnvelopeCase{"two_bursts_without_a_rest", {0, 420}, 1800, 1},
+                      // 3 s between the last press of one and the first of the next: the
+                      // shortest rest that tells them apart.
+                      EnvelopeCase{"two_bursts_with_the_shortest_rest", {0, 450}, 1800, 2},
                       EnvelopeCase{"five_bursts", {0, 900, 1800, 2700, 3600}, 4500, 5}),
     [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return info.param.what; });
 
