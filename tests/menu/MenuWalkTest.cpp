@@ -7,10 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // Runs the program with `args`, without any display, its saves in `data`; what it printed
@@ -119,7 +121,7 @@ TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
         {"game type", 17.6, "PlaySound", "false"},
         {"main menu at last", 19.0, "PlayMusic", "false"},
     };
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> shots;
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> shots;
     for (const Stop& s : stops) {
         SCOPED_TRACE(s.name);
         const fs::path data = root / std::to_string(shots.size());
@@ -138,16 +140,23 @@ TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
         ASSERT_EQ(image.width, 960);
         ASSERT_EQ(image.height, 640);
         // Not blank: a good part of the frame is lit, in many colours.
-        std::size_t lit = 0;
-        std::set<std::uint32_t> colours;
-        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-            const std::uint8_t* p = &image.rgba[i];
+        // (Colours counted in a table of the 32768 of 5 bits a channel: a set of them costs
+        // seconds under the sanitizers and the emulator.)
+        std::size_t lit = 0, colours = 0;
+        std::vector<std::uint8_t> seen(1 << 15);
+        const std::uint8_t* p = image.rgba.data();
+        for (const std::uint8_t* end = p + image.rgba.size() / 4 * 4; p != end; p += 4) {
             if (p[0] + p[1] + p[2] > 60) ++lit;
-            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+            const unsigned colour = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+            colours += !seen[colour];
+            seen[colour] = 1;
         }
         EXPECT_GT(lit, image.rgba.size() / 4 / 20) << "under 5% of the frame is lit";
-        EXPECT_GT(colours.size(), 50u);
-        shots.emplace_back(s.name, image.rgba);
+        EXPECT_GT(colours, 50u);
+        // Kept a word a pixel, so the comparisons below go a word at a time.
+        std::vector<std::uint32_t> pixels(image.rgba.size() / 4);
+        std::memcpy(pixels.data(), image.rgba.data(), pixels.size() * 4);
+        shots.emplace_back(s.name, std::move(pixels));
 
         if (s.key) {
             const std::string text = slurp(data / "settings.txt");
@@ -163,11 +172,15 @@ TEST(MenuWalk, EveryScreenShowsSomethingOfItsOwnAndEverySwitchIsOnDisk) {
         }
     }
     // Every screen differs from the others; the main menu looks the same each time.
-    auto differs = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    const std::uint8_t rgbBytes[4] = {0xff, 0xff, 0xff, 0};  // the colour, not the alpha
+    std::uint32_t rgb;
+    std::memcpy(&rgb, rgbBytes, 4);
+    auto differs = [rgb](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
         std::size_t changed = 0;
-        for (std::size_t i = 0; i < a.size(); i += 4)
-            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++changed;
-        return changed > a.size() / 4 / 200;  // more than 0.5% of the pixels
+        const std::uint32_t* q = b.data();
+        for (const std::uint32_t *p = a.data(), *end = p + a.size(); p != end; ++p, ++q)
+            changed += ((*p ^ *q) & rgb) != 0;
+        return changed > a.size() / 200;  // more than 0.5% of the pixels
     };
     const std::set<std::string> sameScreen = {"main menu", "main menu again", "main menu at last"};
     for (std::size_t i = 0; i < shots.size(); ++i)
@@ -207,8 +220,11 @@ TEST(MenuWalk, BackThenPressKeepsTheProgramRunning) {
         std::ofstream(script) << onProgramClock(c.script);
         const long long frames = 14 * 60 + kMenuStartTick;
         std::string err, out;
-        ASSERT_EQ(runProgram({"--headless", "--seed", "3", "--frames", std::to_string(frames),
-                              "--input", script.string(), "--stats"},
+        // --stats tells how many frames ran; it also draws every frame, into a small window
+        // here, as nothing drawn is looked at (at the default size the drawing is nine tenths
+        // of the run).
+        ASSERT_EQ(runProgram({"--headless", "--seed", "3", "--window", "240x160", "--frames",
+                              std::to_string(frames), "--input", script.string(), "--stats"},
                              root, err, &out),
                   0)
             << err;
