@@ -28,6 +28,8 @@ using StoredValue = std::variant<bool, int, float, double, std::string>;
 constexpr std::string_view kFileName = "settings.txt";
 constexpr std::string_view kMagic = "rollvex3-settings 1";
 constexpr std::string_view kEnd = "end";
+// The type names of the file, in the order of StoredValue's alternatives.
+constexpr std::string_view kTypeNames[] = {"bool", "int", "float", "double", "string"};
 constexpr std::string_view kHeader = "# Rollvex 3 settings, one value a line: type key = value\n";
 
 // ---- numbers ----------------------------------------------------------------------------
@@ -76,10 +78,40 @@ bool isBareKeyChar(unsigned char c) {
     return c > 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '=' && c != '#';
 }
 
+// The bytes `c` takes inside quotes: itself, a two-character escape, or \xHH. Texts of
+// megabytes go through here, so it is a table rather than a switch a character.
+struct EscapeTable {
+    unsigned char width[256];
+    constexpr EscapeTable() : width() {
+        for (int c = 0; c < 256; ++c) width[c] = c < 0x20 || c == 0x7f ? 4 : 1;
+        width[static_cast<unsigned char>('"')] = 2;
+        width[static_cast<unsigned char>('\\')] = 2;
+        width[static_cast<unsigned char>('\n')] = 2;
+        width[static_cast<unsigned char>('\r')] = 2;
+        width[static_cast<unsigned char>('\t')] = 2;
+    }
+};
+constexpr EscapeTable kEscapes;
+
+// The length of `s` quoted by appendQuoted.
+std::size_t quotedSize(std::string_view s) {
+    std::size_t size = 2;
+    for (unsigned char c : s) size += kEscapes.width[c];
+    return size;
+}
+
 void appendQuoted(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
     out += '"';
-    for (unsigned char c : s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while (p != end) {
+        // The run of characters written as they are goes in at once.
+        const char* run = p;
+        while (p != end && kEscapes.width[static_cast<unsigned char>(*p)] == 1) ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end) break;
+        const unsigned char c = static_cast<unsigned char>(*p++);
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -96,23 +128,23 @@ void appendQuoted(std::string& out, std::string_view s) {
             case '\t':
                 out += "\\t";
                 break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\x";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                const char escaped[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+                out.append(escaped, 4);
+            }
         }
     }
     out += '"';
 }
 
-void appendKey(std::string& out, std::string_view key) {
+bool isBareKey(std::string_view key) {
     bool bare = !key.empty();
     for (unsigned char c : key) bare = bare && isBareKeyChar(c);
-    if (bare) {
+    return bare;
+}
+
+void appendKey(std::string& out, std::string_view key) {
+    if (isBareKey(key)) {
         out += key;
     } else {
         appendQuoted(out, key);
@@ -132,12 +164,13 @@ bool readQuoted(std::string_view line, std::size_t& pos, std::string& out) {
     ++pos;
     out.clear();
     while (pos < line.size()) {
+        // The run up to the next quote or escape goes in at once.
+        const std::size_t run = pos;
+        while (pos < line.size() && line[pos] != '"' && line[pos] != '\\') ++pos;
+        out.append(line.data() + run, pos - run);
+        if (pos >= line.size()) return false;
         char c = line[pos++];
         if (c == '"') return true;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
         if (pos >= line.size()) return false;
         char e = line[pos++];
         switch (e) {
@@ -415,8 +448,7 @@ std::string formatValue(const StoredValue& v) {
 
 // One line of the file: type, key, " = ", value.
 void appendEntry(std::string& out, std::string_view key, const StoredValue& value) {
-    static const char* const kTypes[] = {"bool", "int", "float", "double", "string"};
-    out += kTypes[value.index()];
+    out += kTypeNames[value.index()];
     out += ' ';
     appendKey(out, key);
     out += " = ";
@@ -429,9 +461,11 @@ void appendEntry(std::string& out, std::string_view key, const StoredValue& valu
 }
 
 std::size_t entrySize(std::string_view key, const StoredValue& value) {
-    std::string line;
-    appendEntry(line, key, value);
-    return line.size();
+    // Counted, not written: the line of a text of megabytes is not built to be measured.
+    const std::size_t keySize = isBareKey(key) ? key.size() : quotedSize(key);
+    const auto* s = std::get_if<std::string>(&value);
+    const std::size_t valueSize = s ? quotedSize(*s) : formatValue(value).size();
+    return kTypeNames[value.index()].size() + 1 + keySize + 3 + valueSize + 1;
 }
 
 // The file with no values in it.
