@@ -31,10 +31,15 @@ eng::Image imageOf(int w, int h, const std::function<Color4B(int x, int y)>& at)
     eng::Image img;
     img.width = w;
     img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    std::uint8_t* p = img.rgba.data();
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x, p += 4) {
             const Color4B c = at(x, y);
-            img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     return img;
 }
@@ -223,22 +228,24 @@ TEST(DirectDrawing, ATurnedSmoothPictureIsSampledBilinearly) {
 // a full-target dim, a see-through layer copied 1:1, turned pictures smooth and nearest.
 TEST(DirectDrawing, LargePicturesSharedWithTheHelperAreDrawnAsOnOneCore) {
     constexpr int w = 1100, h = 700;
-    auto build = [](bool turned) {
-        return [turned](eng::Node* root) {
-            eng::Sprite* back = eng::Sprite::createWithTexture(
-                eng::Texture2D::createWithImage(imageOf(w, h, [](int x, int y) {
-                    return Color4B(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                   static_cast<std::uint8_t>(x ^ y), 255);
-                })));
+    // The two large pictures are made once and copied into each frame's textures.
+    const eng::Image backPicture = imageOf(w, h, [](int x, int y) {
+        return Color4B(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                       static_cast<std::uint8_t>(x ^ y), 255);
+    });
+    const eng::Image layerPicture = imageOf(w - 40, h - 30, [](int x, int y) {
+        return Color4B(static_cast<std::uint8_t>(3 * x), 90, static_cast<std::uint8_t>(y),
+                       static_cast<std::uint8_t>(y < 40 ? 0 : (x + y) % 256));
+    });
+    auto build = [&](bool turned) {
+        return [&, turned](eng::Node* root) {
+            eng::Sprite* back =
+                eng::Sprite::createWithTexture(eng::Texture2D::createWithImage(backPicture));
             back->setAnchorPoint(eng::Vec2(0, 0));
             root->addChild(back);
             root->addChild(eng::LayerColor::create(Color4B(10, 0, 30, 97), w, h));
-            eng::Sprite* layer = eng::Sprite::createWithTexture(
-                eng::Texture2D::createWithImage(imageOf(w - 40, h - 30, [](int x, int y) {
-                    return Color4B(static_cast<std::uint8_t>(3 * x), 90,
-                                   static_cast<std::uint8_t>(y),
-                                   static_cast<std::uint8_t>(y < 40 ? 0 : (x + y) % 256));
-                })));
+            eng::Sprite* layer =
+                eng::Sprite::createWithTexture(eng::Texture2D::createWithImage(layerPicture));
             layer->setAnchorPoint(eng::Vec2(0, 0));
             layer->setPosition(17, 11);
             layer->setOpacity(200);

@@ -53,18 +53,22 @@ TEST(LargeTriangles, ATurnedPictureManyTimesTheTargetShowsTheRightTexelEverywher
                 const eng::Image shot = backend.readPixels();
                 // The texel each pixel centre falls in, by turning the pixel back into the picture.
                 const float rad = rotation * std::numbers::pi_v<float> / 180.f;
+                // (Taken out of the loop over the pixels: at -O0 and under the sanitizers or the
+                // emulator they were most of the test's time.)
+                const float cosR = std::cos(rad), sinR = std::sin(rad);
+                const float midU = kFrame.getMidX(), midV = kFrame.getMidY();
+                const float minU = kFrame.getMinX() + 1, minV = kFrame.getMinY() + 1;
+                const float maxU = kFrame.getMaxX() - 1, maxV = kFrame.getMaxY() - 1;
                 int checked = 0, wrong = 0;
                 // Every pixel: a crack between two pieces is a pixel or two wide.
                 for (int py = 0; py < kH; ++py)
                     for (int px = 0; px < kW; ++px) {
                         const float dx = px + 0.5f - kW / 2.f, dy = (kH - py - 0.5f) - kH / 2.f;
                         // Clockwise on screen: undo it with a counter-clockwise turn.
-                        const float lx = (dx * std::cos(rad) - dy * std::sin(rad)) / scale;
-                        const float ly = (dx * std::sin(rad) + dy * std::cos(rad)) / scale;
-                        const float u = kFrame.getMidX() + lx, v = kFrame.getMidY() - ly;
-                        if (u < kFrame.getMinX() + 1 || v < kFrame.getMinY() + 1 ||
-                            u > kFrame.getMaxX() - 1 || v > kFrame.getMaxY() - 1)
-                            continue;
+                        const float lx = (dx * cosR - dy * sinR) / scale;
+                        const float ly = (dx * sinR + dy * cosR) / scale;
+                        const float u = midU + lx, v = midV - ly;
+                        if (u < minU || v < minV || u > maxU || v > maxV) continue;
                         ++checked;
                         const std::uint8_t* got = &shot.rgba[(std::size_t(py) * kW + px) * 4];
                         // SDL's own mapping is good to a few texels; the overflow it makes on
