@@ -7,8 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "AppTesting.h"
@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 
 inline std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;  // read by the buffer, not a character at a time
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 inline void writeFile(const fs::path& p, const std::string& bytes) {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +38,9 @@ namespace fs = std::filesystem;
 
 inline std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;  // read by the buffer, not a character at a time
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 class MenuTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,7 +150,9 @@ struct RunResult {
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;  // read by the buffer, not a character at a time
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // Starts the program with `args` and an environment without any display, with its own
