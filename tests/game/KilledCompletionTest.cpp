@@ -126,6 +126,10 @@ TEST_F(KilledCompletion, TheRecordHoldsWholeCompletionsOnly) {
     GameStateTesting::reset();
     eng::UserDefault& store = eng::UserDefault::getInstance();
     const std::string settings = store.getFilePath();
+    // A scene held here keeps the pictures a launch loads decoded in this process, so each
+    // child finds them in its copy of the texture cache and its time goes to completions.
+    const eng::RefPtr<GameScene> warm(GameScene::create());
+    ASSERT_FALSE(std::filesystem::exists(settings)) << "the warm-up saved nothing";
 
     std::mt19937 rng(20261231);
     const int rounds = stressRounds(120);
