@@ -62,10 +62,10 @@ TEST(Base64, EveryByteValueSurvivesARoundTrip) {
 
 enum class Format { Zlib, Gzip };
 
-Bytes compress(const Bytes& data, Format format) {
+Bytes compress(const Bytes& data, Format format, int strategy = Z_DEFAULT_STRATEGY) {
     z_stream zs{};
     int windowBits = format == Format::Gzip ? 15 + 16 : 15;
-    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 8, strategy), Z_OK);
     Bytes out(deflateBound(&zs, data.size()));
     zs.next_in = const_cast<Bytef*>(data.data());
     zs.avail_in = static_cast<uInt>(data.size());
@@ -160,7 +160,9 @@ TEST(Inflate, DamagedStreamsGiveWhatInflatedBeforeTheFault) {
 // A bomb: a few kilobytes that would inflate to 64 MiB stop at the limit the reader gives,
 // whatever the hint, and a stream shorter than the limit comes out whole.
 TEST(Inflate, StopsAtTheLimitGiven) {
-    const Bytes bomb = compress(Bytes(std::size_t{64} << 20, 0), Format::Zlib);
+    // (Run-length matching: the default strategy walks its longest hash chains over 64 MiB
+    // of one byte, seconds under the sanitizers and the emulator.)
+    const Bytes bomb = compress(Bytes(std::size_t{64} << 20, 0), Format::Zlib, Z_RLE);
     ASSERT_LT(bomb.size(), std::size_t{100} << 10);
     for (const std::size_t limit : {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 20}) {
         SCOPED_TRACE(limit);
