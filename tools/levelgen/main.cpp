@@ -9,7 +9,8 @@
 // press's window at least 3 ticks and its narrowest window within the pack's band for
 // that level, the level plays as it is drawn (no tick rolled inside terrain, every sign
 // and switch met, at every speed; every obstacle where it can stand), it has 2 to 4 peaks
-// of its press rate at 240 told apart by rests, and, where the
+// of its press rate at 240, each at the floor for its place in the pack, told apart by
+// rests, and, where the
 // recipe asks, the most-stars run holds 40 yellow and 4 blue stars and the Marathon runs
 // last 3 to 6 minutes; otherwise the next candidate is tried. A level with newcomers gets
 // a star trail along its proved run over them and is proved again. The winning runs go to
