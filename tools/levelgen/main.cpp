@@ -8,9 +8,9 @@
 // solves it at 208, 240 and 272. The level is kept when every speed completes with each
 // press's window at least 3 ticks and its narrowest window within the pack's band for
 // that level, the level plays as it is drawn (no tick rolled inside terrain, every sign
-// and switch met, at every speed; every obstacle where it can stand), it has 2 to 4 peaks
-// of its press rate at 240, each at the floor for its place in the pack, told apart by
-// rests, and, where the
+// and switch met, at every speed; every obstacle where it can stand), it has the 2 to 4
+// peaks of its press rate at 240 it was planned with, each at the floor for its place in
+// the pack, told apart by rests, and, where the
 // recipe asks, the most-stars run holds 40 yellow and 4 blue stars and the Marathon runs
 // last 3 to 6 minutes; otherwise the next candidate is tried. A level with newcomers gets
 // a star trail along its proved run over them and is proved again. The winning runs go to
@@ -150,15 +150,17 @@ Recipe recipeFor(const Pack& pack, int n) {
     }
     // The bursts that open the peaks, busy enough that each reaches its peak's floor
     // (levels::peakFloor: 0.8 presses a second over 5 s, rising to 1.2 over the pack): in a
-    // gentle pack at the beat of a single hop, 7 columns, five to eight jumps long, then at 6
-    // columns from 82 % of the pack, and 5 over its last tenth, long enough that its busiest
-    // 10 s hold 15 presses or more; in a hard pack 8 to 13 at 6, then (from 30 %) 5 columns,
-    // 18 over its last tenth; in the Marathon 14 at 6, 14 at 5 and 18 at 5, taking their
-    // columns from the length (its runs last 3 to 6 minutes). From the second stage on a burst is a
-    // jump or two longer or shorter than the last, and over the last tenth of a pack (and the
-    // Marathon) a few of its jumps are over a single block rather than a gap.
+    // gentle pack at the beat of a single hop, 7 columns, five to six jumps long and eight
+    // from the middle of the pack on (past it the floor asks for six presses in 5 s, which
+    // six jumps at that beat do not always give), then at 6 columns from 82 % of the pack, and 5
+    // over its last tenth, long enough that its busiest 10 s hold 15 presses or more; in a hard
+    // pack 8 to 13 at 6, then (from 30 %) 5 columns, 18 over its last tenth; in the Marathon 14 at
+    // 6, 14 at 5 and 18 at 5, taking their columns from the length (its runs last 3 to 6 minutes).
+    // From the second stage on a burst is a jump or two longer or shorter than the last, and over
+    // the last tenth of a pack (and the Marathon) a few of its jumps are over a single block rather
+    // than a gap.
     if (gentle) {
-        r.burstBeats = t < 0.82f ? 5 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
+        r.burstBeats = t < 0.5f ? 5 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
         r.burstBeat = t < 0.82f ? 7 : t < 0.9f ? 6 : 5;
         r.burstVary = t < 0.3f ? 0 : t < 0.9f ? 1 : 2;
     } else if (pack.type == GameType::Marathon) {
@@ -416,11 +418,13 @@ int main(int argc, char** argv) {
                     if (!why.empty()) break;
                     PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
                     const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
-                    // The intensity envelope at 240: 2 to 4 peaks with rests between them, each
-                    // as busy as the level's place in the pack asks.
+                    // The intensity envelope at 240: the 2 to 4 peaks the level was planned
+                    // with, each as busy as its place in the pack asks, with rests between.
                     if (const Envelope e = envelope(facts.presses, facts.ticks, peakFloor(place));
-                        speed == 240 && only.empty() && (e.peaks < 2 || e.peaks > 4)) {
-                        why = std::to_string(e.peaks) + " peaks at 240";
+                        speed == 240 && only.empty() &&
+                        e.peaks != plannedPeaks(recipe.difficulty)) {
+                        why = std::to_string(e.peaks) + " peaks at 240, planned " +
+                              std::to_string(plannedPeaks(recipe.difficulty));
                         break;
                     }
                     if (facts.insideTerrain > 0) {
