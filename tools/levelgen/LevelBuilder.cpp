@@ -210,9 +210,10 @@ class Builder {
         const int from = x_;
         flat(calm(), true);
         extra_ += calm();
-        // A gentle level has few mechanics to tell one plain stretch from another: stars here
-        // and there on it, to roll through or jump for.
-        for (int c = from; d() < 0.5f && c < x_; ++c)
+        // Thirty columns of plain ground look the same in every level, and a level opens a
+        // rest after each of its peaks: stars here and there on it, to roll through or jump
+        // for, so that one calm's stretches are not another's.
+        for (int c = from; c < x_; ++c)
             if (rng_.chance(0.25f)) {
                 std::uint32_t& cell = grid_.at(c, b_ - rng_.range(0, 2));
                 if (cell == 0) cell = kStar;
