@@ -197,12 +197,14 @@ TEST(PressRate, MedianAndPeakOverTenSecondStretches) {
     EXPECT_DOUBLE_EQ(short_.median, 0.6);
 }
 
-// Presses every half second for 5 s from each start (ticks), in a run of `total` ticks.
+// Presses every half second for 5 s from each start (ticks), in a run of `total` ticks;
+// the peaks counted with the floor (presses per second over 5 s).
 struct EnvelopeCase {
     const char* what;
     std::vector<int> bursts;
     int total;
     int peaks;
+    double floor = 0;
 };
 class Envelopes : public ::testing::TestWithParam<EnvelopeCase> {};
 
@@ -210,7 +212,7 @@ TEST_P(Envelopes, PeaksAreToldApartOnlyByARest) {
     std::vector<int> ticks;
     for (int start : GetParam().bursts)
         for (int i = 0; i < 10; ++i) ticks.push_back(start + 30 * i);
-    const Envelope e = envelope(ticks, GetParam().total);
+    const Envelope e = envelope(ticks, GetParam().total, GetParam().floor);
     EXPECT_EQ(e.peaks, GetParam().peaks);
     if (!ticks.empty()) {
         EXPECT_DOUBLE_EQ(e.busiest5, 2.0);
@@ -228,7 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // 3 s between the last press of one and the first of the next: the
                       // shortest rest that tells them apart.
                       EnvelopeCase{"two_bursts_with_the_shortest_rest", {0, 450}, 1800, 2},
-                      EnvelopeCase{"five_bursts", {0, 900, 1800, 2700, 3600}, 4500, 5}),
+                      EnvelopeCase{"five_bursts", {0, 900, 1800, 2700, 3600}, 4500, 5},
+                      // The level's busiest stretches, but under the floor: no peak at all.
+                      EnvelopeCase{"two_bursts_under_the_floor", {0, 900}, 1800, 0, 2.2},
+                      EnvelopeCase{"two_bursts_at_the_floor", {0, 900}, 1800, 2, 2.0}),
     [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return info.param.what; });
 
 TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {
@@ -299,32 +304,117 @@ TEST(Generator, LevelsAreDrawnAsTheyPlay) {
     }
 }
 
-// Each peak of a level opens with its burst: one-column gaps at the recipe's beat, one
-// chain of them to a peak and none in a rest.
-TEST(Generator, EachPeakOpensWithOneBurst) {
-    Recipe r;
-    r.length = 600;
-    r.allowed = {Segment::Hop, Segment::Spikes, Segment::Speed};
-    r.burstBeats = 7;
-    r.burstBeat = 5;
-    for (const float d : {0.2f, 0.5f, 0.9f}) {
-        r.difficulty = d;
-        const LevelGrid g = buildLevel(r, 11);
-        const int floor = g.height - 1;
-        std::vector<int> holes;  // one-column gaps in the lane's floor
+// The chains of one-column gaps at `beat` columns in the ground, by length, on every lane.
+std::vector<int> gapChains(const LevelGrid& g, int beat) {
+    const auto plain = [&](int c, int row) { return (g.get(c, row) & 0x1FFFFFFFu) >= 91; };
+    std::vector<int> chains;
+    for (int row = 0; row < g.height; ++row) {
+        std::vector<int> holes;  // one-column gaps in this row's ground
         for (int c = 1; c + 1 < g.width; ++c)
-            if (g.get(c, floor) == 0 && g.get(c - 1, floor) != 0 && g.get(c + 1, floor) != 0)
-                holes.push_back(c);
-        int chains = 0;
+            if (g.get(c, row) == 0 && plain(c - 1, row) && plain(c + 1, row)) holes.push_back(c);
         for (std::size_t i = 0; i < holes.size();) {
             std::size_t j = i + 1;
-            while (j < holes.size() && holes[j] - holes[j - 1] == 5) ++j;
-            if (j - i == 7) ++chains;
-            EXPECT_LE(j - i, 7u) << "a chain of gaps at column " << holes[i];
+            while (j < holes.size() && holes[j] - holes[j - 1] == beat) ++j;
+            chains.push_back(static_cast<int>(j - i));
             i = j;
         }
-        EXPECT_EQ(chains, 2 + (d > 0.4f) + (d > 0.75f)) << "difficulty " << d;
     }
+    return chains;
+}
+
+// Each planned peak of a level opens with its burst: one-column gaps at the recipe's beat,
+// one chain of them to a peak and none in a rest. Short segments, and then only the long
+// ones (speed stretches and gravity flips, each longer than a whole peak's section, and a
+// turn-around): a peak whose section such a segment carries the level over still gets its
+// burst, late.
+TEST(Generator, EachPlannedPeakOpensWithOneBurst) {
+    const struct {
+        const char* what;
+        std::vector<Segment> allowed;
+        int length, uTurns;
+    } kRecipes[] = {
+        {"short segments", {Segment::Hop, Segment::Spikes, Segment::Speed}, 600, 0},
+        {"long segments", {Segment::Speed, Segment::Gravity}, 260, 0},
+        {"long segments and a turn-around", {Segment::Speed, Segment::Gravity}, 260, 1},
+    };
+    for (const auto& recipe : kRecipes)
+        for (const float d : {0.2f, 0.5f, 0.9f})
+            for (std::uint64_t seed : {11u, 12u, 13u}) {
+                Recipe r;
+                r.length = recipe.length;
+                r.allowed = recipe.allowed;
+                r.uTurns = recipe.uTurns;
+                r.burstBeats = 7;
+                r.burstBeat = 5;
+                r.difficulty = d;
+                int bursts = 0;
+                const LevelGrid g = buildLevel(r, seed, nullptr, &bursts);
+                SCOPED_TRACE(std::string(recipe.what) + ", difficulty " + std::to_string(d) +
+                             ", seed " + std::to_string(seed));
+                const std::vector<int> chains = gapChains(g, 5);
+                for (int n : chains) EXPECT_LE(n, 7) << "bursts run together";
+                EXPECT_EQ(std::count(chains.begin(), chains.end(), 7), plannedPeaks(d));
+                EXPECT_EQ(bursts, plannedPeaks(d));
+            }
+}
+
+// A burst that varies: its length within the recipe's spread, a few of its jumps over a
+// single block (never the first or the last, never two in a row), the rest over gaps, all
+// at the beat.
+TEST(Generator, AVariedBurstKeepsItsBeat) {
+    Recipe r;
+    r.length = 400;
+    r.allowed = {Segment::Gravity};  // nothing on the lane's floor to join a burst
+    r.difficulty = 0.9f;
+    r.burstBeats = 18;
+    r.burstBeat = 5;
+    r.burstVary = 2;
+    r.burstBlocks = 0.25f;
+    std::set<int> lengths;
+    int blocks = 0;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        const LevelGrid g = buildLevel(r, seed);
+        const int lane = g.height - 2;
+        // Each burst read as jumps at the beat: a one-column gap, or a block standing alone.
+        const auto jumpAt = [&](int c) {
+            if (c < 1 || c + 1 >= g.width) return 0;
+            if (g.get(c, lane + 1) == 0 && g.get(c - 1, lane + 1) != 0 &&
+                g.get(c + 1, lane + 1) != 0)
+                return 1;
+            const auto open = [&](int col, int row) {  // nothing there but a star
+                const std::uint32_t id = g.get(col, row);
+                return id == 0 || id == gid::kStar;
+            };
+            const std::uint32_t id = g.get(c, lane) & 0x1FFFFFFFu;
+            return id >= 18 && id <= 20 && open(c - 1, lane) && open(c + 1, lane) &&
+                           open(c, lane - 1)
+                       ? 2
+                       : 0;
+        };
+        for (int c = 0; c < g.width; ++c) {
+            if (jumpAt(c) != 1) continue;
+            int n = 1, last = c;
+            bool lastBlock = false;
+            for (int k = c + 5; jumpAt(k) != 0; k += 5, ++n) {
+                const bool block = jumpAt(k) == 2;
+                EXPECT_FALSE(block && lastBlock) << "two blocks in a row at column " << k;
+                lastBlock = block;
+                blocks += block;
+                last = k;
+            }
+            if (n >= 10) {
+                lengths.insert(n);
+                EXPECT_EQ(jumpAt(last), 1) << "a burst ends over a gap";
+            }
+            c = last;
+        }
+    }
+    for (int n : lengths) {
+        EXPECT_GE(n, 16);
+        EXPECT_LE(n, 20);
+    }
+    EXPECT_GE(lengths.size(), 2u) << "every burst as long as the last";
+    EXPECT_GT(blocks, 0);
 }
 
 // A segment new in a level comes before every other, alone, with flat ground on both sides,

@@ -98,11 +98,12 @@ class Builder {
     Builder(const Recipe& r, std::uint64_t seed) : r_(r), rng_(seed) {
         const int h = 10 + 3 * r.uTurns;
         // Wide enough for the recipe and whatever the last segment adds.
-        grid_ = LevelGrid(r.length + 600 + 4 * (r.burstBeats * r.burstBeat + 30), h);
+        grid_ =
+            LevelGrid(r.length + 600 + 4 * ((r.burstBeats + r.burstVary) * r.burstBeat + 30), h);
         b_ = h - 2 - 3 * r.uTurns;
     }
 
-    LevelGrid build(std::vector<Span>* spans) {
+    LevelGrid build(std::vector<Span>* spans, int* bursts) {
         grid_.at(1, b_) = kBall;
         flat(10, false);
         int uTurnsLeft = r_.uTurns;
@@ -132,37 +133,38 @@ class Builder {
             if (uTurnIsNew && uTurnsLeft == r_.uTurns) placed.push_back({from, x_});
             --uTurnsLeft;
         };
-        int burstSection = -1;  // the last peak that had its burst
-        bool wasPeak = false;
+        // Each planned peak opens as soon as the way along reaches its section, even when a
+        // long segment (a speed stretch, a turn-around) carried the level past the section's
+        // start or over the whole of it: the peak is then late, never lost.
+        int nextPeak = 0;
+        bool inPeak = false;
         while (along() < r_.length) {
-            const bool peak = inPeak();
-            // A rest opens with a few seconds of plain ground, so that the peak before it
-            // ends there.
-            if (wasPeak && !peak && r_.burstBeats > 0) {
-                const int from = x_;
-                flat(calm(), true);
-                extra_ += calm();
-                // A gentle level has few mechanics to tell one plain stretch from another:
-                // stars here and there on it, to roll through or jump for.
-                for (int c = from; d() < 0.5f && c < x_; ++c)
-                    if (rng_.chance(0.25f)) {
-                        std::uint32_t& cell = grid_.at(c, b_ - rng_.range(0, 2));
-                        if (cell == 0) cell = kStar;
-                    }
+            if (inPeak && along() >= peakEdge(2 * nextPeak)) {
+                inPeak = false;
+                rest();
             }
-            wasPeak = peak;
+            const bool due = nextPeak < peaks() && along() >= peakEdge(2 * nextPeak + 1);
+            // Carried from one peak into the next one's section: a rest between them still.
+            if (due && inPeak) rest();
             if (uTurnsLeft > 0 && along() >= nextUTurn) {
                 turnAround();
                 nextUTurn += uTurnEvery;
-            } else if (peak && r_.burstBeats > 0 && section() != burstSection) {
-                burstSection = section();
-                const int from = x_;
-                burst();
-                extra_ += x_ - from;
+            } else if (due) {
+                inPeak = true;
+                ++nextPeak;
+                openPeak();
             } else {
-                segment(pick(peak));
+                segment(pick(inPeak));
             }
-            flat(peak ? peakSpacing() : spacing() + 2, true);
+            flat(inPeak ? peakSpacing() : spacing() + 2, true);
+        }
+        // A level whose last segment ran past its end before the last peak's section: that
+        // peak comes now, with its rest before it.
+        for (; nextPeak < peaks(); ++nextPeak) {
+            if (inPeak) rest();
+            inPeak = true;
+            openPeak();
+            flat(peakSpacing(), true);
         }
         while (uTurnsLeft > 0) {
             turnAround();
@@ -180,6 +182,7 @@ class Builder {
         }
         dressTerrain(out);
         if (spans != nullptr) *spans = placed;
+        if (bursts != nullptr) *bursts = bursts_;
         return out;
     }
 
@@ -189,31 +192,74 @@ class Builder {
     // The level's intensity envelope: 2 to 4 peaks (segments that each ask for a jump, close
     // together) with rests between them (the mechanics that take their time, spread out),
     // in equal stretches of the level, a rest first and last.
-    int peaks() const { return 2 + (d() > 0.4f) + (d() > 0.75f); }
+    int peaks() const { return plannedPeaks(d()); }
     // How far the level has come: the bursts and the calm after them do not count, so each
     // section keeps what it held without them.
     int along() const { return x_ - extra_; }
-    int section() const { return along() * (2 * peaks() + 1) / std::max(1, r_.length); }
-    bool inPeak() const { return section() % 2 == 1 && section() < 2 * peaks() + 1; }
+    // Where section k of the level's 2 * peaks() + 1 (peaks the odd ones) begins, on the way
+    // along.
+    int peakEdge(int k) const {
+        return (k * std::max(1, r_.length) + 2 * peaks()) / (2 * peaks() + 1);
+    }
     // The plain ground that opens a rest: about 4 s at 240.
     int calm() const { return 30; }
 
+    // A rest opens with a few seconds of plain ground, so that the peak before it ends there.
+    void rest() {
+        if (r_.burstBeats <= 0) return;
+        const int from = x_;
+        flat(calm(), true);
+        extra_ += calm();
+        // Thirty columns of plain ground look the same in every level, and a level opens a
+        // rest after each of its peaks: stars here and there on it, to roll through or jump
+        // for, so that one calm's stretches are not another's.
+        for (int c = from; c < x_; ++c)
+            if (rng_.chance(0.25f)) {
+                std::uint32_t& cell = grid_.at(c, b_ - rng_.range(0, 2));
+                if (cell == 0) cell = kStar;
+            }
+    }
+
+    // A peak opens with its burst (or, in a recipe without bursts, its first segment).
+    void openPeak() {
+        if (r_.burstBeats <= 0) return segment(pick(true));
+        const int from = x_;
+        burst();
+        extra_ += x_ - from;
+        ++bursts_;
+    }
+
     // The peak's burst: one-column gaps at a steady beat, one jump each, so that the
-    // busiest seconds of the level are these. Gaps, not obstacles: a gap is the same in
-    // every theme, and over a long beat of obstacles the solver's runs often failed to
-    // replay at the slowest speed.
+    // busiest seconds of the level are these. Mostly gaps: a gap is the same in every theme,
+    // and over a long beat of obstacles the solver's runs often failed to replay at the
+    // slowest speed; where the recipe asks, a few single blocks among them (the jump over a
+    // block leaves at another moment than the one over a gap, so the beat of the presses is
+    // not a metronome's) and a burst a few jumps longer or shorter than the last.
     void burst() {
         const int beat = std::max(3, static_cast<int>(std::lround(r_.burstBeat * f_)));
-        for (int i = 0; i < r_.burstBeats; ++i) {
+        const int beats = std::max(1, r_.burstBeats + rng_.range(-r_.burstVary, r_.burstVary));
+        for (int i = 0; i < beats; ++i) {
             // Now and then a star on the jump's way, in one of a few cells about the gap, so
             // that one burst's stretches are not another's.
             if (rng_.chance(0.6f)) {
                 std::uint32_t& cell = grid_.at(x_ + rng_.range(-1, 1), b_ - rng_.range(0, 2));
                 if (cell == 0) cell = kStar;
             }
-            gap(1);
-            if (i + 1 < r_.burstBeats) flat(beat - 2, false);
+            // A block, never the first or last jump, nor two in a row.
+            const bool block =
+                i > 0 && i + 1 < beats && !lastWasBlock_ && rng_.chance(r_.burstBlocks);
+            lastWasBlock_ = block;
+            if (block) {
+                ground(x_);
+                grid_.at(x_, b_) = this->block();
+                ++x_;
+                flat(1, false);
+            } else {
+                gap(1);
+            }
+            if (i + 1 < beats) flat(beat - 2, false);
         }
+        lastWasBlock_ = false;
     }
 
     static bool isBeat(Segment s) {
@@ -923,6 +969,8 @@ class Builder {
 
     Recipe r_;
     int extra_ = 0;  // the columns of the bursts and calms so far
+    int bursts_ = 0;
+    bool lastWasBlock_ = false;
     Rng rng_;
     LevelGrid grid_;
     int x_ = 0;
@@ -933,8 +981,13 @@ class Builder {
 
 }  // namespace
 
-LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed, std::vector<Span>* newcomers) {
-    return Builder(recipe, seed).build(newcomers);
+int plannedPeaks(float difficulty) {
+    return 2 + (difficulty > 0.4f) + (difficulty > 0.75f);
+}
+
+LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed, std::vector<Span>* newcomers,
+                     int* bursts) {
+    return Builder(recipe, seed).build(newcomers, bursts);
 }
 
 }  // namespace levels

@@ -73,8 +73,10 @@ struct Recipe {
     // (5 columns at 240 is 1.5 presses a second, about as close as jumps can follow).
     int burstBeats = 0;
     int burstBeat = 7;
-    bool starRich = false;   // at least 40 yellow and 4 blue stars on the way
-    bool leftwards = false;  // mirrored: the ball enters from the right
+    int burstVary = 0;        // each burst up to this many jumps longer or shorter
+    float burstBlocks = 0.f;  // the share of a burst's jumps over a single block, not a gap
+    bool starRich = false;    // at least 40 yellow and 4 blue stars on the way
+    bool leftwards = false;   // mirrored: the ball enters from the right
     int uTurns = 0;
 };
 
@@ -84,9 +86,13 @@ struct Span {
     int from = 0, to = 0;
 };
 
-// The level for the recipe and seed; `newcomers`, when given, receives where they stand.
+// The peaks a level of this difficulty is planned with: 2, 3 from 0.4, 4 from 0.75.
+int plannedPeaks(float difficulty);
+
+// The level for the recipe and seed; `newcomers`, when given, receives where they stand,
+// `bursts` how many bursts it holds (one per planned peak in a recipe with bursts).
 LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed,
-                     std::vector<Span>* newcomers = nullptr);
+                     std::vector<Span>* newcomers = nullptr, int* bursts = nullptr);
 
 // Gids of the tile kinds the segments use (Cartoon numbering).
 namespace gid {

@@ -13,7 +13,8 @@ shift || true
 [ "${1:-}" = "--" ] && shift
 jobs=${JOBS:-$(nproc)}
 chunks=()
-for spec in Novice:65:4 Wise:35:4 Marathon:3:1 Beginning:60:4 Evolution:25:3; do
+# The Marathon's long levels first, so that they do not finish last.
+for spec in Marathon:3:1 Novice:65:4 Wise:35:4 Beginning:60:4 Evolution:25:3; do
     IFS=: read -r pack count size <<<"$spec"
     for ((a = 1; a <= count; a += size)); do
         b=$((a + size - 1 < count ? a + size - 1 : count))

@@ -8,8 +8,9 @@
 // solves it at 208, 240 and 272. The level is kept when every speed completes with each
 // press's window at least 3 ticks and its narrowest window within the pack's band for
 // that level, the level plays as it is drawn (no tick rolled inside terrain, every sign
-// and switch met, at every speed; every obstacle where it can stand), it has 2 to 4 peaks
-// of its press rate at 240 told apart by rests, and, where the
+// and switch met, at every speed; every obstacle where it can stand), it has the 2 to 4
+// peaks of its press rate at 240 it was planned with, each at the floor for its place in
+// the pack, told apart by rests, and, where the
 // recipe asks, the most-stars run holds 40 yellow and 4 blue stars and the Marathon runs
 // last 3 to 6 minutes; otherwise the next candidate is tried. A level with newcomers gets
 // a star trail along its proved run over them and is proved again. The winning runs go to
@@ -147,19 +148,32 @@ Recipe recipeFor(const Pack& pack, int n) {
             r.length = static_cast<int>(450 + 300 * t);
             break;
     }
-    // The bursts that open the peaks: at a gentle pack's beat of 7 columns (no tighter than
-    // a single hop) until its last stages, then 6, and 5 over the last tenth of the pack,
-    // long enough that its busiest 10 s hold 15 presses or more.
+    // The bursts that open the peaks, busy enough that each reaches its peak's floor
+    // (levels::peakFloor: 0.8 presses a second over 5 s, rising to 1.2 over the pack): in a
+    // gentle pack at the beat of a single hop, 7 columns, five to six jumps long and eight
+    // from the middle of the pack on (past it the floor asks for six presses in 5 s, which
+    // six jumps at that beat do not always give), then at 6 columns from 82 % of the pack, and 5
+    // over its last tenth, long enough that its busiest 10 s hold 15 presses or more; in a hard
+    // pack 8 to 13 at 6, then (from 30 %) 5 columns, 18 over its last tenth; in the Marathon 14 at
+    // 6, 14 at 5 and 18 at 5, taking their columns from the length (its runs last 3 to 6 minutes).
+    // From the second stage on a burst is a jump or two longer or shorter than the last, and over
+    // the last tenth of a pack (and the Marathon) a few of its jumps are over a single block rather
+    // than a gap.
     if (gentle) {
-        r.burstBeats = t < 0.82f ? 3 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
+        r.burstBeats = t < 0.5f ? 5 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
         r.burstBeat = t < 0.82f ? 7 : t < 0.9f ? 6 : 5;
+        r.burstVary = t < 0.3f ? 0 : t < 0.9f ? 1 : 2;
     } else if (pack.type == GameType::Marathon) {
-        // None: over a Marathon's length the solver's runs through bursts failed to replay.
-        r.burstBeats = 0;
+        r.burstBeats = n < 3 ? 14 : 18;
+        r.burstBeat = n < 2 ? 6 : 5;
+        r.burstVary = 2;
+        r.length = 1700 + 150 * n - plannedPeaks(r.difficulty) * (r.burstBeats * r.burstBeat + 30);
     } else {
         r.burstBeats = t < 0.9f ? 8 + static_cast<int>(std::lround(6 * t)) : 18;
         r.burstBeat = t < 0.3f ? 6 : 5;
+        r.burstVary = t < 0.9f ? 1 : 2;
     }
+    if (t >= 0.9f && pack.type != GameType::Marathon) r.burstBlocks = 0.25f;
     r.leftwards = n % 5 == 4 && n > 5;
     return r;
 }
@@ -345,10 +359,12 @@ int main(int argc, char** argv) {
             recipe.starRich = false;
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const double place = pack->count > 1 ? (n - 1.0) / (pack->count - 1.0) : 0.0;
         bool kept = false;
         for (int attempt = 0; attempt < maxAttempts && !kept; ++attempt) {
             std::vector<Span> spans;
-            LevelGrid grid = buildLevel(recipe, seedFor(seed, *pack, n, attempt), &spans);
+            int bursts = 0;
+            LevelGrid grid = buildLevel(recipe, seedFor(seed, *pack, n, attempt), &spans, &bursts);
             std::vector<std::pair<int, SolveResult>> runs;
             SolveResult stars;
             const auto check = [&]() -> std::string {
@@ -402,10 +418,13 @@ int main(int argc, char** argv) {
                     if (!why.empty()) break;
                     PlaySettings s{path, static_cast<float>(speed), pack->type, "Cartoon"};
                     const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
-                    // The intensity envelope at 240: 2 to 4 peaks with rests between them.
-                    if (const Envelope e = envelope(facts.presses, facts.ticks);
-                        speed == 240 && only.empty() && (e.peaks < 2 || e.peaks > 4)) {
-                        why = std::to_string(e.peaks) + " peaks at 240";
+                    // The intensity envelope at 240: the 2 to 4 peaks the level was planned
+                    // with, each as busy as its place in the pack asks, with rests between.
+                    if (const Envelope e = envelope(facts.presses, facts.ticks, peakFloor(place));
+                        speed == 240 && only.empty() &&
+                        e.peaks != plannedPeaks(recipe.difficulty)) {
+                        why = std::to_string(e.peaks) + " peaks at 240, planned " +
+                              std::to_string(plannedPeaks(recipe.difficulty));
                         break;
                     }
                     if (facts.insideTerrain > 0) {
@@ -473,9 +492,12 @@ int main(int argc, char** argv) {
                     << storedRun(file, pack->type, 240, "stars", stars);
             const double secs =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            std::printf("%s %d/%d %s: attempt %d, %d columns, %.0f s at 240, windows", pack->name,
-                        n, pack->count, file.c_str(), attempt + 1, grid.width,
-                        (runs[1].second.ticks - runs[1].second.readyTap) / 60.0);
+            std::printf(
+                "%s %d/%d %s: attempt %d, %d columns, %.0f s at 240, bursts %d of %d "
+                "peaks, windows",
+                pack->name, n, pack->count, file.c_str(), attempt + 1, grid.width,
+                (runs[1].second.ticks - runs[1].second.readyTap) / 60.0, bursts,
+                plannedPeaks(recipe.difficulty));
             for (auto& [speed, r] : runs) {
                 const int i = r.tightest();
                 std::printf(" %d:%d", speed,

@@ -160,7 +160,7 @@ PressRate pressRate(const std::vector<int>& ticks, int total) {
     return r;
 }
 
-Envelope envelope(const std::vector<int>& ticks, int total) {
+Envelope envelope(const std::vector<int>& ticks, int total, double floor) {
     Envelope e;
     constexpr int kStretch = 300, kStep = 30, kRestSteps = 6;
     std::vector<double> rates;
@@ -171,7 +171,7 @@ Envelope envelope(const std::vector<int>& ticks, int total) {
     }
     e.busiest5 = *std::max_element(rates.begin(), rates.end());
     if (e.busiest5 <= 0) return e;
-    const double high = 0.75 * e.busiest5, low = 0.5 * e.busiest5;
+    const double high = std::max(0.75 * e.busiest5, floor), low = 0.5 * e.busiest5;
     bool rested = true;  // a rest lies between the last peak and here (or none came yet)
     int quiet = 0;       // stretches in a row at the low rate or under
     for (double r : rates) {
@@ -186,6 +186,10 @@ Envelope envelope(const std::vector<int>& ticks, int total) {
         }
     }
     return e;
+}
+
+double peakFloor(double place) {
+    return 0.8 + 0.4 * std::clamp(place, 0.0, 1.0);
 }
 
 // One id for every look of a kind that plays alike; stars as nothing.
@@ -243,7 +247,7 @@ double shareSeen(const std::vector<std::uint64_t>& keys, const std::set<std::uin
 }
 
 LevelFigures measureLevel(LevelPlayer& player, const std::string& path, GameType type,
-                          const std::vector<SpeedRun>& runs, bool windows) {
+                          const std::vector<SpeedRun>& runs, bool windows, double floor) {
     LevelFigures f;
     f.file = path;
     LevelGrid grid;
@@ -271,7 +275,7 @@ LevelFigures measureLevel(LevelPlayer& player, const std::string& path, GameType
                     unmet.insert({c, row});
         if (run.speed == 240) {
             f.rate = pressRate(facts.presses, facts.ticks);
-            f.envelope = envelope(facts.presses, facts.ticks);
+            f.envelope = envelope(facts.presses, facts.ticks, floor);
         }
         if (!windows) {
             if (!run.presses.empty()) f.tightest = std::min(f.tightest, run.tightest);

@@ -61,15 +61,21 @@ struct PressRate {
 PressRate pressRate(const std::vector<int>& pressTicks, int ticks);
 
 // The run's intensity envelope, from its press rate over 5 s (a stretch starting every
-// half second). A peak is a stretch where that rate reaches 75 % of the run's busiest 5 s;
-// two such stretches are two peaks only when a rest lies between them: 3 s or more (six
-// stretches in a row) at no more than half the busiest rate. Otherwise they are one peak
-// with a dip in it.
+// half second). A peak is a stretch where that rate reaches 75 % of the run's busiest 5 s
+// and the floor as well, so that a quiet level's busiest cluster is no peak; two such
+// stretches are two peaks only when a rest lies between them: 3 s or more (six stretches in
+// a row) at no more than half the busiest rate. Otherwise they are one peak with a dip in it.
 struct Envelope {
     int peaks = 0;
     double busiest5 = 0;  // presses per second over the busiest 5 s
 };
-Envelope envelope(const std::vector<int>& pressTicks, int ticks);
+Envelope envelope(const std::vector<int>& pressTicks, int ticks, double floor = 0);
+
+// The floor a peak's 5 s press rate (presses per second at 240) must reach in the level at
+// `place` in its pack (0 the first, 1 the last): 0.8, rising to 1.2 over the pack. A level's
+// bursts reach it (a burst at the beat of a single hop, 7 columns, presses 1.07 times a
+// second; one at 5 columns, 1.5); a rest's jumps, spread out, do not.
+double peakFloor(double place);
 
 // The keys of a level's 16-column windows, in the order it plays: each column read from
 // the bottom row up, plain tiles as one kind and decoration left out, so that two windows
@@ -112,8 +118,9 @@ struct SpeedRun {
 
 // Measures one level from its file and its runs (a speed with no run is left out). With
 // windows, every press's window is measured; otherwise only the stored tightest is known.
+// `floor`: the peaks' floor for the level's place in its pack (peakFloor).
 LevelFigures measureLevel(LevelPlayer& player, const std::string& path, GameType type,
-                          const std::vector<SpeedRun>& runs, bool windows);
+                          const std::vector<SpeedRun>& runs, bool windows, double floor = 0);
 
 // The share (%) of keys already in `earlier`.
 double shareSeen(const std::vector<std::uint64_t>& keys, const std::set<std::uint64_t>& earlier);

@@ -63,8 +63,10 @@ const char* kUsage =
     "              first (overall and at its 10 s peak) and, with --windows, more tightly\n"
     "              (a larger share of windows <= 8 ticks)\n"
     "  --peaks     exit 1 unless every level has 2 to 4 peaks (column peaks: stretches at\n"
-    "              75 % or more of the level's busiest 5 s press rate, told apart by rests of\n"
-    "              3 s or more at half that rate or less; column 5s: the busiest 5 s)\n"
+    "              75 % or more of the level's busiest 5 s press rate and at the floor for\n"
+    "              its place in the pack, 0.8 presses/s in the first level rising to 1.2 in\n"
+    "              the last, told apart by rests of 3 s or more at half the busiest rate or\n"
+    "              less; column 5s: the busiest 5 s)\n"
     "  --min-peak-last RATE  exit 1 unless the last tenth's median 10 s peak (presses/s at\n"
     "              240) is at least RATE\n";
 
@@ -236,7 +238,8 @@ int main(int argc, char** argv) {
                 if (!parseStoredRun(slurp(file), stored)) continue;
                 runs.push_back({speed, stored.readyTap, stored.presses, stored.tightest});
             }
-            LevelFigures f = measureLevel(player, path, pack.type, runs, windows);
+            const double place = pack.count > 1 ? (n - 1.0) / (pack.count - 1.0) : 0.0;
+            LevelFigures f = measureLevel(player, path, pack.type, runs, windows, peakFloor(place));
             f.seenBefore = shareSeen(keys, earlier);
             earlier.insert(keys.begin(), keys.end());
             f.seenBeforeByPlay = shareSeen(byPlay, earlierByPlay);
