@@ -15,6 +15,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "engine/sdl/ScreenRules.h"
 #include "game/LevelRun.h"
 #include "host/HostBackend.h"
@@ -137,6 +138,7 @@ LevelPlayer::LevelPlayer(std::string assetsRoot) : assets_(std::move(assetsRoot)
 
 LevelPlayer::~LevelPlayer() {
     teardown();
+    pictures_.clear();
     host::drainMainThread();
     host::unbindMainThread();
     host::setBackend(nullptr);
@@ -159,6 +161,10 @@ void LevelPlayer::teardown() {
 bool LevelPlayer::start(const PlaySettings& settings) {
     teardown();
     why_.clear();
+    if (settings.theme != picturesTheme_) {
+        pictures_.clear();
+        picturesTheme_ = settings.theme;
+    }
     eng::Director& director = *eng::Director::getInstance();
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setSearchPaths({});
@@ -181,6 +187,7 @@ bool LevelPlayer::start(const PlaySettings& settings) {
     std::string file = settings.levelFile;
     if (fs::is_regular_file(file, ec)) file = fs::absolute(file, ec).string();
     GameScene* layer = GameScene::createForLevel(file);
+    pictures_ = eng::TextureCache::getInstance().getCachedTextures();
     scene_ = layer;
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
