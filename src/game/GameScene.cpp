@@ -85,13 +85,13 @@ class LayerGrid final : public CellGrid {
     LayerGrid(QTMXLayer& layer, std::vector<GameScene::ChangedCell>& changed)
         : layer_(layer), changed_(changed) {}
     std::uint32_t gidAt(int column, int row) const override {
-        return layer_.GetTileAt(cellAt(column, row));
+        return layer_.GetTileAt(column, row);
     }
     bool flippedVertically(int column, int row) const override {
         return layer_.isFlippedVertically(cellAt(column, row));
     }
     void setGid(int column, int row, std::uint32_t gid) override {
-        const std::uint32_t before = layer_.GetTileAt(cellAt(column, row));
+        const std::uint32_t before = layer_.GetTileAt(column, row);
         layer_.SetTileAt(cellAt(column, row), gid);
         changed_.push_back({column, row, before, gid});
     }

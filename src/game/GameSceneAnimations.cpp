@@ -91,11 +91,20 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
 
     for (int column = firstColumn; column <= lastColumn; ++column) {
         for (int row = firstRow; row <= lastRow; ++row) {
-            const eng::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
-            const std::uint32_t g = layer_->GetTileAt(cell);
+            const std::uint32_t g = layer_->GetTileAt(column, row);
             if (g == 0) continue;
             const auto spin = [&] {
-                if (QTileSprite* s = layer_->GetTileSpriteAt(cell)) s->setRotation(turn);
+                if (QTileSprite* s = layer_->GetTileSpriteAt(column, row)) s->setRotation(turn);
+            };
+            // Most ticks a cell keeps its frame: rewriting it would only set its sprite's
+            // picture to the one it shows. A cell without a sprite is written as before
+            // (the write is what gives it one once the sprite budget allows).
+            std::uint32_t shown = g;
+            const auto show = [&](std::uint32_t frame) {
+                if (frame == shown && layer_->GetTileSpriteAt(column, row) != nullptr) return;
+                layer_->SetTileAt(eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
+                                  frame);
+                shown = frame;
             };
 
             // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
@@ -108,14 +117,14 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
             if (star) {
                 spin();
             } else if (tiles::kLongJumpBlockGids.contains(g)) {
-                layer_->SetTileAt(cell, longJump);
+                show(longJump);
             } else if (tiles::kHazardGids.contains(g)) {
-                layer_->SetTileAt(cell, hazardFrame(tiles::kHazardGids));
+                show(hazardFrame(tiles::kHazardGids));
             }
 
             // The second backdrop's hazards cycle the same way.
             if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
-                layer_->SetTileAt(cell, hazardFrame(tiles::kAlternateHazardGids));
+                show(hazardFrame(tiles::kAlternateHazardGids));
 
             if (!futuristic) continue;
             // "Futuristic": stars, masked obstacles and speed signs change frames.
@@ -131,36 +140,35 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
                     yellow ? tiles::kFuturisticYellowStarGids : tiles::kFuturisticBlueStarGids;
                 if (starFrame != 0) {
                     spin();
-                    layer_->SetTileAt(cell,
-                                      frames.first - 1 + static_cast<std::uint32_t>(starFrame));
+                    show(frames.first - 1 + static_cast<std::uint32_t>(starFrame));
                 } else {
-                    layer_->SetTileAt(cell, static_cast<std::uint32_t>(yellow ? tiles::kYellowStar
-                                                                              : tiles::kBlueStar));
+                    show(
+                        static_cast<std::uint32_t>(yellow ? tiles::kYellowStar : tiles::kBlueStar));
                 }
             } else if (obstacle1 || obstacle2 || obstacle3) {
                 // Each frame steps to the next only in its own phase, so a frame lasts two
                 // phases of 0.1 s and the three make a 0.6 s cycle.
                 if (obstacleFrame == 2 && obstacle1)
-                    layer_->SetTileAt(cell, g - tiles::kMaskedObstacleGids.first +
-                                                tiles::kFuturisticObstacleSecondGids.first);
+                    show(g - tiles::kMaskedObstacleGids.first +
+                         tiles::kFuturisticObstacleSecondGids.first);
                 else if (obstacleFrame == 1 && obstacle2)
-                    layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleSecondGids.first +
-                                                tiles::kFuturisticObstacleThirdGids.first);
+                    show(g - tiles::kFuturisticObstacleSecondGids.first +
+                         tiles::kFuturisticObstacleThirdGids.first);
                 else if (obstacleFrame == 0 && obstacle3)
-                    layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleThirdGids.first +
-                                                tiles::kMaskedObstacleGids.first);
+                    show(g - tiles::kFuturisticObstacleThirdGids.first +
+                         tiles::kMaskedObstacleGids.first);
             } else if (const std::uint32_t up1 =
                            speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids)) {
-                layer_->SetTileAt(cell, up1);
+                show(up1);
             } else if (const std::uint32_t up2 =
                            speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2)) {
-                layer_->SetTileAt(cell, up2);
+                show(up2);
             } else if (const std::uint32_t down1 =
                            speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {
-                layer_->SetTileAt(cell, down1);
+                show(down1);
             } else if (const std::uint32_t down2 =
                            speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids2)) {
-                layer_->SetTileAt(cell, down2);
+                show(down2);
             }
         }
     }

@@ -64,10 +64,17 @@ class QTMXLayer : public eng::SpriteBatchNode {
     // The cell's plain gid; 0 for an empty cell or one outside the layer. Fractional
     // coordinates are truncated toward zero.
     std::uint32_t GetTileAt(const eng::Vec2& cell) const;
+    // The same by whole column and row, inline, for the loops over cells every tick.
+    std::uint32_t GetTileAt(int column, int row) const {
+        return contains(column, row) ? gids_[cellIndex(column, row)] : 0u;
+    }
     // Stores and applies a gid (flip bits allowed).
     void SetTileAt(const eng::Vec2& cell, std::uint32_t gid);
     // The cell's sprite; nullptr for an empty cell or one outside the layer.
     QTileSprite* GetTileSpriteAt(const eng::Vec2& cell) const;
+    QTileSprite* GetTileSpriteAt(int column, int row) const {
+        return contains(column, row) ? sprites_[cellIndex(column, row)].get() : nullptr;
+    }
     // Whether the cell's tile is drawn upside down, as its sprite is (a vertical flip
     // without the diagonal one; a re-pointed cell keeps its orientation), kept by the layer
     // itself so that it holds for a cell with no sprite too (no tile set, past the sprite
@@ -116,6 +123,13 @@ class QTMXLayer : public eng::SpriteBatchNode {
     friend struct eng::Creation;
     // Index of a cell inside the layer, or -1.
     std::ptrdiff_t indexOf(const eng::Vec2& cell) const;
+    bool contains(int column, int row) const {
+        return column >= 0 && row >= 0 && column < width_ && row < height_;
+    }
+    std::size_t cellIndex(int column, int row) const {
+        return static_cast<std::size_t>(column) +
+               static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    }
     void releaseAllSprites();
     void dropSprite(QTileSprite* sprite);
     bool insideWindow(int column, int row) const {
