@@ -14,6 +14,7 @@
 // animations of hidden and floating tiles and the scene's furniture are rebuilt only by a
 // level start.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -136,6 +137,9 @@ class GameScene : public eng::Layer, public PlayPhases {
     void ScrollEndingText(const std::string& file);
     // GameSceneAnimations.cpp
     void UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow);
+    // Whether the frame step may ever change a cell holding this gid in this theme.
+    bool mayAnimate(std::uint32_t gid);
+    static bool mayAnimate(tiles::Theme theme, std::uint32_t gid);
 
     // --- pause menu (GameScenePause.cpp) ------------------------------------------------
     void ShowPauseMenu();
@@ -258,6 +262,9 @@ class GameScene : public eng::Layer, public PlayPhases {
     std::string levelFileOverride_;
     std::string themeName_;
     tiles::Theme theme_ = tiles::Theme::Cartoon;
+    // mayAnimate's answers for theme_ by gid: 0 not asked yet, 1 no, 2 yes.
+    static constexpr std::uint32_t kAnimatedMemo = 1024;
+    std::array<std::uint8_t, kAnimatedMemo> animatedGids_{};
     float baseSpeed_ = 240.f;
     int levelNumber_ = 1;
     int tw_ = 0, th_ = 0, mapW_ = 0, mapH_ = 0;

@@ -69,6 +69,41 @@ std::uint32_t speedDownFrame(std::uint32_t g, int f, const tiles::SpeedSignGids&
 
 }  // namespace
 
+bool GameScene::mayAnimate(std::uint32_t g) {
+    // Remembered per gid: the same few kinds fill every level.
+    if (g < kAnimatedMemo) {
+        std::uint8_t& known = animatedGids_[g];
+        if (known == 0) known = mayAnimate(theme_, g) ? 2 : 1;
+        return known == 2;
+    }
+    return mayAnimate(theme_, g);
+}
+
+bool GameScene::mayAnimate(tiles::Theme theme, std::uint32_t g) {
+    // Each test is the condition of a branch of the frame step below, so a gid for which
+    // all fail is one the step leaves alone whatever the clock.
+    if (g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+        g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
+        tiles::kLongJumpBlockGids.contains(g) || tiles::kHazardGids.contains(g))
+        return true;
+    if ((theme == tiles::Theme::Doodle || theme == tiles::Theme::Retro) &&
+        tiles::kAlternateHazardGids.contains(g))
+        return true;
+    if (theme != tiles::Theme::Futuristic) return false;
+    if (tiles::kFuturisticYellowStarGids.contains(g) ||
+        tiles::kFuturisticBlueStarGids.contains(g) || tiles::kMaskedObstacleGids.contains(g) ||
+        tiles::kFuturisticObstacleSecondGids.contains(g) ||
+        tiles::kFuturisticObstacleThirdGids.contains(g))
+        return true;
+    for (int f = 0; f < 3; ++f)
+        if (speedUpFrame(g, f, tiles::kSpeedUpSignGids) != 0 ||
+            speedUpFrame(g, f, tiles::kSpeedUpSignGids2) != 0 ||
+            speedDownFrame(g, f, tiles::kSpeedDownSignGids) != 0 ||
+            speedDownFrame(g, f, tiles::kSpeedDownSignGids2) != 0)
+            return true;
+    return false;
+}
+
 void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow) {
     if (layer_ == nullptr) return;
     const float t = play_.clock;
@@ -89,87 +124,92 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
     const int speedUp = phase(t, 2.5, 3);
     const int speedDown = phase(t, 2.5, 2);
 
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const std::uint32_t g = layer_->GetTileAt(column, row);
-            if (g == 0) continue;
-            const auto spin = [&] {
-                if (QTileSprite* s = layer_->GetTileSpriteAt(column, row)) s->setRotation(turn);
-            };
-            // Most ticks a cell keeps its frame: rewriting it would only set its sprite's
-            // picture to the one it shows. A cell without a sprite is written as before
-            // (the write is what gives it one once the sprite budget allows).
-            std::uint32_t shown = g;
-            const auto show = [&](std::uint32_t frame) {
-                if (frame == shown && layer_->GetTileSpriteAt(column, row) != nullptr) return;
-                layer_->SetTileAt(eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
-                                  frame);
-                shown = frame;
-            };
+    const auto animate = [&](int column, int row) {
+        const std::uint32_t g = layer_->GetTileAt(column, row);
+        if (g == 0 || !mayAnimate(g)) return;
+        const auto spin = [&] {
+            if (QTileSprite* s = layer_->GetTileSpriteAt(column, row)) s->setRotation(turn);
+        };
+        // Most ticks a cell keeps its frame: rewriting it would only set its sprite's
+        // picture to the one it shows. A cell without a sprite is written as before
+        // (the write is what gives it one once the sprite budget allows).
+        std::uint32_t shown = g;
+        const auto show = [&](std::uint32_t frame) {
+            if (frame == shown && layer_->GetTileSpriteAt(column, row) != nullptr) return;
+            layer_->SetTileAt(eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
+                              frame);
+            shown = frame;
+        };
 
-            // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
-            const auto hazardFrame = [&](const tiles::GidRange& hazards) {
-                const std::uint32_t first = hazards.first;
-                return first + (g - first) / tiles::kHazardFrames * tiles::kHazardFrames + hazard;
-            };
-            const bool star = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
-                              g == static_cast<std::uint32_t>(tiles::kBlueStar);
-            if (star) {
-                spin();
-            } else if (tiles::kLongJumpBlockGids.contains(g)) {
-                show(longJump);
-            } else if (tiles::kHazardGids.contains(g)) {
-                show(hazardFrame(tiles::kHazardGids));
-            }
-
-            // The second backdrop's hazards cycle the same way.
-            if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
-                show(hazardFrame(tiles::kAlternateHazardGids));
-
-            if (!futuristic) continue;
-            // "Futuristic": stars, masked obstacles and speed signs change frames.
-            const bool yellow = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
-                                tiles::kFuturisticYellowStarGids.contains(g);
-            const bool obstacle1 = tiles::kMaskedObstacleGids.contains(g);
-            const bool obstacle2 = tiles::kFuturisticObstacleSecondGids.contains(g);
-            const bool obstacle3 = tiles::kFuturisticObstacleThirdGids.contains(g);
-            if (yellow || g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
-                tiles::kFuturisticBlueStarGids.contains(g)) {
-                // Frame 0 is the star itself; frames 1 to 3 are its turning pictures.
-                const tiles::GidRange& frames =
-                    yellow ? tiles::kFuturisticYellowStarGids : tiles::kFuturisticBlueStarGids;
-                if (starFrame != 0) {
-                    spin();
-                    show(frames.first - 1 + static_cast<std::uint32_t>(starFrame));
-                } else {
-                    show(
-                        static_cast<std::uint32_t>(yellow ? tiles::kYellowStar : tiles::kBlueStar));
-                }
-            } else if (obstacle1 || obstacle2 || obstacle3) {
-                // Each frame steps to the next only in its own phase, so a frame lasts two
-                // phases of 0.1 s and the three make a 0.6 s cycle.
-                if (obstacleFrame == 2 && obstacle1)
-                    show(g - tiles::kMaskedObstacleGids.first +
-                         tiles::kFuturisticObstacleSecondGids.first);
-                else if (obstacleFrame == 1 && obstacle2)
-                    show(g - tiles::kFuturisticObstacleSecondGids.first +
-                         tiles::kFuturisticObstacleThirdGids.first);
-                else if (obstacleFrame == 0 && obstacle3)
-                    show(g - tiles::kFuturisticObstacleThirdGids.first +
-                         tiles::kMaskedObstacleGids.first);
-            } else if (const std::uint32_t up1 =
-                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids)) {
-                show(up1);
-            } else if (const std::uint32_t up2 =
-                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2)) {
-                show(up2);
-            } else if (const std::uint32_t down1 =
-                           speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {
-                show(down1);
-            } else if (const std::uint32_t down2 =
-                           speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids2)) {
-                show(down2);
-            }
+        // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
+        const auto hazardFrame = [&](const tiles::GidRange& hazards) {
+            const std::uint32_t first = hazards.first;
+            return first + (g - first) / tiles::kHazardFrames * tiles::kHazardFrames + hazard;
+        };
+        const bool star = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+                          g == static_cast<std::uint32_t>(tiles::kBlueStar);
+        if (star) {
+            spin();
+        } else if (tiles::kLongJumpBlockGids.contains(g)) {
+            show(longJump);
+        } else if (tiles::kHazardGids.contains(g)) {
+            show(hazardFrame(tiles::kHazardGids));
         }
+
+        // The second backdrop's hazards cycle the same way.
+        if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
+            show(hazardFrame(tiles::kAlternateHazardGids));
+
+        if (!futuristic) return;
+        // "Futuristic": stars, masked obstacles and speed signs change frames.
+        const bool yellow = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+                            tiles::kFuturisticYellowStarGids.contains(g);
+        const bool obstacle1 = tiles::kMaskedObstacleGids.contains(g);
+        const bool obstacle2 = tiles::kFuturisticObstacleSecondGids.contains(g);
+        const bool obstacle3 = tiles::kFuturisticObstacleThirdGids.contains(g);
+        if (yellow || g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
+            tiles::kFuturisticBlueStarGids.contains(g)) {
+            // Frame 0 is the star itself; frames 1 to 3 are its turning pictures.
+            const tiles::GidRange& frames =
+                yellow ? tiles::kFuturisticYellowStarGids : tiles::kFuturisticBlueStarGids;
+            if (starFrame != 0) {
+                spin();
+                show(frames.first - 1 + static_cast<std::uint32_t>(starFrame));
+            } else {
+                show(static_cast<std::uint32_t>(yellow ? tiles::kYellowStar : tiles::kBlueStar));
+            }
+        } else if (obstacle1 || obstacle2 || obstacle3) {
+            // Each frame steps to the next only in its own phase, so a frame lasts two
+            // phases of 0.1 s and the three make a 0.6 s cycle.
+            if (obstacleFrame == 2 && obstacle1)
+                show(g - tiles::kMaskedObstacleGids.first +
+                     tiles::kFuturisticObstacleSecondGids.first);
+            else if (obstacleFrame == 1 && obstacle2)
+                show(g - tiles::kFuturisticObstacleSecondGids.first +
+                     tiles::kFuturisticObstacleThirdGids.first);
+            else if (obstacleFrame == 0 && obstacle3)
+                show(g - tiles::kFuturisticObstacleThirdGids.first +
+                     tiles::kMaskedObstacleGids.first);
+        } else if (const std::uint32_t up1 = speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids)) {
+            show(up1);
+        } else if (const std::uint32_t up2 = speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2)) {
+            show(up2);
+        } else if (const std::uint32_t down1 =
+                       speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {
+            show(down1);
+        } else if (const std::uint32_t down2 =
+                       speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids2)) {
+            show(down2);
+        }
+    };
+    // Cell by cell the order does not matter, but for which cell gets a sprite freed under
+    // a layer's sprite budget: then the columns go first, as they always did. Otherwise the
+    // rows, along the layer's memory.
+    if (layer_->wasSpriteBudgetReached()) {
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            for (int row = firstRow; row <= lastRow; ++row) animate(column, row);
+    } else {
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column) animate(column, row);
     }
 }
