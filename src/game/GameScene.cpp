@@ -152,7 +152,7 @@ bool GameScene::init(const std::string& levelFile) {
     GameState& gs = GameState::getInstance();
     themeName_ = gs.themeName;
     theme_ = tiles::themeFromName(themeName_);
-    animatedGids_.fill(0);
+    learnAnimatedGids();
 
     eng::TextureCache::getInstance().removeUnusedTextures();
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(themeName_ + "Foreground.plist");

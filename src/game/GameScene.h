@@ -138,8 +138,8 @@ class GameScene : public eng::Layer, public PlayPhases {
     // GameSceneAnimations.cpp
     void UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow);
     // Whether the frame step may ever change a cell holding this gid in this theme.
-    bool mayAnimate(std::uint32_t gid);
     static bool mayAnimate(tiles::Theme theme, std::uint32_t gid);
+    void learnAnimatedGids();
 
     // --- pause menu (GameScenePause.cpp) ------------------------------------------------
     void ShowPauseMenu();
@@ -262,7 +262,7 @@ class GameScene : public eng::Layer, public PlayPhases {
     std::string levelFileOverride_;
     std::string themeName_;
     tiles::Theme theme_ = tiles::Theme::Cartoon;
-    // mayAnimate's answers for theme_ by gid: 0 not asked yet, 1 no, 2 yes.
+    // mayAnimate's answers for theme_ by gid (1: may animate), gid 0 (empty) a no.
     static constexpr std::uint32_t kAnimatedMemo = 1024;
     std::array<std::uint8_t, kAnimatedMemo> animatedGids_{};
     float baseSpeed_ = 240.f;

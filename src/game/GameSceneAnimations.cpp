@@ -69,14 +69,11 @@ std::uint32_t speedDownFrame(std::uint32_t g, int f, const tiles::SpeedSignGids&
 
 }  // namespace
 
-bool GameScene::mayAnimate(std::uint32_t g) {
-    // Remembered per gid: the same few kinds fill every level.
-    if (g < kAnimatedMemo) {
-        std::uint8_t& known = animatedGids_[g];
-        if (known == 0) known = mayAnimate(theme_, g) ? 2 : 1;
-        return known == 2;
-    }
-    return mayAnimate(theme_, g);
+void GameScene::learnAnimatedGids() {
+    // One table per scene (the theme is fixed by then), so that a cell the frame step
+    // leaves alone, most of them, costs one look-up and a branch that is rarely taken.
+    for (std::uint32_t g = 0; g < kAnimatedMemo; ++g)
+        animatedGids_[g] = g != 0 && mayAnimate(theme_, g) ? 1 : 0;
 }
 
 bool GameScene::mayAnimate(tiles::Theme theme, std::uint32_t g) {
@@ -126,7 +123,7 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
 
     const auto animate = [&](int column, int row) {
         const std::uint32_t g = layer_->GetTileAt(column, row);
-        if (g == 0 || !mayAnimate(g)) return;
+        if (!(g < kAnimatedMemo ? animatedGids_[g] != 0 : mayAnimate(theme_, g))) return;
         const auto spin = [&] {
             if (QTileSprite* s = layer_->GetTileSpriteAt(column, row)) s->setRotation(turn);
         };
