@@ -65,14 +65,23 @@ Line oneLine(const std::string& text) {
     return line;
 }
 
+std::uint32_t codePoint(std::uint32_t c) {
+    return c;
+}
+std::uint32_t codePoint(char c) {
+    return static_cast<unsigned char>(c);
+}
+
 // Width of a line in font pixels: the pen's travel or the rightmost glyph edge, whichever
-// is further.
-int measure(const BMFontData& font, const Line& line) {
+// is further. Code points, or ASCII text as it is.
+template <class Codes>
+int measure(const BMFontData& font, const Codes& line) {
     int pen = 0;
     int extent = 0;
     std::uint32_t prev = 0;
     bool havePrev = false;
-    for (std::uint32_t c : line) {
+    for (const auto raw : line) {
+        const std::uint32_t c = codePoint(raw);
         const BMFontGlyph* g = font.findGlyph(c);
         if (!g) continue;
         if (havePrev) pen += font.kerningAmount(prev, c);
@@ -82,6 +91,14 @@ int measure(const BMFontData& font, const Line& line) {
         havePrev = true;
     }
     return std::max(pen, extent);
+}
+
+// The width of text taken as one line; plain ASCII without '\r' needs no decoding.
+int measureOneLine(const BMFontData& font, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\r';
+    });
+    return plain ? measure(font, text) : measure(font, oneLine(text));
 }
 
 // Breaks one paragraph greedily at spaces so that no line exceeds maxWidth (font pixels),
@@ -209,7 +226,7 @@ void Label::relayout() {
     // One line without wrapping (a score, a level's number: text that changes every tick):
     // only its size now, its quads when something draws or asks for them.
     if (maxLineWidth_ <= 0.f && text_.find('\n') == std::string::npos) {
-        const float width = static_cast<float>(measure(font, oneLine(text_))) / scale;
+        const float width = static_cast<float>(measureOneLine(font, text_)) / scale;
         lineCount_ = 1;
         oneLineTop_ = lineHeight;
         glyphsStale_ = true;
