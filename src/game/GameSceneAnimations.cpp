@@ -4,8 +4,10 @@
 // all cells of a kind agree whenever they are looked at. Frames of one kind are all the
 // same tile kind, so animating never changes what a tile does.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "engine/Types.h"
 #include "game/GameScene.h"
@@ -121,9 +123,10 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
     const int speedUp = phase(t, 2.5, 3);
     const int speedDown = phase(t, 2.5, 2);
 
-    const auto animate = [&](int column, int row) {
-        const std::uint32_t g = layer_->GetTileAt(column, row);
-        if (!(g < kAnimatedMemo ? animatedGids_[g] != 0 : mayAnimate(theme_, g))) return;
+    const auto animates = [&](std::uint32_t g) {
+        return g < kAnimatedMemo ? animatedGids_[g] != 0 : mayAnimate(theme_, g);
+    };
+    const auto animate = [&](int column, int row, std::uint32_t g) {
         const auto spin = [&] {
             if (QTileSprite* s = layer_->GetTileSpriteAt(column, row)) s->setRotation(turn);
         };
@@ -204,9 +207,16 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
     // rows, along the layer's memory.
     if (layer_->wasSpriteBudgetReached()) {
         for (int column = firstColumn; column <= lastColumn; ++column)
-            for (int row = firstRow; row <= lastRow; ++row) animate(column, row);
-    } else {
-        for (int row = firstRow; row <= lastRow; ++row)
-            for (int column = firstColumn; column <= lastColumn; ++column) animate(column, row);
+            for (int row = firstRow; row <= lastRow; ++row)
+                if (const std::uint32_t g = layer_->GetTileAt(column, row); animates(g))
+                    animate(column, row, g);
+        return;
+    }
+    const int endColumn = std::min(lastColumn + 1, layer_->getWidth());
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const std::span<const std::uint32_t> gids = layer_->getRowGids(row);
+        for (int column = std::max(firstColumn, 0); column < endColumn && !gids.empty(); ++column)
+            if (const std::uint32_t g = gids[static_cast<std::size_t>(column)]; animates(g))
+                animate(column, row, g);
     }
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ class QTMXLayer : public eng::SpriteBatchNode {
     // The same by whole column and row, inline, for the loops over cells every tick.
     std::uint32_t GetTileAt(int column, int row) const {
         return contains(column, row) ? gids_[cellIndex(column, row)] : 0u;
+    }
+    // The plain gids of one row, left to right; empty for a row outside the layer. Stays
+    // valid (and follows SetTileAt) while the layer lives.
+    std::span<const std::uint32_t> getRowGids(int row) const {
+        if (row < 0 || row >= height_) return {};
+        return std::span<const std::uint32_t>(gids_).subspan(cellIndex(0, row),
+                                                             static_cast<std::size_t>(width_));
     }
     // Stores and applies a gid (flip bits allowed).
     void SetTileAt(const eng::Vec2& cell, std::uint32_t gid);
