@@ -140,6 +140,8 @@ class GameScene : public eng::Layer, public PlayPhases {
     // Whether the frame step may ever change a cell holding this gid in this theme.
     static bool mayAnimate(tiles::Theme theme, std::uint32_t gid);
     void learnAnimatedGids();
+    // Marks the cells that may animate, a bit each (a row of words per row of the layer).
+    void findAnimatedCells();
 
     // --- pause menu (GameScenePause.cpp) ------------------------------------------------
     void ShowPauseMenu();
@@ -265,6 +267,12 @@ class GameScene : public eng::Layer, public PlayPhases {
     // mayAnimate's answers for theme_ by gid (1: may animate), gid 0 (empty) a no.
     static constexpr std::uint32_t kAnimatedMemo = 1024;
     std::array<std::uint8_t, kAnimatedMemo> animatedGids_{};
+    // The cells of the layer whose gid may animate, as findAnimatedCells left them plus those
+    // the frame step wrote since; remade when the layer's revision says someone else wrote.
+    std::vector<std::uint64_t> animatedCells_;
+    int animatedWordsPerRow_ = 0;
+    std::uint64_t animatedRevision_ = ~std::uint64_t{0};
+    const QTMXLayer* animatedLayer_ = nullptr;
     float baseSpeed_ = 240.f;
     int levelNumber_ = 1;
     int tw_ = 0, th_ = 0, mapW_ = 0, mapH_ = 0;

@@ -5,6 +5,7 @@
 // same tile kind, so animating never changes what a tile does.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -76,6 +77,25 @@ void GameScene::learnAnimatedGids() {
     // leaves alone, most of them, costs one look-up and a branch that is rarely taken.
     for (std::uint32_t g = 0; g < kAnimatedMemo; ++g)
         animatedGids_[g] = g != 0 && mayAnimate(theme_, g) ? 1 : 0;
+}
+
+void GameScene::findAnimatedCells() {
+    const int width = layer_->getWidth(), height = layer_->getHeight();
+    animatedWordsPerRow_ = (width + 63) / 64;
+    animatedCells_.assign(
+        static_cast<std::size_t>(animatedWordsPerRow_) * static_cast<std::size_t>(height), 0);
+    for (int row = 0; row < height; ++row) {
+        const std::span<const std::uint32_t> gids = layer_->getRowGids(row);
+        std::uint64_t* words =
+            animatedCells_.data() + static_cast<std::size_t>(row) * animatedWordsPerRow_;
+        for (int column = 0; column < width; ++column) {
+            const std::uint32_t g = gids[static_cast<std::size_t>(column)];
+            if (g < kAnimatedMemo ? animatedGids_[g] != 0 : mayAnimate(theme_, g))
+                words[column / 64] |= std::uint64_t{1} << (column % 64);
+        }
+    }
+    animatedLayer_ = layer_;
+    animatedRevision_ = layer_->getRevision();
 }
 
 bool GameScene::mayAnimate(tiles::Theme theme, std::uint32_t g) {
@@ -212,11 +232,29 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
                     animate(column, row, g);
         return;
     }
-    const int endColumn = std::min(lastColumn + 1, layer_->getWidth());
-    for (int row = firstRow; row <= lastRow; ++row) {
+    // Only the marked cells are looked at. A cell the step writes keeps its mark (frames of
+    // a kind animate too); any other write to the layer has the marks made again.
+    if (animatedLayer_ != layer_ || animatedRevision_ != layer_->getRevision()) findAnimatedCells();
+    const int first = std::max(firstColumn, 0);
+    const int end = std::min(lastColumn + 1, layer_->getWidth());
+    for (int row = std::max(firstRow, 0); row <= lastRow && row < layer_->getHeight(); ++row) {
         const std::span<const std::uint32_t> gids = layer_->getRowGids(row);
-        for (int column = std::max(firstColumn, 0); column < endColumn && !gids.empty(); ++column)
-            if (const std::uint32_t g = gids[static_cast<std::size_t>(column)]; animates(g))
-                animate(column, row, g);
+        const std::uint64_t* words =
+            animatedCells_.data() + static_cast<std::size_t>(row) * animatedWordsPerRow_;
+        for (int column = first; column < end;) {
+            const int word = column / 64;
+            // The marks from this column to the end of its word (or of the block).
+            std::uint64_t bits = words[word] >> (column % 64);
+            const int last = std::min(end, (word + 1) * 64);
+            if (last - column < 64) bits &= (std::uint64_t{1} << (last - column)) - 1;
+            while (bits != 0) {
+                const int c = column + std::countr_zero(bits);
+                bits &= bits - 1;
+                const std::uint32_t g = gids[static_cast<std::size_t>(c)];
+                if (animates(g)) animate(c, row, g);
+            }
+            column = last;
+        }
     }
+    animatedRevision_ = layer_->getRevision();
 }

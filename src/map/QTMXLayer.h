@@ -76,6 +76,10 @@ class QTMXLayer : public eng::SpriteBatchNode {
         return std::span<const std::uint32_t>(gids_).subspan(cellIndex(0, row),
                                                              static_cast<std::size_t>(width_));
     }
+    // Changes with every write to the layer (fills, SetTileAt, UpdateTileSprite), to a value
+    // no other layer of the process has had: whoever keeps something worked out from the
+    // gids sees by it whether they may have changed.
+    std::uint64_t getRevision() const { return revision_; }
     // Stores and applies a gid (flip bits allowed).
     void SetTileAt(const eng::Vec2& cell, std::uint32_t gid);
     // The cell's sprite; nullptr for an empty cell or one outside the layer.
@@ -139,6 +143,7 @@ class QTMXLayer : public eng::SpriteBatchNode {
                static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
     }
     void releaseAllSprites();
+    static std::uint64_t nextRevision();
     void dropSprite(QTileSprite* sprite);
     bool insideWindow(int column, int row) const {
         return column >= window_.firstColumn && column < window_.endColumn &&
@@ -160,4 +165,5 @@ class QTMXLayer : public eng::SpriteBatchNode {
     std::size_t spriteBudget_ = kUnlimitedSprites;
     std::size_t spriteCount_ = 0;
     bool spriteBudgetReached_ = false;
+    std::uint64_t revision_ = 0;
 };
