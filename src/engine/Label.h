@@ -9,6 +9,9 @@
 //
 // A missing or unusable font gives an empty label of zero size (never null). A font whose
 // page image is missing still lays out (its sizes are right) but draws nothing.
+//
+// A new text's size is known at once; the glyph quads of one line without wrapping (a score
+// that changes every tick) are laid out when the label is next drawn or asked about them.
 
 #include <cstdint>
 #include <string>
