@@ -159,12 +159,16 @@ void LevelPlayer::teardown() {
 }
 
 bool LevelPlayer::start(const PlaySettings& settings) {
-    teardown();
-    why_.clear();
-    if (settings.theme != picturesTheme_) {
+    // Taken while the last level's scene still holds its pictures: some (the backdrop's
+    // sheet) are loaded after the scene is made, as it plays.
+    if (settings.theme == picturesTheme_) {
+        pictures_ = eng::TextureCache::getInstance().getCachedTextures();
+    } else {
         pictures_.clear();
         picturesTheme_ = settings.theme;
     }
+    teardown();
+    why_.clear();
     eng::Director& director = *eng::Director::getInstance();
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setSearchPaths({});
@@ -187,7 +191,6 @@ bool LevelPlayer::start(const PlaySettings& settings) {
     std::string file = settings.levelFile;
     if (fs::is_regular_file(file, ec)) file = fs::absolute(file, ec).string();
     GameScene* layer = GameScene::createForLevel(file);
-    pictures_ = eng::TextureCache::getInstance().getCachedTextures();
     scene_ = layer;
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
