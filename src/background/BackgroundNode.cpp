@@ -252,12 +252,20 @@ void BackgroundNode::CreateParallaxWithFrameName(const std::string& frameName, i
     rows_.push_back(RefPtr<ParallaxRow>(row));
 }
 
+void BackgroundNode::removeTiles(ParallaxRow& row, const std::vector<ParallaxItem*>& tiles) {
+    for (ParallaxItem* tile : tiles) {
+        batch_->removeChild(tile, true);  // the row's reference keeps it until the next line
+        row.removeItem(tile);
+    }
+}
+
 // Moving right: tiles that pass the right edge go, and tiles are added on the left until
 // the leftmost one starts at or before x = 0. Normally that is one tile; a step longer
 // than a tile needs several, and a step that carries every tile past the edge continues
 // the picture from where the old leftmost tile went.
 void BackgroundNode::scrollRight(ParallaxRow& row, float step) {
-    const std::vector<RefPtr<ParallaxItem>> items = row.getItems();
+    // Walked in place: the tiles that leave are taken off after the walk.
+    const std::vector<RefPtr<ParallaxItem>>& items = row.getItems();
     if (items.empty()) return;
     const float W = screenRect_.size.width;
     const double oldLeftX = static_cast<double>(items.front()->getPositionX()) + step;
@@ -265,18 +273,19 @@ void BackgroundNode::scrollRight(ParallaxRow& row, float step) {
     bool found = false;
     int slice = 0;
     double x = 0;
+    std::vector<ParallaxItem*> gone;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        ParallaxItem* item = *it;
+        ParallaxItem* item = it->get();
         item->setPositionX(item->getPositionX() + step);
         if (item->getPositionX() > W) {
-            batch_->removeChild(item, true);
-            row.removeItem(item);
+            gone.push_back(item);
         } else {
             found = true;
             slice = item->getSliceIndex();
             x = item->getPositionX();
         }
     }
+    removeTiles(row, gone);
     if (!found) {
         // The tile that now ends at or beyond the right edge, counted back from the old
         // leftmost one.
@@ -302,7 +311,7 @@ void BackgroundNode::scrollRight(ParallaxRow& row, float step) {
 // Moving left, the mirror image: tiles whose right edge passes x = 0 go, and tiles are
 // appended until the rightmost one ends at or beyond the right edge.
 void BackgroundNode::scrollLeft(ParallaxRow& row, float step) {
-    const std::vector<RefPtr<ParallaxItem>> items = row.getItems();
+    const std::vector<RefPtr<ParallaxItem>>& items = row.getItems();
     if (items.empty()) return;
     const float W = screenRect_.size.width;
     const double oldRightEdge =
@@ -311,17 +320,19 @@ void BackgroundNode::scrollLeft(ParallaxRow& row, float step) {
     bool found = false;
     int slice = 0;
     double right = 0;
-    for (ParallaxItem* item : items) {
+    std::vector<ParallaxItem*> gone;
+    for (const RefPtr<ParallaxItem>& p : items) {
+        ParallaxItem* item = p.get();
         item->setPositionX(item->getPositionX() + step);
         if (item->getPositionX() + tileWidth_ < 0) {
-            batch_->removeChild(item, true);
-            row.removeItem(item);
+            gone.push_back(item);
         } else {
             found = true;
             slice = item->getSliceIndex();
             right = item->getPositionX() + tileWidth_;
         }
     }
+    removeTiles(row, gone);
     if (!found) {
         const double d = -oldRightEdge;
         const double ahead = std::ceil(d / tileWidth_);

@@ -97,6 +97,8 @@ class BackgroundNode : public eng::Layer {
     ParallaxItem* makeTile(ParallaxRow& row, int slice, float x);
     void scrollRight(ParallaxRow& row, float step);
     void scrollLeft(ParallaxRow& row, float step);
+    // Takes the tiles off the batch and the row, in this order.
+    void removeTiles(ParallaxRow& row, const std::vector<ParallaxItem*>& tiles);
     void stopPerFrameUpdates();
 
     void buildCartoon(int n);

@@ -58,14 +58,30 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
 
 using Line = std::vector<std::uint32_t>;
 
+// The code points of text taken as one line ('\r' dropped, as between lines).
+Line oneLine(const std::string& text) {
+    Line line = decodeUtf8(text);
+    std::erase(line, static_cast<std::uint32_t>('\r'));
+    return line;
+}
+
+std::uint32_t codePoint(std::uint32_t c) {
+    return c;
+}
+std::uint32_t codePoint(char c) {
+    return static_cast<unsigned char>(c);
+}
+
 // Width of a line in font pixels: the pen's travel or the rightmost glyph edge, whichever
-// is further.
-int measure(const BMFontData& font, const Line& line) {
+// is further. Code points, or ASCII text as it is.
+template <class Codes>
+int measure(const BMFontData& font, const Codes& line) {
     int pen = 0;
     int extent = 0;
     std::uint32_t prev = 0;
     bool havePrev = false;
-    for (std::uint32_t c : line) {
+    for (const auto raw : line) {
+        const std::uint32_t c = codePoint(raw);
         const BMFontGlyph* g = font.findGlyph(c);
         if (!g) continue;
         if (havePrev) pen += font.kerningAmount(prev, c);
@@ -75,6 +91,14 @@ int measure(const BMFontData& font, const Line& line) {
         havePrev = true;
     }
     return std::max(pen, extent);
+}
+
+// The width of text taken as one line; plain ASCII without '\r' needs no decoding.
+int measureOneLine(const BMFontData& font, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\r';
+    });
+    return plain ? measure(font, text) : measure(font, oneLine(text));
 }
 
 // Breaks one paragraph greedily at spaces so that no line exceeds maxWidth (font pixels),
@@ -187,6 +211,7 @@ float Label::getLineHeight() const {
 
 void Label::relayout() {
     glyphs_.clear();
+    glyphsStale_ = false;
     lineCount_ = 0;
     if (!font_ || text_.empty()) {
         setContentSize(Size::ZERO);
@@ -195,6 +220,19 @@ void Label::relayout() {
     const BMFontData& font = font_->getData();
     const float scale =
         texture_ ? texture_->getContentScale() : TextureCache::getInstance().getContentScale();
+    layoutScale_ = scale;
+    const float lineHeight = getLineHeight();
+
+    // One line without wrapping (a score, a level's number: text that changes every tick):
+    // only its size now, its quads when something draws or asks for them.
+    if (maxLineWidth_ <= 0.f && text_.find('\n') == std::string::npos) {
+        const float width = static_cast<float>(measureOneLine(font, text_)) / scale;
+        lineCount_ = 1;
+        oneLineTop_ = lineHeight;
+        glyphsStale_ = true;
+        setContentSize(Size(width, lineHeight));
+        return;
+    }
 
     std::vector<Line> lines;
     Line paragraph;
@@ -222,49 +260,65 @@ void Label::relayout() {
         widths[i] = static_cast<float>(measure(font, lines[i])) / scale;
         maxWidth = std::max(maxWidth, widths[i]);
     }
-    const float lineHeight = getLineHeight();
     lineCount_ = static_cast<int>(lines.size());
     const float height = lineHeight * static_cast<float>(lineCount_);
 
-    const float texW = texture_ ? static_cast<float>(texture_->getPixelsWide()) : 0.f;
-    const float texH = texture_ ? static_cast<float>(texture_->getPixelsHigh()) : 0.f;
     const float alignFactor = alignment_ == TextHAlignment::CENTER  ? 0.5f
                               : alignment_ == TextHAlignment::RIGHT ? 1.f
                                                                     : 0.f;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const float top = height - lineHeight * static_cast<float>(i);
-        const float left = (maxWidth - widths[i]) * alignFactor;
-        int pen = 0;
-        std::uint32_t prev = 0;
-        bool havePrev = false;
-        for (std::uint32_t c : lines[i]) {
-            const BMFontGlyph* g = font.findGlyph(c);
-            if (!g) continue;
-            if (havePrev) pen += font.kerningAmount(prev, c);
-            if (g->width > 0 && g->height > 0 && g->page == 0) {
-                GlyphQuad q;
-                const float w = static_cast<float>(g->width) / scale;
-                const float h = static_cast<float>(g->height) / scale;
-                const float x = left + static_cast<float>(pen + g->xoffset) / scale;
-                const float y = top - static_cast<float>(g->yoffset) / scale - h;
-                q.box = Rect(x, y, w, h);
-                if (texW > 0.f && texH > 0.f) {
-                    q.uv = Rect((static_cast<float>(g->x) + imageOffset_.x * scale) / texW,
-                                (static_cast<float>(g->y) + imageOffset_.y * scale) / texH,
-                                static_cast<float>(g->width) / texW,
-                                static_cast<float>(g->height) / texH);
-                }
-                glyphs_.push_back(q);
-            }
-            pen += g->xadvance;
-            prev = c;
-            havePrev = true;
-        }
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        addLineGlyphs(lines[i], (maxWidth - widths[i]) * alignFactor,
+                      height - lineHeight * static_cast<float>(i));
     setContentSize(Size(maxWidth, height));
 }
 
+void Label::layOutGlyphs() const {
+    if (!glyphsStale_) return;
+    glyphsStale_ = false;
+    // The one line fills the label's width, so every alignment starts it at 0.
+    addLineGlyphs(oneLine(text_), 0.f, oneLineTop_);
+}
+
+void Label::addLineGlyphs(const std::vector<std::uint32_t>& line, float left, float top) const {
+    const BMFontData& font = font_->getData();
+    const float scale = layoutScale_;
+    const float texW = texture_ ? static_cast<float>(texture_->getPixelsWide()) : 0.f;
+    const float texH = texture_ ? static_cast<float>(texture_->getPixelsHigh()) : 0.f;
+    int pen = 0;
+    std::uint32_t prev = 0;
+    bool havePrev = false;
+    for (std::uint32_t c : line) {
+        const BMFontGlyph* g = font.findGlyph(c);
+        if (!g) continue;
+        if (havePrev) pen += font.kerningAmount(prev, c);
+        if (g->width > 0 && g->height > 0 && g->page == 0) {
+            GlyphQuad q;
+            const float w = static_cast<float>(g->width) / scale;
+            const float h = static_cast<float>(g->height) / scale;
+            const float x = left + static_cast<float>(pen + g->xoffset) / scale;
+            const float y = top - static_cast<float>(g->yoffset) / scale - h;
+            q.box = Rect(x, y, w, h);
+            if (texW > 0.f && texH > 0.f) {
+                q.uv =
+                    Rect((static_cast<float>(g->x) + imageOffset_.x * scale) / texW,
+                         (static_cast<float>(g->y) + imageOffset_.y * scale) / texH,
+                         static_cast<float>(g->width) / texW, static_cast<float>(g->height) / texH);
+            }
+            glyphs_.push_back(q);
+        }
+        pen += g->xadvance;
+        prev = c;
+        havePrev = true;
+    }
+}
+
+std::size_t Label::getGlyphCount() const {
+    layOutGlyphs();
+    return glyphs_.size();
+}
+
 Rect Label::getInkBounds() const {
+    layOutGlyphs();
     if (glyphs_.empty()) return Rect();
     float x0 = glyphs_.front().box.getMinX(), x1 = glyphs_.front().box.getMaxX();
     float y0 = glyphs_.front().box.getMinY(), y1 = glyphs_.front().box.getMaxY();
@@ -276,6 +330,7 @@ Rect Label::getInkBounds() const {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& t, std::uint8_t displayedOpacity) {
+    layOutGlyphs();
     if (displayedOpacity == 0 || !texture_ || glyphs_.empty() || texture_->getPixelsWide() <= 0) {
         return;
     }

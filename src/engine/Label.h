@@ -9,6 +9,9 @@
 //
 // A missing or unusable font gives an empty label of zero size (never null). A font whose
 // page image is missing still lays out (its sizes are right) but draws nothing.
+//
+// A new text's size is known at once; the glyph quads of one line without wrapping (a score
+// that changes every tick) are laid out when the label is next drawn or asked about them.
 
 #include <cstdint>
 #include <string>
@@ -61,7 +64,7 @@ class Label : public Node {
 
     int getStringNumLines() const { return lineCount_; }
     // Glyph quads laid out (characters the font has, on page 0).
-    std::size_t getGlyphCount() const { return glyphs_.size(); }
+    std::size_t getGlyphCount() const;
     // What the label draws: the smallest rectangle round its glyph quads, in the label's space
     // (points, y up); empty without glyphs.
     Rect getInkBounds() const;
@@ -74,7 +77,10 @@ class Label : public Node {
   protected:
     Label();
     friend struct Creation;
+    // The size at once; the glyph quads of one unwrapped line wait for layOutGlyphs.
     void relayout();
+    void layOutGlyphs() const;
+    void addLineGlyphs(const std::vector<std::uint32_t>& line, float left, float top) const;
 
     struct GlyphQuad {
         Rect box;  // in the label's space (points), y up
@@ -90,7 +96,10 @@ class Label : public Node {
     float maxLineWidth_ = 0.f;
     float lineHeightOverride_ = 0.f;
     int lineCount_ = 0;
-    std::vector<GlyphQuad> glyphs_;
+    float layoutScale_ = 1.f;  // pixels per point the layout was made with
+    float oneLineTop_ = 0.f;   // where the quads of a one-line layout are still to go
+    mutable std::vector<GlyphQuad> glyphs_;
+    mutable bool glyphsStale_ = false;
 };
 
 }  // namespace eng

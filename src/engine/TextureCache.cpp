@@ -148,6 +148,13 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
 }
 
+std::vector<RefPtr<Texture2D>> TextureCache::getCachedTextures() const {
+    std::vector<RefPtr<Texture2D>> all;
+    all.reserve(textures_.size());
+    for (const auto& [key, texture] : textures_) all.push_back(texture);
+    return all;
+}
+
 void TextureCache::setContentScale(float scale) {
     // Textures made ahead carry the scale they were made under.
     if ((scale > 0.f ? scale : 1.f) != contentScale_) dropPreloads();

@@ -43,6 +43,10 @@ class TextureCache {
     // this frame is still held by the autorelease pool and survives until the next call.
     void removeUnusedTextures();
     void removeAllTextures();
+    // Every texture cached now. A caller that keeps these references keeps the pictures
+    // through removeUnusedTextures (a tool playing many levels in one process, so that each
+    // picture is decoded once).
+    std::vector<RefPtr<Texture2D>> getCachedTextures() const;
 
     void setContentScale(float scale);  // values <= 0 are taken as 1
     float getContentScale() const { return contentScale_; }

@@ -85,13 +85,13 @@ class LayerGrid final : public CellGrid {
     LayerGrid(QTMXLayer& layer, std::vector<GameScene::ChangedCell>& changed)
         : layer_(layer), changed_(changed) {}
     std::uint32_t gidAt(int column, int row) const override {
-        return layer_.GetTileAt(cellAt(column, row));
+        return layer_.GetTileAt(column, row);
     }
     bool flippedVertically(int column, int row) const override {
         return layer_.isFlippedVertically(cellAt(column, row));
     }
     void setGid(int column, int row, std::uint32_t gid) override {
-        const std::uint32_t before = layer_.GetTileAt(cellAt(column, row));
+        const std::uint32_t before = layer_.GetTileAt(column, row);
         layer_.SetTileAt(cellAt(column, row), gid);
         changed_.push_back({column, row, before, gid});
     }
@@ -152,6 +152,7 @@ bool GameScene::init(const std::string& levelFile) {
     GameState& gs = GameState::getInstance();
     themeName_ = gs.themeName;
     theme_ = tiles::themeFromName(themeName_);
+    learnAnimatedGids();
 
     eng::TextureCache::getInstance().removeUnusedTextures();
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(themeName_ + "Foreground.plist");

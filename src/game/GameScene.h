@@ -14,6 +14,7 @@
 // animations of hidden and floating tiles and the scene's furniture are rebuilt only by a
 // level start.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -136,6 +137,11 @@ class GameScene : public eng::Layer, public PlayPhases {
     void ScrollEndingText(const std::string& file);
     // GameSceneAnimations.cpp
     void UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow);
+    // Whether the frame step may ever change a cell holding this gid in this theme.
+    static bool mayAnimate(tiles::Theme theme, std::uint32_t gid);
+    void learnAnimatedGids();
+    // Marks the cells that may animate, a bit each (a row of words per row of the layer).
+    void findAnimatedCells();
 
     // --- pause menu (GameScenePause.cpp) ------------------------------------------------
     void ShowPauseMenu();
@@ -258,6 +264,15 @@ class GameScene : public eng::Layer, public PlayPhases {
     std::string levelFileOverride_;
     std::string themeName_;
     tiles::Theme theme_ = tiles::Theme::Cartoon;
+    // mayAnimate's answers for theme_ by gid (1: may animate), gid 0 (empty) a no.
+    static constexpr std::uint32_t kAnimatedMemo = 1024;
+    std::array<std::uint8_t, kAnimatedMemo> animatedGids_{};
+    // The cells of the layer whose gid may animate, as findAnimatedCells left them plus those
+    // the frame step wrote since; remade when the layer's revision says someone else wrote.
+    std::vector<std::uint64_t> animatedCells_;
+    int animatedWordsPerRow_ = 0;
+    std::uint64_t animatedRevision_ = ~std::uint64_t{0};
+    const QTMXLayer* animatedLayer_ = nullptr;
     float baseSpeed_ = 240.f;
     int levelNumber_ = 1;
     int tw_ = 0, th_ = 0, mapW_ = 0, mapH_ = 0;

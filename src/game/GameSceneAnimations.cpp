@@ -4,8 +4,11 @@
 // all cells of a kind agree whenever they are looked at. Frames of one kind are all the
 // same tile kind, so animating never changes what a tile does.
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "engine/Types.h"
 #include "game/GameScene.h"
@@ -69,6 +72,57 @@ std::uint32_t speedDownFrame(std::uint32_t g, int f, const tiles::SpeedSignGids&
 
 }  // namespace
 
+void GameScene::learnAnimatedGids() {
+    // One table per scene (the theme is fixed by then), so that a cell the frame step
+    // leaves alone, most of them, costs one look-up and a branch that is rarely taken.
+    for (std::uint32_t g = 0; g < kAnimatedMemo; ++g)
+        animatedGids_[g] = g != 0 && mayAnimate(theme_, g) ? 1 : 0;
+}
+
+void GameScene::findAnimatedCells() {
+    const int width = layer_->getWidth(), height = layer_->getHeight();
+    animatedWordsPerRow_ = (width + 63) / 64;
+    animatedCells_.assign(
+        static_cast<std::size_t>(animatedWordsPerRow_) * static_cast<std::size_t>(height), 0);
+    for (int row = 0; row < height; ++row) {
+        const std::span<const std::uint32_t> gids = layer_->getRowGids(row);
+        std::uint64_t* words =
+            animatedCells_.data() + static_cast<std::size_t>(row) * animatedWordsPerRow_;
+        for (int column = 0; column < width; ++column) {
+            const std::uint32_t g = gids[static_cast<std::size_t>(column)];
+            if (g < kAnimatedMemo ? animatedGids_[g] != 0 : mayAnimate(theme_, g))
+                words[column / 64] |= std::uint64_t{1} << (column % 64);
+        }
+    }
+    animatedLayer_ = layer_;
+    animatedRevision_ = layer_->getRevision();
+}
+
+bool GameScene::mayAnimate(tiles::Theme theme, std::uint32_t g) {
+    // Each test is the condition of a branch of the frame step below, so a gid for which
+    // all fail is one the step leaves alone whatever the clock.
+    if (g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+        g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
+        tiles::kLongJumpBlockGids.contains(g) || tiles::kHazardGids.contains(g))
+        return true;
+    if ((theme == tiles::Theme::Doodle || theme == tiles::Theme::Retro) &&
+        tiles::kAlternateHazardGids.contains(g))
+        return true;
+    if (theme != tiles::Theme::Futuristic) return false;
+    if (tiles::kFuturisticYellowStarGids.contains(g) ||
+        tiles::kFuturisticBlueStarGids.contains(g) || tiles::kMaskedObstacleGids.contains(g) ||
+        tiles::kFuturisticObstacleSecondGids.contains(g) ||
+        tiles::kFuturisticObstacleThirdGids.contains(g))
+        return true;
+    for (int f = 0; f < 3; ++f)
+        if (speedUpFrame(g, f, tiles::kSpeedUpSignGids) != 0 ||
+            speedUpFrame(g, f, tiles::kSpeedUpSignGids2) != 0 ||
+            speedDownFrame(g, f, tiles::kSpeedDownSignGids) != 0 ||
+            speedDownFrame(g, f, tiles::kSpeedDownSignGids2) != 0)
+            return true;
+    return false;
+}
+
 void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int firstRow, int lastRow) {
     if (layer_ == nullptr) return;
     const float t = play_.clock;
@@ -89,79 +143,118 @@ void GameScene::UpdateBlockAnimations(int firstColumn, int lastColumn, int first
     const int speedUp = phase(t, 2.5, 3);
     const int speedDown = phase(t, 2.5, 2);
 
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const eng::Vec2 cell(static_cast<float>(column), static_cast<float>(row));
-            const std::uint32_t g = layer_->GetTileAt(cell);
-            if (g == 0) continue;
-            const auto spin = [&] {
-                if (QTileSprite* s = layer_->GetTileSpriteAt(cell)) s->setRotation(turn);
-            };
+    const auto animates = [&](std::uint32_t g) {
+        return g < kAnimatedMemo ? animatedGids_[g] != 0 : mayAnimate(theme_, g);
+    };
+    const auto animate = [&](int column, int row, std::uint32_t g) {
+        const auto spin = [&] {
+            if (QTileSprite* s = layer_->GetTileSpriteAt(column, row)) s->setRotation(turn);
+        };
+        // Most ticks a cell keeps its frame: rewriting it would only set its sprite's
+        // picture to the one it shows. A cell without a sprite is written as before
+        // (the write is what gives it one once the sprite budget allows).
+        std::uint32_t shown = g;
+        const auto show = [&](std::uint32_t frame) {
+            if (frame == shown && layer_->GetTileSpriteAt(column, row) != nullptr) return;
+            layer_->SetTileAt(eng::Vec2(static_cast<float>(column), static_cast<float>(row)),
+                              frame);
+            shown = frame;
+        };
 
-            // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
-            const auto hazardFrame = [&](const tiles::GidRange& hazards) {
-                const std::uint32_t first = hazards.first;
-                return first + (g - first) / tiles::kHazardFrames * tiles::kHazardFrames + hazard;
-            };
-            const bool star = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
-                              g == static_cast<std::uint32_t>(tiles::kBlueStar);
-            if (star) {
+        // Every theme: stars spin, long-jump blocks pulse, hazards cycle.
+        const auto hazardFrame = [&](const tiles::GidRange& hazards) {
+            const std::uint32_t first = hazards.first;
+            return first + (g - first) / tiles::kHazardFrames * tiles::kHazardFrames + hazard;
+        };
+        const bool star = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+                          g == static_cast<std::uint32_t>(tiles::kBlueStar);
+        if (star) {
+            spin();
+        } else if (tiles::kLongJumpBlockGids.contains(g)) {
+            show(longJump);
+        } else if (tiles::kHazardGids.contains(g)) {
+            show(hazardFrame(tiles::kHazardGids));
+        }
+
+        // The second backdrop's hazards cycle the same way.
+        if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
+            show(hazardFrame(tiles::kAlternateHazardGids));
+
+        if (!futuristic) return;
+        // "Futuristic": stars, masked obstacles and speed signs change frames.
+        const bool yellow = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
+                            tiles::kFuturisticYellowStarGids.contains(g);
+        const bool obstacle1 = tiles::kMaskedObstacleGids.contains(g);
+        const bool obstacle2 = tiles::kFuturisticObstacleSecondGids.contains(g);
+        const bool obstacle3 = tiles::kFuturisticObstacleThirdGids.contains(g);
+        if (yellow || g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
+            tiles::kFuturisticBlueStarGids.contains(g)) {
+            // Frame 0 is the star itself; frames 1 to 3 are its turning pictures.
+            const tiles::GidRange& frames =
+                yellow ? tiles::kFuturisticYellowStarGids : tiles::kFuturisticBlueStarGids;
+            if (starFrame != 0) {
                 spin();
-            } else if (tiles::kLongJumpBlockGids.contains(g)) {
-                layer_->SetTileAt(cell, longJump);
-            } else if (tiles::kHazardGids.contains(g)) {
-                layer_->SetTileAt(cell, hazardFrame(tiles::kHazardGids));
+                show(frames.first - 1 + static_cast<std::uint32_t>(starFrame));
+            } else {
+                show(static_cast<std::uint32_t>(yellow ? tiles::kYellowStar : tiles::kBlueStar));
             }
-
-            // The second backdrop's hazards cycle the same way.
-            if (alternateHazards && tiles::kAlternateHazardGids.contains(g))
-                layer_->SetTileAt(cell, hazardFrame(tiles::kAlternateHazardGids));
-
-            if (!futuristic) continue;
-            // "Futuristic": stars, masked obstacles and speed signs change frames.
-            const bool yellow = g == static_cast<std::uint32_t>(tiles::kYellowStar) ||
-                                tiles::kFuturisticYellowStarGids.contains(g);
-            const bool obstacle1 = tiles::kMaskedObstacleGids.contains(g);
-            const bool obstacle2 = tiles::kFuturisticObstacleSecondGids.contains(g);
-            const bool obstacle3 = tiles::kFuturisticObstacleThirdGids.contains(g);
-            if (yellow || g == static_cast<std::uint32_t>(tiles::kBlueStar) ||
-                tiles::kFuturisticBlueStarGids.contains(g)) {
-                // Frame 0 is the star itself; frames 1 to 3 are its turning pictures.
-                const tiles::GidRange& frames =
-                    yellow ? tiles::kFuturisticYellowStarGids : tiles::kFuturisticBlueStarGids;
-                if (starFrame != 0) {
-                    spin();
-                    layer_->SetTileAt(cell,
-                                      frames.first - 1 + static_cast<std::uint32_t>(starFrame));
-                } else {
-                    layer_->SetTileAt(cell, static_cast<std::uint32_t>(yellow ? tiles::kYellowStar
-                                                                              : tiles::kBlueStar));
-                }
-            } else if (obstacle1 || obstacle2 || obstacle3) {
-                // Each frame steps to the next only in its own phase, so a frame lasts two
-                // phases of 0.1 s and the three make a 0.6 s cycle.
-                if (obstacleFrame == 2 && obstacle1)
-                    layer_->SetTileAt(cell, g - tiles::kMaskedObstacleGids.first +
-                                                tiles::kFuturisticObstacleSecondGids.first);
-                else if (obstacleFrame == 1 && obstacle2)
-                    layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleSecondGids.first +
-                                                tiles::kFuturisticObstacleThirdGids.first);
-                else if (obstacleFrame == 0 && obstacle3)
-                    layer_->SetTileAt(cell, g - tiles::kFuturisticObstacleThirdGids.first +
-                                                tiles::kMaskedObstacleGids.first);
-            } else if (const std::uint32_t up1 =
-                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids)) {
-                layer_->SetTileAt(cell, up1);
-            } else if (const std::uint32_t up2 =
-                           speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2)) {
-                layer_->SetTileAt(cell, up2);
-            } else if (const std::uint32_t down1 =
-                           speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {
-                layer_->SetTileAt(cell, down1);
-            } else if (const std::uint32_t down2 =
-                           speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids2)) {
-                layer_->SetTileAt(cell, down2);
+        } else if (obstacle1 || obstacle2 || obstacle3) {
+            // Each frame steps to the next only in its own phase, so a frame lasts two
+            // phases of 0.1 s and the three make a 0.6 s cycle.
+            if (obstacleFrame == 2 && obstacle1)
+                show(g - tiles::kMaskedObstacleGids.first +
+                     tiles::kFuturisticObstacleSecondGids.first);
+            else if (obstacleFrame == 1 && obstacle2)
+                show(g - tiles::kFuturisticObstacleSecondGids.first +
+                     tiles::kFuturisticObstacleThirdGids.first);
+            else if (obstacleFrame == 0 && obstacle3)
+                show(g - tiles::kFuturisticObstacleThirdGids.first +
+                     tiles::kMaskedObstacleGids.first);
+        } else if (const std::uint32_t up1 = speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids)) {
+            show(up1);
+        } else if (const std::uint32_t up2 = speedUpFrame(g, speedUp, tiles::kSpeedUpSignGids2)) {
+            show(up2);
+        } else if (const std::uint32_t down1 =
+                       speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids)) {
+            show(down1);
+        } else if (const std::uint32_t down2 =
+                       speedDownFrame(g, speedDown, tiles::kSpeedDownSignGids2)) {
+            show(down2);
+        }
+    };
+    // Cell by cell the order does not matter, but for which cell gets a sprite freed under
+    // a layer's sprite budget: then the columns go first, as they always did. Otherwise the
+    // rows, along the layer's memory.
+    if (layer_->wasSpriteBudgetReached()) {
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            for (int row = firstRow; row <= lastRow; ++row)
+                if (const std::uint32_t g = layer_->GetTileAt(column, row); animates(g))
+                    animate(column, row, g);
+        return;
+    }
+    // Only the marked cells are looked at. A cell the step writes keeps its mark (frames of
+    // a kind animate too); any other write to the layer has the marks made again.
+    if (animatedLayer_ != layer_ || animatedRevision_ != layer_->getRevision()) findAnimatedCells();
+    const int first = std::max(firstColumn, 0);
+    const int end = std::min(lastColumn + 1, layer_->getWidth());
+    for (int row = std::max(firstRow, 0); row <= lastRow && row < layer_->getHeight(); ++row) {
+        const std::span<const std::uint32_t> gids = layer_->getRowGids(row);
+        const std::uint64_t* words =
+            animatedCells_.data() + static_cast<std::size_t>(row) * animatedWordsPerRow_;
+        for (int column = first; column < end;) {
+            const int word = column / 64;
+            // The marks from this column to the end of its word (or of the block).
+            std::uint64_t bits = words[word] >> (column % 64);
+            const int last = std::min(end, (word + 1) * 64);
+            if (last - column < 64) bits &= (std::uint64_t{1} << (last - column)) - 1;
+            while (bits != 0) {
+                const int c = column + std::countr_zero(bits);
+                bits &= bits - 1;
+                const std::uint32_t g = gids[static_cast<std::size_t>(c)];
+                if (animates(g)) animate(c, row, g);
             }
+            column = last;
         }
     }
+    animatedRevision_ = layer_->getRevision();
 }

@@ -1,6 +1,7 @@
 #include "map/QTMXLayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -52,6 +53,13 @@ void QTMXLayer::releaseAllSprites() {
     spriteBudgetReached_ = false;
 }
 
+std::uint64_t QTMXLayer::nextRevision() {
+    // One count for every layer of the process, so that a revision names one state of one
+    // layer even when a new layer takes the place of an old one.
+    static std::atomic<std::uint64_t> count{0};
+    return ++count;
+}
+
 void QTMXLayer::prepareWithData(const std::string& dataText, const std::string& name, int width,
                                 int height, QTMXMap* map) {
     prepareWithData(dataText, name, width, height, map, TMXDataFormat::Base64Compressed);
@@ -59,6 +67,7 @@ void QTMXLayer::prepareWithData(const std::string& dataText, const std::string& 
 
 void QTMXLayer::prepareWithData(const std::string& dataText, const std::string& name, int width,
                                 int height, QTMXMap* map, TMXDataFormat format) {
+    revision_ = nextRevision();
     releaseAllSprites();
     layerName_ = name;
     setName(name);
@@ -153,6 +162,7 @@ void QTMXLayer::UpdateTileSprite(std::uint32_t flaggedGid, int column, int row) 
     const bool flipD = (flaggedGid & kFlippedDiagonally) != 0;
     const std::uint32_t gid = flaggedGid & ~kFlipMask;
     gids_[index] = gid;
+    revision_ = nextRevision();
 
     eng::RefPtr<QTileSprite>& slot = sprites_[index];
     const eng::Rect rect = GetRectForTileNo(gid);

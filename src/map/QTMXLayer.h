@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,28 @@ class QTMXLayer : public eng::SpriteBatchNode {
     // The cell's plain gid; 0 for an empty cell or one outside the layer. Fractional
     // coordinates are truncated toward zero.
     std::uint32_t GetTileAt(const eng::Vec2& cell) const;
+    // The same by whole column and row, inline, for the loops over cells every tick.
+    std::uint32_t GetTileAt(int column, int row) const {
+        return contains(column, row) ? gids_[cellIndex(column, row)] : 0u;
+    }
+    // The plain gids of one row, left to right; empty for a row outside the layer. Stays
+    // valid (and follows SetTileAt) while the layer lives.
+    std::span<const std::uint32_t> getRowGids(int row) const {
+        if (row < 0 || row >= height_) return {};
+        return std::span<const std::uint32_t>(gids_).subspan(cellIndex(0, row),
+                                                             static_cast<std::size_t>(width_));
+    }
+    // Changes with every write to the layer (fills, SetTileAt, UpdateTileSprite), to a value
+    // no other layer of the process has had: whoever keeps something worked out from the
+    // gids sees by it whether they may have changed.
+    std::uint64_t getRevision() const { return revision_; }
     // Stores and applies a gid (flip bits allowed).
     void SetTileAt(const eng::Vec2& cell, std::uint32_t gid);
     // The cell's sprite; nullptr for an empty cell or one outside the layer.
     QTileSprite* GetTileSpriteAt(const eng::Vec2& cell) const;
+    QTileSprite* GetTileSpriteAt(int column, int row) const {
+        return contains(column, row) ? sprites_[cellIndex(column, row)].get() : nullptr;
+    }
     // Whether the cell's tile is drawn upside down, as its sprite is (a vertical flip
     // without the diagonal one; a re-pointed cell keeps its orientation), kept by the layer
     // itself so that it holds for a cell with no sprite too (no tile set, past the sprite
@@ -116,7 +135,15 @@ class QTMXLayer : public eng::SpriteBatchNode {
     friend struct eng::Creation;
     // Index of a cell inside the layer, or -1.
     std::ptrdiff_t indexOf(const eng::Vec2& cell) const;
+    bool contains(int column, int row) const {
+        return column >= 0 && row >= 0 && column < width_ && row < height_;
+    }
+    std::size_t cellIndex(int column, int row) const {
+        return static_cast<std::size_t>(column) +
+               static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    }
     void releaseAllSprites();
+    static std::uint64_t nextRevision();
     void dropSprite(QTileSprite* sprite);
     bool insideWindow(int column, int row) const {
         return column >= window_.firstColumn && column < window_.endColumn &&
@@ -138,4 +165,5 @@ class QTMXLayer : public eng::SpriteBatchNode {
     std::size_t spriteBudget_ = kUnlimitedSprites;
     std::size_t spriteCount_ = 0;
     bool spriteBudgetReached_ = false;
+    std::uint64_t revision_ = 0;
 };

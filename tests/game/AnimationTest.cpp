@@ -138,6 +138,21 @@ TEST_F(Animation, OnlyTheWindowIsAnimatedAndLateCellsAgree) {
     EXPECT_EQ(gidAt(2), 34u);
 }
 
+// The step keeps track of which cells can animate: a tile put into the layer after a step
+// (here by hand, in play by the rules or a restored snapshot) animates from the next one,
+// and one taken out stops.
+TEST_F(Animation, CellsWrittenBetweenStepsAreAnimatedAsTheyNowAre) {
+    loadRow("Cartoon", {15, 31});
+    animateAt(0.05f);
+    QTMXLayer* layer = scene()->getLevelLayer();
+    layer->SetTileAt(eng::Vec2(4.f, 2.f), 15);
+    layer->SetTileAt(eng::Vec2(2.f, 2.f), 0);
+    animateAt(0.35f);
+    EXPECT_EQ(gidAt(1), 17u);
+    EXPECT_EQ(gidAt(4), 17u) << "a block put in after the first step";
+    EXPECT_EQ(gidAt(2), 0u) << "a hazard taken out";
+}
+
 TEST_F(Animation, TheStepAnimatesWhileGettingReadyAndNotWhenIdle) {
     loadRow("Cartoon", {15});
     ASSERT_EQ(play().state, GameScene::kGetReady);

@@ -69,10 +69,14 @@ const PackInfo kPacks[] = {{"Level", 65, "levels"},
 // The pack a level file belongs to, by the longest prefix its name starts with followed
 // by the level number.
 const PackInfo* packOf(const std::string& file) {
-    for (int i : {1, 4, 2, 0, 3}) {
-        const std::regex name(std::string(kPacks[i].prefix) + "[0-9]+\\.tmx");
-        if (std::regex_match(file, name)) return &kPacks[i];
-    }
+    // Made once: every replay asks for each stored run.
+    static const std::vector<std::regex> names = [] {
+        std::vector<std::regex> all;
+        for (const PackInfo& p : kPacks) all.emplace_back(std::string(p.prefix) + "[0-9]+\\.tmx");
+        return all;
+    }();
+    for (int i : {1, 4, 2, 0, 3})
+        if (std::regex_match(file, names[static_cast<std::size_t>(i)])) return &kPacks[i];
     return nullptr;
 }
 

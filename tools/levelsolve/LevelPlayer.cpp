@@ -15,6 +15,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "engine/sdl/ScreenRules.h"
 #include "game/LevelRun.h"
 #include "host/HostBackend.h"
@@ -137,6 +138,7 @@ LevelPlayer::LevelPlayer(std::string assetsRoot) : assets_(std::move(assetsRoot)
 
 LevelPlayer::~LevelPlayer() {
     teardown();
+    pictures_.clear();
     host::drainMainThread();
     host::unbindMainThread();
     host::setBackend(nullptr);
@@ -157,6 +159,14 @@ void LevelPlayer::teardown() {
 }
 
 bool LevelPlayer::start(const PlaySettings& settings) {
+    // Taken while the last level's scene still holds its pictures: some (the backdrop's
+    // sheet) are loaded after the scene is made, as it plays.
+    if (settings.theme == picturesTheme_) {
+        pictures_ = eng::TextureCache::getInstance().getCachedTextures();
+    } else {
+        pictures_.clear();
+        picturesTheme_ = settings.theme;
+    }
     teardown();
     why_.clear();
     eng::Director& director = *eng::Director::getInstance();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Ref.h"
+#include "engine/Texture2D.h"
 #include "game/GameScene.h"
 #include "progress/GameType.h"
 
@@ -95,6 +97,11 @@ class LevelPlayer {
     int tick_ = 0;
     int playStart_ = 0;
     int readyTap_ = 0;
+    // The pictures of the levels played so far in this theme (sheets, tile set, fonts),
+    // kept so that the next level's scene finds them decoded: every scene drops the cache's
+    // unused pictures as it starts. Let go when the theme changes and with the player.
+    std::vector<eng::RefPtr<eng::Texture2D>> pictures_;
+    std::string picturesTheme_;
 };
 
 // The window pixel every press of a run touches (the middle of the lower half of the
