@@ -61,10 +61,11 @@ struct PressRate {
 PressRate pressRate(const std::vector<int>& pressTicks, int ticks);
 
 // The run's intensity envelope, from its press rate over 5 s (a stretch starting every
-// half second). A peak is a stretch where that rate reaches 75 % of the run's busiest 5 s
-// and the floor as well, so that a quiet level's busiest cluster is no peak; two such
-// stretches are two peaks only when a rest lies between them: 3 s or more (six stretches in
-// a row) at no more than half the busiest rate. Otherwise they are one peak with a dip in it.
+// half second). A peak is a stretch where that rate is more than three quarters of the
+// run's busiest 5 s (in whole presses) and reaches the floor as well, so that a quiet level's
+// busiest cluster is no peak; two such stretches are two peaks only when a rest lies between them:
+// 3 s or more (six stretches in a row) at no more than half the busiest rate. Otherwise they are
+// one peak with a dip in it.
 struct Envelope {
     int peaks = 0;
     double busiest5 = 0;  // presses per second over the busiest 5 s
