@@ -75,8 +75,9 @@ Envelope envelope(const std::vector<int>& pressTicks, int ticks, double floor = 
 // The floor a peak's 5 s press rate (presses per second at 240) must reach in the level at
 // `place` in its pack (0 the first, 1 the last): 0.8, rising to 1.2 over the pack. A level's
 // bursts reach it (a burst at the beat of a single hop, 7 columns, presses 1.07 times a
-// second; one at 5 columns, 1.5); a gentle level's rest, its jumps spread out, does not (a
-// hard level's rest can: there the three quarters of the busiest tell it apart).
+// second; one at 5 columns, 1.5); a gentle level's rest, its jumps spread out, does not (in
+// a hard level stretches without a burst reach it too: there the three quarters of the
+// busiest tell a peak apart).
 double peakFloor(double place);
 
 // The keys of a level's 16-column windows, in the order it plays: each column read from
