@@ -236,6 +236,34 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvelopeCase{"two_bursts_at_the_floor", {0, 900}, 1800, 2, 2.0}),
     [](const ::testing::TestParamInfo<EnvelopeCase>& info) { return info.param.what; });
 
+// Where a peak begins, in whole presses: clusters of presses 37 ticks apart (any nine fit
+// in 5 s), 10 s of nothing between them.
+TEST(Envelope, APeakBeginsAboveThreeQuartersAndAtTheFloor) {
+    const struct {
+        const char* what;
+        std::vector<int> clusters;  // presses in each
+        double floor;
+        int peaks;
+    } kCases[] = {
+        // A rest's six presses in 5 s beside bursts of eight: three quarters, no more.
+        {"six_beside_eights", {8, 6, 8}, 0, 2},
+        {"seven_beside_eights", {8, 7, 8}, 0, 3},
+        // The last level's floor, 1.2 a second, is six presses in 5 s.
+        {"six_at_the_last_levels_floor", {6, 6}, peakFloor(1.0), 2},
+        {"five_at_the_middles_floor", {5, 5}, peakFloor(0.5), 2},
+        {"five_past_the_middles_floor", {5, 5}, peakFloor(0.51), 0},
+    };
+    for (const auto& c : kCases) {
+        std::vector<int> ticks;
+        int start = 0;
+        for (int n : c.clusters) {
+            for (int i = 0; i < n; ++i) ticks.push_back(start + 37 * i);
+            start += 37 * (n - 1) + 600;
+        }
+        EXPECT_EQ(envelope(ticks, start, c.floor).peaks, c.peaks) << c.what;
+    }
+}
+
 TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {
     const LevelGrid a = gridOf({"....=.....", "##########"});
     LevelGrid b = gridOf({"..........", "....=.....", "##########"});

@@ -139,13 +139,13 @@ class Builder {
         int nextPeak = 0;
         bool inPeak = false;
         while (along() < r_.length) {
+            // A peak ends with its section, with a rest, also when a long segment carried the
+            // level from it into the next peak's section.
             if (inPeak && along() >= peakEdge(2 * nextPeak)) {
                 inPeak = false;
                 rest();
             }
             const bool due = nextPeak < peaks() && along() >= peakEdge(2 * nextPeak + 1);
-            // Carried from one peak into the next one's section: a rest between them still.
-            if (due && inPeak) rest();
             if (uTurnsLeft > 0 && along() >= nextUTurn) {
                 turnAround();
                 nextUTurn += uTurnEvery;

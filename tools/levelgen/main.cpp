@@ -156,9 +156,9 @@ Recipe recipeFor(const Pack& pack, int n) {
     // over its last tenth, long enough that its busiest 10 s hold 15 presses or more; in a hard
     // pack 8 to 13 at 6, then (from 30 %) 5 columns, 18 over its last tenth; in the Marathon 14 at
     // 6, 14 at 5 and 18 at 5, taking their columns from the length (its runs last 3 to 6 minutes).
-    // From the second stage on a burst is a jump or two longer or shorter than the last, and over
-    // the last tenth of a pack (and the Marathon) a few of its jumps are over a single block rather
-    // than a gap.
+    // From 30 % of a gentle pack (all of a hard one) a burst is a jump longer or shorter than the
+    // level's others, up to two over the last tenth and in the Marathon, and over the last tenth
+    // of a pack (not the Marathon, gaps only) a few of its jumps are over a single block.
     if (gentle) {
         r.burstBeats = t < 0.5f ? 5 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
         r.burstBeat = t < 0.82f ? 7 : t < 0.9f ? 6 : 5;

@@ -163,23 +163,28 @@ PressRate pressRate(const std::vector<int>& ticks, int total) {
 Envelope envelope(const std::vector<int>& ticks, int total, double floor) {
     Envelope e;
     constexpr int kStretch = 300, kStep = 30, kRestSteps = 6;
-    std::vector<double> rates;
-    for (int from = 0; from == 0 || from + kStretch <= total; from += kStep) {
-        const auto n = std::count_if(ticks.begin(), ticks.end(),
-                                     [&](int t) { return t >= from && t < from + kStretch; });
-        rates.push_back(static_cast<double>(n) * 60.0 / kStretch);
-    }
-    e.busiest5 = *std::max_element(rates.begin(), rates.end());
-    if (e.busiest5 <= 0) return e;
-    const double high = std::max(0.75 * e.busiest5, floor), low = 0.5 * e.busiest5;
+    // Compared as presses per stretch, in whole numbers: as rates, six presses in 5 s (1.2)
+    // fell short of three quarters of eight (0.75 * 1.6 rounds above 1.2) and of the last
+    // level's floor (0.8 + 0.4 rounds above 1.2), so the count hung on rounding.
+    std::vector<int> counts;
+    for (int from = 0; from == 0 || from + kStretch <= total; from += kStep)
+        counts.push_back(static_cast<int>(std::count_if(
+            ticks.begin(), ticks.end(), [&](int t) { return t >= from && t < from + kStretch; })));
+    const int busiest = *std::max_element(counts.begin(), counts.end());
+    e.busiest5 = busiest * 60.0 / kStretch;
+    if (busiest <= 0) return e;
+    // The floor in presses per stretch, less a hair for its own rounding.
+    const double floorPresses = floor * kStretch / 60.0 - 1e-9;
     bool rested = true;  // a rest lies between the last peak and here (or none came yet)
     int quiet = 0;       // stretches in a row at the low rate or under
-    for (double r : rates) {
-        if (r >= high) {
+    for (int n : counts) {
+        // More than three quarters of the busiest: with bursts of eight presses in 5 s, a
+        // rest's six are no peak.
+        if (4 * n > 3 * busiest && n >= floorPresses) {
             if (rested) ++e.peaks;
             rested = false;
             quiet = 0;
-        } else if (r <= low) {
+        } else if (2 * n <= busiest) {
             if (++quiet >= kRestSteps) rested = true;
         } else {
             quiet = 0;

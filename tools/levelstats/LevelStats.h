@@ -61,10 +61,11 @@ struct PressRate {
 PressRate pressRate(const std::vector<int>& pressTicks, int ticks);
 
 // The run's intensity envelope, from its press rate over 5 s (a stretch starting every
-// half second). A peak is a stretch where that rate reaches 75 % of the run's busiest 5 s
-// and the floor as well, so that a quiet level's busiest cluster is no peak; two such
-// stretches are two peaks only when a rest lies between them: 3 s or more (six stretches in
-// a row) at no more than half the busiest rate. Otherwise they are one peak with a dip in it.
+// half second). A peak is a stretch where that rate is more than three quarters of the
+// run's busiest 5 s (in whole presses) and reaches the floor as well, so that a quiet level's
+// busiest cluster is no peak; two such stretches are two peaks only when a rest lies between them:
+// 3 s or more (six stretches in a row) at no more than half the busiest rate. Otherwise they are
+// one peak with a dip in it.
 struct Envelope {
     int peaks = 0;
     double busiest5 = 0;  // presses per second over the busiest 5 s
@@ -74,7 +75,9 @@ Envelope envelope(const std::vector<int>& pressTicks, int ticks, double floor = 
 // The floor a peak's 5 s press rate (presses per second at 240) must reach in the level at
 // `place` in its pack (0 the first, 1 the last): 0.8, rising to 1.2 over the pack. A level's
 // bursts reach it (a burst at the beat of a single hop, 7 columns, presses 1.07 times a
-// second; one at 5 columns, 1.5); a rest's jumps, spread out, do not.
+// second; one at 5 columns, 1.5); a gentle level's rest, its jumps spread out, does not (in
+// a hard level stretches without a burst reach it too: there the three quarters of the
+// busiest tell a peak apart).
 double peakFloor(double place);
 
 // The keys of a level's 16-column windows, in the order it plays: each column read from

@@ -63,7 +63,7 @@ const char* kUsage =
     "              first (overall and at its 10 s peak) and, with --windows, more tightly\n"
     "              (a larger share of windows <= 8 ticks)\n"
     "  --peaks     exit 1 unless every level has 2 to 4 peaks (column peaks: stretches at\n"
-    "              75 % or more of the level's busiest 5 s press rate and at the floor for\n"
+    "              more than 75 % of the level's busiest 5 s press rate and at the floor for\n"
     "              its place in the pack, 0.8 presses/s in the first level rising to 1.2 in\n"
     "              the last, told apart by rests of 3 s or more at half the busiest rate or\n"
     "              less; column 5s: the busiest 5 s)\n"
