@@ -70,7 +70,7 @@ class QTMXLayer : public eng::SpriteBatchNode {
         return contains(column, row) ? gids_[cellIndex(column, row)] : 0u;
     }
     // The plain gids of one row, left to right; empty for a row outside the layer. Stays
-    // valid (and follows SetTileAt) while the layer lives.
+    // valid (and follows SetTileAt) until the layer is filled again by prepareWithData.
     std::span<const std::uint32_t> getRowGids(int row) const {
         if (row < 0 || row >= height_) return {};
         return std::span<const std::uint32_t>(gids_).subspan(cellIndex(0, row),

@@ -429,6 +429,46 @@ TEST_F(SettingsStore, TheSizeLimitHoldsOnBothSides) {
     EXPECT_EQ(asideFiles().size(), 2u);
 }
 
+// The limit counts a line as it is written, whatever the bytes of its key and text: a
+// text with escaped (and raw non-ASCII) characters that fills the file to the byte is
+// kept, one byte more is refused.
+TEST_F(SettingsStore, TheLimitCountsEscapesAsWritten) {
+    constexpr std::size_t kMax = UserDefault::kMaxFileSize;
+    struct Case {
+        const char* key;
+        std::string unit;  // repeated to fill the text
+    };
+    const Case cases[] = {
+        {"Bare", "\"\\\n\r\t"},
+        {"a \"quoted\"\tkey\x02 = #", std::string("\0\x01\x1f\x7f\xc3\xa9\xffx", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.key) + " " + testing::PrintToString(c.unit));
+        fs::remove(file());
+        restart();
+        // The line's size as written, for no unit and for one.
+        auto sizeWith = [&](const std::string& text) {
+            store().setStringForKey(c.key, text);
+            store().flush();
+            return static_cast<std::size_t>(fs::file_size(file()));
+        };
+        const std::size_t base = sizeWith("");
+        const std::size_t width = sizeWith(c.unit) - base;
+        ASSERT_GT(width, 0u);
+        // A thousand of them (a byte miscounted in each would be a kilobyte off) and plain
+        // text to the limit.
+        constexpr std::size_t units = 1000;
+        std::string text;
+        for (std::size_t n = 0; n < units; ++n) text += c.unit;
+        text.append(kMax - base - units * width, 'a');
+        EXPECT_EQ(sizeWith(text), kMax);
+        restart();
+        EXPECT_TRUE(store().getStringForKey(c.key) == text) << "read back";
+        store().setStringForKey(c.key, text + "a");
+        EXPECT_TRUE(store().getStringForKey(c.key) == text) << "one byte past the limit";
+    }
+}
+
 TEST_F(SettingsStore, AnUnreadableSettingsFileIsRenamedAside) {
     struct Case {
         const char* what;
