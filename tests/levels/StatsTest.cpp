@@ -248,10 +248,15 @@ TEST(Envelope, APeakBeginsAboveThreeQuartersAndAtTheFloor) {
         // A rest's six presses in 5 s beside bursts of eight: three quarters, no more.
         {"six_beside_eights", {8, 6, 8}, 0, 2},
         {"seven_beside_eights", {8, 7, 8}, 0, 3},
-        // The last level's floor, 1.2 a second, is six presses in 5 s.
-        {"six_at_the_last_levels_floor", {6, 6}, peakFloor(1.0), 2},
-        {"five_at_the_middles_floor", {5, 5}, peakFloor(0.5), 2},
-        {"five_past_the_middles_floor", {5, 5}, peakFloor(0.51), 0},
+        // A gentle pack's floor up to 82 % of it, under 1.2 a second, is six presses in 5 s;
+        // from there and in a hard pack, 1.4, seven.
+        {"six_before_the_last_stretchs_floor", {6, 6}, peakFloor(0.81, false), 2},
+        {"six_under_the_last_stretchs_floor", {6, 6}, peakFloor(0.82, false), 0},
+        {"seven_at_the_last_tenths_floor", {7, 7}, peakFloor(1.0, false), 2},
+        {"six_under_a_hard_packs_floor", {6, 6}, peakFloor(0.0, true), 0},
+        {"seven_at_a_hard_packs_floor", {7, 7}, peakFloor(0.0, true), 2},
+        {"five_at_the_middles_floor", {5, 5}, peakFloor(0.5, false), 2},
+        {"five_past_the_middles_floor", {5, 5}, peakFloor(0.51, false), 0},
     };
     for (const auto& c : kCases) {
         std::vector<int> ticks;
@@ -262,6 +267,20 @@ TEST(Envelope, APeakBeginsAboveThreeQuartersAndAtTheFloor) {
         }
         EXPECT_EQ(envelope(ticks, start, c.floor).peaks, c.peaks) << c.what;
     }
+}
+
+// A 5 s stretch that holds one burst press counts for the bursts, however busy: only the
+// stretches with none measure a rest.
+TEST(Envelope, TheBusiestStretchWithoutABurstPressLeavesTheBurstOut) {
+    // A burst of eight presses 37 ticks apart, then 10 s on a rest of four 60 ticks apart.
+    std::vector<int> ticks;
+    std::vector<bool> inBurst;
+    for (int i = 0; i < 8; ++i) ticks.push_back(37 * i), inBurst.push_back(true);
+    for (int i = 0; i < 4; ++i) ticks.push_back(900 + 60 * i), inBurst.push_back(false);
+    EXPECT_EQ(busiestWithoutBurst(ticks, inBurst, 1800), 4);
+    // Unmarked, the burst is the busiest stretch.
+    inBurst.assign(ticks.size(), false);
+    EXPECT_EQ(busiestWithoutBurst(ticks, inBurst, 1800), 8);
 }
 
 TEST(WindowKeys, TheSameStretchMatchesWhateverItsTerrainArtOrMapHeight) {

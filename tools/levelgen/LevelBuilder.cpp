@@ -103,7 +103,8 @@ class Builder {
         b_ = h - 2 - 3 * r.uTurns;
     }
 
-    LevelGrid build(std::vector<Span>* spans, int* bursts) {
+    LevelGrid build(std::vector<Span>* spans, int* bursts, std::vector<Span>* burstSpans,
+                    std::vector<Span>* peakSpans) {
         grid_.at(1, b_) = kBall;
         flat(10, false);
         int uTurnsLeft = r_.uTurns;
@@ -170,6 +171,7 @@ class Builder {
             turnAround();
             flat(spacing(), true);
         }
+        closePeak();
         if (r_.starRich) starField();
         flat(10, false);
         // The ball leaves the map at its last column.
@@ -179,10 +181,14 @@ class Builder {
         if (r_.leftwards) {
             mirror(out);
             for (Span& s : placed) s = {x_ - s.to, x_ - s.from};
+            for (Span& s : burstSpans_) s = {x_ - s.to, x_ - s.from};
+            for (Span& s : peakSpans_) s = {x_ - s.to, x_ - s.from};
         }
         dressTerrain(out);
         if (spans != nullptr) *spans = placed;
         if (bursts != nullptr) *bursts = bursts_;
+        if (burstSpans != nullptr) *burstSpans = burstSpans_;
+        if (peakSpans != nullptr) *peakSpans = peakSpans_;
         return out;
     }
 
@@ -205,8 +211,14 @@ class Builder {
     int calm() const { return 30; }
 
     // A rest opens with a few seconds of plain ground, so that the peak before it ends there.
+    // The open peak (from its burst) ends here.
+    void closePeak() {
+        if (peakSpans_.size() < burstSpans_.size())
+            peakSpans_.push_back({burstSpans_.back().from, x_});
+    }
     void rest() {
         if (r_.burstBeats <= 0) return;
+        closePeak();
         const int from = x_;
         flat(calm(), true);
         extra_ += calm();
@@ -227,6 +239,7 @@ class Builder {
         burst();
         extra_ += x_ - from;
         ++bursts_;
+        burstSpans_.push_back({from - burstBeatColumns(), x_});
     }
 
     // The peak's burst: one-column gaps at a steady beat, one jump each, so that the
@@ -235,8 +248,11 @@ class Builder {
     // slowest speed; where the recipe asks, a few single blocks among them (the jump over a
     // block leaves at another moment than the one over a gap, so the beat of the presses is
     // not a metronome's) and a burst a few jumps longer or shorter than the last.
+    int burstBeatColumns() const {
+        return std::max(3, static_cast<int>(std::lround(r_.burstBeat * f_)));
+    }
     void burst() {
-        const int beat = std::max(3, static_cast<int>(std::lround(r_.burstBeat * f_)));
+        const int beat = burstBeatColumns();
         const int beats = std::max(1, r_.burstBeats + rng_.range(-r_.burstVary, r_.burstVary));
         for (int i = 0; i < beats; ++i) {
             // Now and then a star on the jump's way, in one of a few cells about the gap, so
@@ -970,6 +986,8 @@ class Builder {
     Recipe r_;
     int extra_ = 0;  // the columns of the bursts and calms so far
     int bursts_ = 0;
+    std::vector<Span> burstSpans_;
+    std::vector<Span> peakSpans_;
     bool lastWasBlock_ = false;
     Rng rng_;
     LevelGrid grid_;
@@ -986,8 +1004,8 @@ int plannedPeaks(float difficulty) {
 }
 
 LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed, std::vector<Span>* newcomers,
-                     int* bursts) {
-    return Builder(recipe, seed).build(newcomers, bursts);
+                     int* bursts, std::vector<Span>* burstSpans, std::vector<Span>* peakSpans) {
+    return Builder(recipe, seed).build(newcomers, bursts, burstSpans, peakSpans);
 }
 
 }  // namespace levels

@@ -90,9 +90,14 @@ struct Span {
 int plannedPeaks(float difficulty);
 
 // The level for the recipe and seed; `newcomers`, when given, receives where they stand,
-// `bursts` how many bursts it holds (one per planned peak in a recipe with bursts).
+// `bursts` how many bursts it holds (one per planned peak in a recipe with bursts),
+// `burstSpans` where they stand (from a beat before the first jump's gap, so that the
+// press for it falls inside), `peakSpans` the whole of each peak (from there to the rest
+// after it, or the level's end).
 LevelGrid buildLevel(const Recipe& recipe, std::uint64_t seed,
-                     std::vector<Span>* newcomers = nullptr, int* bursts = nullptr);
+                     std::vector<Span>* newcomers = nullptr, int* bursts = nullptr,
+                     std::vector<Span>* burstSpans = nullptr,
+                     std::vector<Span>* peakSpans = nullptr);
 
 // Gids of the tile kinds the segments use (Cartoon numbering).
 namespace gid {

@@ -149,20 +149,26 @@ Recipe recipeFor(const Pack& pack, int n) {
             break;
     }
     // The bursts that open the peaks, busy enough that each reaches its peak's floor
-    // (levels::peakFloor: 0.8 presses a second over 5 s, rising to 1.2 over the pack): in a
-    // gentle pack at the beat of a single hop, 7 columns, five to six jumps long and eight
-    // from the middle of the pack on (past it the floor asks for six presses in 5 s, which
-    // six jumps at that beat do not always give), then at 6 columns from 82 % of the pack, and 5
-    // over its last tenth, long enough that its busiest 10 s hold 15 presses or more; in a hard
-    // pack 8 to 13 at 6, then (from 30 %) 5 columns, 18 over its last tenth; in the Marathon 14 at
-    // 6, 14 at 5 and 18 at 5, taking their columns from the length (its runs last 3 to 6 minutes).
-    // From 30 % of a gentle pack (all of a hard one) a burst is a jump longer or shorter than the
-    // level's others, up to two over the last tenth and in the Marathon, and over the last tenth
-    // of a pack (not the Marathon, gaps only) a few of its jumps are over a single block.
+    // (levels::peakFloor: in a gentle pack 0.8 presses a second over 5 s, rising to 1.2
+    // to 82 % of it, then 1.4; 1.4 in a hard pack): in a gentle pack at the beat of a
+    // single hop, 7 columns, five to six jumps long, nine from the middle of the pack on (none
+    // more or fewer up to 82 %: eight left some bursts under the floor)
+    // (past it the floor asks for six presses in 5 s, which at that beat seven or eight jumps
+    // do not always give in a stretch taken every half second), then at 6 columns from 82 % of the
+    // pack, and 5 over its last tenth, long enough that its busiest 10 s hold 15 presses or more;
+    // in a hard pack 8 to 13 at 6, then (from 30 %) 5 columns, 18 over its last tenth; in the
+    // Marathon 14 at 6, 14 at 5 and 18 at 5, taking their columns from the length (its runs last 3
+    // to 6 minutes). From 30 % of a gentle pack (all of a hard one) a burst is a jump longer or
+    // shorter than the level's others, up to two over the last tenth and in the Marathon, and over
+    // the last tenth of a pack (not the Marathon, gaps only) a few of its jumps are over a single
+    // block.
     if (gentle) {
-        r.burstBeats = t < 0.5f ? 5 + static_cast<int>(std::lround(3 * t)) : t < 0.9f ? 8 : 18;
+        r.burstBeats = t < 0.5f    ? 5 + static_cast<int>(std::lround(3 * t))
+                       : t < 0.82f ? 9
+                       : t < 0.9f  ? 10
+                                   : 18;
         r.burstBeat = t < 0.82f ? 7 : t < 0.9f ? 6 : 5;
-        r.burstVary = t < 0.3f ? 0 : t < 0.9f ? 1 : 2;
+        r.burstVary = t < 0.3f ? 0 : t < 0.5f ? 1 : t < 0.82f ? 0 : t < 0.9f ? 1 : 2;
     } else if (pack.type == GameType::Marathon) {
         r.burstBeats = n < 3 ? 14 : 18;
         r.burstBeat = n < 2 ? 6 : 5;
@@ -360,11 +366,21 @@ int main(int argc, char** argv) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         const double place = pack->count > 1 ? (n - 1.0) / (pack->count - 1.0) : 0.0;
+        const bool gentlePack = pack->index == 0 || pack->index == 3;
         bool kept = false;
         for (int attempt = 0; attempt < maxAttempts && !kept; ++attempt) {
             std::vector<Span> spans;
             int bursts = 0;
-            LevelGrid grid = buildLevel(recipe, seedFor(seed, *pack, n, attempt), &spans, &bursts);
+            std::vector<Span> burstSpans, peakSpans;
+            LevelGrid grid = buildLevel(recipe, seedFor(seed, *pack, n, attempt), &spans, &bursts,
+                                        &burstSpans, &peakSpans);
+            // The Marathon's and Evolution's peaks run on with close segments after their
+            // bursts (in MarathonLevel3 and OriginalsLevel2-23 stretches of them without a
+            // burst press reached the floor in every one of 200 candidates): there the
+            // stretches measured against the floor are those of its rests, outside every peak.
+            const std::vector<Span>& marked =
+                pack->type == GameType::Marathon || pack->index == 4 ? peakSpans : burstSpans;
+            int restMost = 0;  // the most presses in 5 s without a burst press, at 240
             std::vector<std::pair<int, SolveResult>> runs;
             SolveResult stars;
             const auto check = [&]() -> std::string {
@@ -420,12 +436,29 @@ int main(int argc, char** argv) {
                     const RunFacts facts = followRun(player, s, r.readyTap, r.presses, grid);
                     // The intensity envelope at 240: the 2 to 4 peaks the level was planned
                     // with, each as busy as its place in the pack asks, with rests between.
-                    if (const Envelope e = envelope(facts.presses, facts.ticks, peakFloor(place));
+                    const double floor = peakFloor(place, !gentlePack);
+                    if (const Envelope e = envelope(facts.presses, facts.ticks, floor);
                         speed == 240 && only.empty() &&
                         e.peaks != plannedPeaks(recipe.difficulty)) {
                         why = std::to_string(e.peaks) + " peaks at 240, planned " +
                               std::to_string(plannedPeaks(recipe.difficulty));
                         break;
+                    }
+                    // The floor tells a peak from a rest: no 5 s stretch without a burst
+                    // press reaches it.
+                    if (speed == 240 && only.empty() && recipe.burstBeats > 0) {
+                        std::vector<bool> inBurst;
+                        for (int c : facts.pressColumns) {
+                            bool in = false;
+                            for (const Span& b : marked) in |= c >= b.from && c < b.to;
+                            inBurst.push_back(in);
+                        }
+                        restMost = busiestWithoutBurst(facts.presses, inBurst, facts.ticks);
+                        if (restMost >= floor * 5.0 - 1e-9) {
+                            why = std::to_string(restMost) +
+                                  " presses in 5 s without a burst, at the peaks' floor";
+                            break;
+                        }
                     }
                     if (facts.insideTerrain > 0) {
                         why = std::to_string(speed) +
@@ -503,6 +536,8 @@ int main(int argc, char** argv) {
                 std::printf(" %d:%d", speed,
                             i < 0 ? 0 : r.windows[static_cast<std::size_t>(i)].width());
             }
+            std::printf(", without a burst at most %d presses in 5 s (floor %.0f)", restMost,
+                        std::ceil(peakFloor(place, !gentlePack) * 5.0 - 1e-9));
             if (recipe.starRich)
                 std::printf(", most stars %d yellow %d blue", stars.yellowStars, stars.blueStars);
             std::printf(" [%.1f s]\n", secs);

@@ -114,6 +114,8 @@ RunFacts followRun(LevelPlayer& player, const PlaySettings& settings, int readyT
         if (press) {
             ++next;
             f.presses.push_back(player.tick() - start);
+            f.pressColumns.push_back(
+                static_cast<int>(std::floor(player.play().ballPosition.x / kTile)));
         }
         player.step(press);
         const GameScene::PlayState& p = player.play();
@@ -193,7 +195,25 @@ Envelope envelope(const std::vector<int>& ticks, int total, double floor) {
     return e;
 }
 
-double peakFloor(double place) {
+int busiestWithoutBurst(const std::vector<int>& ticks, const std::vector<bool>& inBurst,
+                        int total) {
+    constexpr int kStretch = 300, kStep = 30;
+    int most = 0;
+    for (int from = 0; from == 0 || from + kStretch <= total; from += kStep) {
+        int n = 0;
+        bool burst = false;
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            if (ticks[i] >= from && ticks[i] < from + kStretch) {
+                ++n;
+                burst |= i < inBurst.size() && inBurst[i];
+            }
+        if (!burst) most = std::max(most, n);
+    }
+    return most;
+}
+
+double peakFloor(double place, bool hard) {
+    if (hard || place >= 0.82) return 1.4;
     return 0.8 + 0.4 * std::clamp(place, 0.0, 1.0);
 }
 

@@ -40,9 +40,10 @@ ProbeCells probeCellsOf(const GameScene::PlayState& p);
 // One run followed tick by tick.
 struct RunFacts {
     bool completed = false;
-    int ticks = 0;             // play ticks, from the first tick of play to the completion
-    std::vector<int> presses;  // ticks from the first tick of play
-    int insideTerrain = 0;     // ticks the ball rolls with a plain tile in one of its cells
+    int ticks = 0;                  // play ticks, from the first tick of play to the completion
+    std::vector<int> presses;       // ticks from the first tick of play
+    std::vector<int> pressColumns;  // the column the ball is in at each press
+    int insideTerrain = 0;          // ticks the ball rolls with a plain tile in one of its cells
     int firstInsideColumn = -1;
     // Ticks the ball is in the air (jumping or falling) partly over a plain tile: a jump
     // that dips into the floor or rises into a ceiling, or a fall through the ground.
@@ -72,13 +73,19 @@ struct Envelope {
 };
 Envelope envelope(const std::vector<int>& pressTicks, int ticks, double floor = 0);
 
+// The most presses in a 5 s stretch (stepped as `envelope` steps them) that holds none of
+// the presses marked in `inBurst`: how busy the level gets away from its bursts.
+int busiestWithoutBurst(const std::vector<int>& pressTicks, const std::vector<bool>& inBurst,
+                        int ticks);
+
 // The floor a peak's 5 s press rate (presses per second at 240) must reach in the level at
-// `place` in its pack (0 the first, 1 the last): 0.8, rising to 1.2 over the pack. A level's
-// bursts reach it (a burst at the beat of a single hop, 7 columns, presses 1.07 times a
-// second; one at 5 columns, 1.5); a gentle level's rest, its jumps spread out, does not (in
-// a hard level stretches without a burst reach it too: there the three quarters of the
-// busiest tell a peak apart).
-double peakFloor(double place);
+// `place` in its pack (0 the first, 1 the last), set above what the level's rests reach
+// (the generator keeps a level only when no 5 s stretch without a burst press reaches it):
+// in a gentle pack 0.8, rising evenly, then 1.4 from 82 % of it (seven presses in 5 s; its
+// bursts there are at 6 and then 5 columns, and its rests reach six); in a hard
+// pack 1.4 from its first level (its rests, with the pack's segments close together, reach
+// six presses in 5 s; its bursts at 6 or 5 columns give seven).
+double peakFloor(double place, bool hard);
 
 // The keys of a level's 16-column windows, in the order it plays: each column read from
 // the bottom row up, plain tiles as one kind and decoration left out, so that two windows

@@ -239,7 +239,10 @@ int main(int argc, char** argv) {
                 runs.push_back({speed, stored.readyTap, stored.presses, stored.tightest});
             }
             const double place = pack.count > 1 ? (n - 1.0) / (pack.count - 1.0) : 0.0;
-            LevelFigures f = measureLevel(player, path, pack.type, runs, windows, peakFloor(place));
+            const bool hard =
+                std::string(pack.name) != "Novice" && std::string(pack.name) != "Beginning";
+            LevelFigures f =
+                measureLevel(player, path, pack.type, runs, windows, peakFloor(place, hard));
             f.seenBefore = shareSeen(keys, earlier);
             earlier.insert(keys.begin(), keys.end());
             f.seenBeforeByPlay = shareSeen(byPlay, earlierByPlay);
