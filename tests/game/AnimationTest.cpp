@@ -1,6 +1,7 @@
 // The animated tiles: frames by the level's clock, in every theme, and the window they are
 // animated in.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,80 @@ TEST_F(Animation, CellsWrittenBetweenStepsAreAnimatedAsTheyNowAre) {
     EXPECT_EQ(gidAt(1), 17u);
     EXPECT_EQ(gidAt(4), 17u) << "a block put in after the first step";
     EXPECT_EQ(gidAt(2), 0u) << "a hazard taken out";
+}
+
+// Under a sprite budget a cell past it keeps its gid (the rules still see it) but shows
+// nothing; a sprite freed goes to the first such cell the step writes, column by column
+// from the left and down each column, so which tiles a crowded level shows stays as it was.
+TEST_F(Animation, UnderASpriteBudgetFreedSpritesGoColumnByColumnAndAnimate) {
+    loadRow("Futuristic", {});
+    QTMXLayer* layer = scene()->getLevelLayer();
+    const int width = layer->getWidth(), height = layer->getHeight();
+    // Three plain blocks in row 0 take the whole budget of three, filled row by row. Below
+    // them animated tiles without sprites: in row 2 a long-jump block (column 2) and a
+    // hazard (4), in row 1 further right a star (6) and a hazard (7).
+    struct Cell {
+        int column, row;
+    };
+    const Cell blocks[] = {{1, 0}, {2, 0}, {3, 0}};
+    const Cell cells[] = {{2, 2}, {4, 2}, {6, 1}, {7, 1}};
+    const std::uint32_t tiles[] = {15, 21, 2, 21};
+    std::vector<std::uint32_t> gids;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            gids.push_back(layer->GetTileAt(column, row));
+    const auto at = [&](const Cell& c) -> std::uint32_t& {
+        return gids[static_cast<std::size_t>(c.row * width + c.column)];
+    };
+    for (const Cell& b : blocks) at(b) = 18;
+    for (std::size_t i = 0; i < std::size(cells); ++i) at(cells[i]) = tiles[i];
+    layer->setSpriteBudget(std::size(blocks));
+    layer->prepareWithData(support::levelData(gids), layer->getLayerName(), width, height,
+                           layer->getMap());
+    layer->update(0.f);  // the window: the whole level is in view
+    ASSERT_TRUE(layer->wasSpriteBudgetReached());
+
+    // The tile a player sees in a cell: its gid when its sprite is in view drawing that
+    // tile, otherwise 0.
+    const auto seen = [&](const Cell& c) -> std::uint32_t {
+        const QTileSprite* s = layer->GetTileSpriteAt(c.column, c.row);
+        const std::uint32_t g = layer->GetTileAt(c.column, c.row);
+        const bool shows = s != nullptr && s->getParent() == layer && s->isVisible() &&
+                           s->getTextureRect() == layer->GetRectForTileNo(g);
+        return shows ? g : 0u;
+    };
+    struct Step {
+        float t;
+        int freed;  // blocks emptied just before the step, from the left
+        std::uint32_t gids[4];
+        std::uint32_t seen[4];
+    };
+    const Step steps[] = {
+        {0.35f, 0, {17, 24, 123, 24}, {0, 0, 0, 0}},
+        // Two sprites free: the two cells of the columns further left take them, though
+        // the other two lie in the row above.
+        {0.45f, 2, {16, 25, 2, 25}, {16, 25, 0, 0}},
+        {0.55f, 0, {15, 26, 121, 26}, {15, 26, 0, 0}},
+        // One more: the star's column comes before the hazard's beside it.
+        {0.65f, 1, {15, 27, 122, 27}, {15, 27, 122, 0}},
+        {0.75f, 0, {16, 28, 123, 28}, {16, 28, 123, 0}},
+    };
+    std::size_t emptied = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.t);
+        for (int i = 0; i < step.freed; ++i, ++emptied)
+            layer->SetTileAt(eng::Vec2(static_cast<float>(blocks[emptied].column),
+                                       static_cast<float>(blocks[emptied].row)),
+                             0);
+        animateAt(step.t);
+        for (std::size_t i = 0; i < std::size(cells); ++i) {
+            SCOPED_TRACE(::testing::Message() << cells[i].column << "," << cells[i].row);
+            EXPECT_EQ(gidAt(cells[i].column, cells[i].row), step.gids[i]);
+            EXPECT_EQ(seen(cells[i]), step.seen[i]);
+        }
+        EXPECT_LE(layer->getSpriteCount(), std::size(blocks));
+    }
+    EXPECT_FLOAT_EQ(rotationAt(6, 1), 270.f) << "the star turns with its sprite";
 }
 
 TEST_F(Animation, TheStepAnimatesWhileGettingReadyAndNotWhenIdle) {
